@@ -1,0 +1,72 @@
+#pragma once
+// One field of a fetched row, with its Firebird type, scale and nullness,
+// read the way the ERP's code reads fields: NULL as integer is 0, as
+// date-time is 0 (30 Dec 1899), as text is empty.
+#include <cstdint>
+#include <string>
+
+#include "platform/data_hora.h"
+#include "platform/decimal.h"
+
+namespace revorar {
+
+enum class TipoCampo {
+    Char,       // CHAR(n)
+    Varchar,    // VARCHAR(n)
+    Smallint,   // SMALLINT, and NUMERIC/DECIMAL stored in it (see escala)
+    Integer,
+    Bigint,
+    Float,
+    Double,
+    Data,       // DATE
+    Hora,       // TIME
+    Timestamp,
+    BlobTexto,  // BLOB SUB_TYPE TEXT (read whole at fetch time)
+    Blob,       // other blobs, as raw bytes
+    Booleano,
+    Nulo,       // a bare NULL in the select list
+};
+
+struct InfoCampo {
+    std::string nome;       // output name: the alias when given, case as reported
+    TipoCampo tipo = TipoCampo::Nulo;
+    int escala = 0;         // decimal places of a NUMERIC/DECIMAL (0 for plain integers)
+    unsigned deslocamento = 0;
+    unsigned deslocamentoNulo = 0;
+    unsigned tamanho = 0;   // bytes in the message buffer
+    unsigned charset = 0;   // Firebird character set id
+    unsigned caracteres = 0;  // declared length in characters (CHAR)
+};
+
+class Consulta;
+
+class Campo {
+public:
+    Campo(const InfoCampo& info, const uint8_t* linha, const Consulta& dona)
+        : info_(&info), linha_(linha), dona_(&dona) {}
+
+    const std::string& Nome() const { return info_->nome; }
+    TipoCampo Tipo() const { return info_->tipo; }
+    int Escala() const { return info_->escala; }
+    const InfoCampo& Info() const { return *info_; }
+
+    bool EhNulo() const;
+    // Integer value; a text is parsed, a decimal rounded. Throws Erro when a
+    // text does not read as an integer.
+    int64_t ComoInteiro() const;
+    double ComoDouble() const;
+    // Exact for integer and NUMERIC/DECIMAL fields; doubles are rounded to 4 places.
+    Decimal ComoDecimal() const;
+    DataHora ComoDataHora() const;
+    // Text as a user sees it: texts as stored (CHAR cut to its declared
+    // length), numbers in decimal with ',' for decimals, dates dd/mm/yyyy,
+    // time stamps dd/mm/yyyy hh:nn:ss (no time at midnight), times hh:nn:ss.
+    std::string ComoTexto() const;
+
+private:
+    const InfoCampo* info_;
+    const uint8_t* linha_;
+    const Consulta* dona_;
+};
+
+}  // namespace revorar

@@ -1,0 +1,86 @@
+#pragma once
+// The database connection (IBD_BancoDados) and its transaction
+// (IBT_BancoDados), shaped like the ERP's own components: parameter lines,
+// a database name, a default transaction that starts by itself when the
+// first query needs it and is only ever ended by commit-retaining.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+}  // namespace Firebird
+
+namespace revorar {
+
+class Transacao;
+
+class Conexao {
+public:
+    explicit Conexao(std::string nome = "IBD_BancoDados");
+    ~Conexao();
+    Conexao(const Conexao&) = delete;
+    Conexao& operator=(const Conexao&) = delete;
+
+    const std::string& Nome() const { return nome_; }
+
+    // Lines "user_name=...", "password=...", "lc_ctype=...".
+    std::vector<std::string> Parametros;
+    bool LoginPrompt = false;
+    // A plain path opens the file with the embedded engine; host:path goes
+    // to a Firebird server.
+    std::string NomeBanco;
+    Transacao* TransacaoPadrao = nullptr;
+
+    void Abrir();   // throws ErroBanco
+    void Fechar();  // releases the attachment (the transaction must be idle)
+    bool Aberta() const { return anexo_ != nullptr; }
+
+    // What a check of a live attachment found.
+    enum class Estado { Viva, Perdida, Desligada };
+    // Pings the server. Perdida: the connection broke (network, restart) and
+    // can be attached again; Desligada: the database is shut down.
+    Estado Verificar();
+    // Drops a dead attachment and its transaction and attaches again with
+    // the same parameters.
+    void Reanexar();
+
+    Firebird::IAttachment* Anexo();  // throws when closed
+
+private:
+    std::string nome_;
+    Firebird::IAttachment* anexo_ = nullptr;
+};
+
+class Transacao {
+public:
+    explicit Transacao(std::string nome = "IBT_BancoDados");
+    ~Transacao();
+    Transacao(const Transacao&) = delete;
+    Transacao& operator=(const Transacao&) = delete;
+
+    const std::string& Nome() const { return nome_; }
+
+    // Lines "read_committed", "rec_version", "nowait", ... (isc_tpb_ names).
+    std::vector<std::string> Parametros;
+    Conexao* BancoPadrao = nullptr;
+    // Only commit-retaining exists: the monitor never ends its transaction.
+    static constexpr const char* kAcaoPadrao = "commit retaining";
+
+    // Starts the transaction when it is not active yet.
+    Firebird::ITransaction* Ativa();
+    bool EmAndamento() const { return transacao_ != nullptr; }
+    void CommitRetaining();
+    // Forgets a transaction whose attachment died, without talking to the server.
+    void Abandonar();
+    // End of life only (destructors): rolls the open context back, as the
+    // server does when a process ends.
+    void Encerrar();
+
+private:
+    std::string nome_;
+    Firebird::ITransaction* transacao_ = nullptr;
+};
+
+}  // namespace revorar

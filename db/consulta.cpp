@@ -1,0 +1,183 @@
+#include "db/consulta.h"
+
+#include <cstring>
+
+#include "db/conexao.h"
+#include "db/firebird.h"
+#include "platform/texto.h"
+
+namespace revorar {
+namespace {
+
+using Firebird::IMessageMetadata;
+using Firebird::IResultSet;
+using Firebird::IStatement;
+
+// Bytes per character of the character sets a UTF8 attachment hands out.
+unsigned BytesPorCaractere(unsigned charset) {
+    switch (charset) {
+        case 3: return 3;  // UNICODE_FSS
+        case 4: return 4;  // UTF8
+        default: return 1;
+    }
+}
+
+TipoCampo TipoDe(unsigned tipo, int subtipo) {
+    switch (tipo) {
+        case SQL_TEXT: return TipoCampo::Char;
+        case SQL_VARYING: return TipoCampo::Varchar;
+        case SQL_SHORT: return TipoCampo::Smallint;
+        case SQL_LONG: return TipoCampo::Integer;
+        case SQL_INT64: return TipoCampo::Bigint;
+        case SQL_FLOAT: return TipoCampo::Float;
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: return TipoCampo::Double;
+        case SQL_TYPE_DATE: return TipoCampo::Data;
+        case SQL_TYPE_TIME: return TipoCampo::Hora;
+        case SQL_TIMESTAMP: return TipoCampo::Timestamp;
+        case SQL_BLOB: return subtipo == 1 ? TipoCampo::BlobTexto : TipoCampo::Blob;
+        case SQL_BOOLEAN: return TipoCampo::Booleano;
+        case SQL_NULL: return TipoCampo::Nulo;
+        default: throw Erro("Tipo de campo não suportado: " + std::to_string(tipo));
+    }
+}
+
+// Releases Firebird objects on every path.
+struct Liberador {
+    IMessageMetadata* meta = nullptr;
+    IStatement* comando = nullptr;
+    IResultSet* cursor = nullptr;
+    ~Liberador() {
+        fb::Status st;
+        if (cursor) try { cursor->close(&st); } catch (const Firebird::FbException&) { cursor->release(); }
+        if (comando) try { comando->free(&st); } catch (const Firebird::FbException&) { comando->release(); }
+        if (meta) meta->release();
+    }
+};
+
+std::string LerBlob(Firebird::IAttachment* anexo, Firebird::ITransaction* transacao, ISC_QUAD id) {
+    fb::Status st;
+    Firebird::IBlob* blob = anexo->openBlob(&st, transacao, &id, 0, nullptr);
+    std::string r;
+    try {
+        char buf[32768];
+        for (;;) {
+            unsigned lidos = 0;
+            const int res = blob->getSegment(&st, sizeof buf, buf, &lidos);
+            if (res == Firebird::IStatus::RESULT_NO_DATA) break;
+            r.append(buf, lidos);
+        }
+        blob->close(&st);
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    return r;
+}
+
+}  // namespace
+
+Consulta::Consulta(Conexao& conexao) : conexao_(conexao) {}
+Consulta::~Consulta() = default;
+
+void Consulta::Fechar() {
+    campos_.clear();
+    dados_.clear();
+    dados_.shrink_to_fit();
+    blobs_.clear();
+    linhas_ = 0;
+    tamanhoLinha_ = 0;
+}
+
+void Consulta::Abrir(const std::string& sql) {
+    Fechar();
+    sql_ = sql;
+    if (!conexao_.TransacaoPadrao) throw Erro("A conexão " + conexao_.Nome() + " não tem transação");
+    Firebird::IAttachment* anexo = conexao_.Anexo();
+    Firebird::ITransaction* transacao = conexao_.TransacaoPadrao->Ativa();
+    fb::Status st;
+    Liberador lib;
+    fb::Chamar([&] {
+        lib.comando = anexo->prepare(&st, transacao, 0, sql.c_str(), SQL_DIALECT_V6,
+                                     IStatement::PREPARE_PREFETCH_METADATA);
+        lib.meta = lib.comando->getOutputMetadata(&st);
+        const unsigned n = lib.meta->getCount(&st);
+        if (n == 0) {  // not a select: run it, no rows
+            lib.comando->execute(&st, transacao, nullptr, nullptr, nullptr, nullptr);
+            return;
+        }
+        std::vector<size_t> blobs;
+        for (unsigned i = 0; i < n; ++i) {
+            InfoCampo c;
+            c.nome = ComoUtf8(lib.meta->getAlias(&st, i));
+            c.tipo = TipoDe(lib.meta->getType(&st, i), lib.meta->getSubType(&st, i));
+            const int escala = lib.meta->getScale(&st, i);
+            c.escala = (c.tipo == TipoCampo::Smallint || c.tipo == TipoCampo::Integer || c.tipo == TipoCampo::Bigint)
+                           ? -escala
+                           : 0;
+            c.deslocamento = lib.meta->getOffset(&st, i);
+            c.deslocamentoNulo = lib.meta->getNullOffset(&st, i);
+            c.tamanho = lib.meta->getLength(&st, i);
+            c.charset = lib.meta->getCharSet(&st, i);
+            if (c.tipo == TipoCampo::Char) c.caracteres = c.tamanho / BytesPorCaractere(c.charset);
+            if (c.tipo == TipoCampo::BlobTexto || c.tipo == TipoCampo::Blob) blobs.push_back(i);
+            campos_.push_back(std::move(c));
+        }
+        tamanhoLinha_ = (lib.meta->getMessageLength(&st) + 7u) & ~7u;
+        lib.cursor = lib.comando->openCursor(&st, transacao, nullptr, nullptr, lib.meta, 0);
+        std::vector<uint8_t> linha(tamanhoLinha_);
+        while (lib.cursor->fetchNext(&st, linha.data()) == Firebird::IStatus::RESULT_OK) {
+            // Blob ids only live in this transaction: read the contents now and
+            // keep the index of the stored text in the id's place.
+            for (size_t i : blobs) {
+                const InfoCampo& c = campos_[i];
+                int16_t nulo;
+                std::memcpy(&nulo, linha.data() + c.deslocamentoNulo, sizeof nulo);
+                if (nulo) continue;
+                ISC_QUAD id;
+                std::memcpy(&id, linha.data() + c.deslocamento, sizeof id);
+                blobs_.push_back(LerBlob(anexo, transacao, id));
+                const uint64_t indice = blobs_.size() - 1;
+                std::memcpy(linha.data() + c.deslocamento, &indice, sizeof indice);
+            }
+            dados_.insert(dados_.end(), linha.begin(), linha.end());
+            ++linhas_;
+        }
+    });
+}
+
+void Consulta::Executar(const std::string& sql) {
+    Fechar();
+    sql_ = sql;
+    if (!conexao_.TransacaoPadrao) throw Erro("A conexão " + conexao_.Nome() + " não tem transação");
+    Firebird::IAttachment* anexo = conexao_.Anexo();
+    Firebird::ITransaction* transacao = conexao_.TransacaoPadrao->Ativa();
+    fb::Status st;
+    fb::Chamar([&] { anexo->execute(&st, transacao, 0, sql.c_str(), SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr); });
+}
+
+void Consulta::CommitRetaining() {
+    if (!conexao_.TransacaoPadrao) throw Erro("A conexão " + conexao_.Nome() + " não tem transação");
+    conexao_.TransacaoPadrao->CommitRetaining();
+}
+
+Campo Consulta::Valor(size_t linha, size_t indice) const {
+    // An empty result reads as one row of NULLs, as the ERP's data sets do at EOF.
+    if (linhas_ == 0 && linha == 0) return Campo(campos_.at(indice), nullptr, *this);
+    if (linha >= linhas_) throw Erro("Registro fora do resultado");
+    return Campo(campos_.at(indice), dados_.data() + linha * tamanhoLinha_, *this);
+}
+
+int Consulta::IndiceDe(std::string_view nome) const {
+    for (size_t i = 0; i < campos_.size(); ++i)
+        if (IguaisSemCaixa(campos_[i].nome, nome)) return static_cast<int>(i);
+    return -1;
+}
+
+Campo Consulta::Valor(size_t linha, std::string_view nome) const {
+    const int i = IndiceDe(nome);
+    if (i < 0) throw Erro("Campo '" + std::string(nome) + "' não encontrado");
+    return Valor(linha, static_cast<size_t>(i));
+}
+
+}  // namespace revorar

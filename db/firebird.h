@@ -1,0 +1,42 @@
+#pragma once
+// The few pieces of Firebird's C++ interface that every db file needs:
+// the master interface, a status object, and the translation of Firebird's
+// exception into ErroBanco with the engine's own message text.
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <utility>
+
+#include "db/erro_banco.h"
+
+namespace revorar::fb {
+
+Firebird::IMaster* Master();
+Firebird::IUtil* Util();
+
+// Owns a status object for one call site.
+class Status {
+public:
+    Status() : wrapper_(Master()->getStatus()) {}
+    ~Status() { wrapper_.dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+    Firebird::ThrowStatusWrapper* operator&() { return &wrapper_; }
+
+private:
+    Firebird::ThrowStatusWrapper wrapper_;
+};
+
+[[noreturn]] void Relancar(const Firebird::FbException& e);
+
+// Runs f, turning Firebird's exception into ErroBanco.
+template <typename F>
+auto Chamar(F&& f) -> decltype(f()) {
+    try {
+        return std::forward<F>(f)();
+    } catch (const Firebird::FbException& e) {
+        Relancar(e);
+    }
+}
+
+}  // namespace revorar::fb

@@ -1,0 +1,25 @@
+#pragma once
+// Message boxes go through this interface so a test can see exactly what was
+// shown, and so nothing blocks when nobody is there to press OK.
+#include <string>
+
+namespace revorar {
+
+enum class Icone { Nenhum, Aviso, Erro, Informacao };
+
+class Mensagens {
+public:
+    virtual ~Mensagens() = default;
+    // Shows the box and returns once the user pressed OK.
+    virtual void Mostrar(const std::string& texto, const std::string& titulo, Icone icone) = 0;
+};
+
+// Thrown by the operations whose message ends the program. It does not derive
+// from std::exception, so the general error handling never swallows it; the
+// program entry catches it and ends the process.
+struct FimDoPrograma {};
+
+// Caption of every box but the second-copy warning.
+inline constexpr const char* kTituloAviso = "Aviso do Sistema";
+
+}  // namespace revorar

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "banco_teste.h"
+#include "db/caminho_banco.h"
+#include "mensagens_gravadas.h"
+#include "platform/erro.h"
+#include "platform/programa.h"
+
+namespace revorar {
+namespace {
+
+using teste::EscreverArquivo;
+using teste::MensagensGravadas;
+using teste::PastaTemporaria;
+
+// A program folder with the ERP ini file pointing at a server ini file.
+class Instalacao : public ::testing::Test {
+protected:
+    void SetUp() override { DefinirCaminhoPrograma(pasta / "programa/velmoraRevorarOZO"); }
+    void TearDown() override { DefinirCaminhoPrograma(""); }
+
+    void IniErp(const std::string& base, const std::string& iniServidor) {
+        EscreverArquivo(pasta / ("programa/" + base + ".ini"), "[IniServidor]\r\nnomearquivo=" + iniServidor + "\r\n");
+    }
+    std::string IniServidor(const std::string& servidor, const std::string& path, const std::string& name) {
+        const std::string arquivo = pasta / "config/Servidor.ini";
+        EscreverArquivo(arquivo, "[Database]\r\nServidor=" + servidor + "\r\npath=" + path + "\r\nname=" + name + "\r\n");
+        return arquivo;
+    }
+
+    PastaTemporaria pasta;
+    MensagensGravadas mensagens;
+};
+
+TEST_F(Instalacao, FormasDaStringDeConexao) {
+    struct Caso {
+        std::string servidor, path, name, esperado;
+    } casos[] = {
+        {"dbhost", "C:\\Dados\\", "EMPRESA.FDB", "dbhost:C:\\Dados\\EMPRESA.FDB"},
+        {"", "/dados/", "erp.fdb", "/dados/erp.fdb"},
+        {"   ", "/dados/", "erp.fdb", "/dados/erp.fdb"},          // blanks only: local form
+        {"\t", "/dados/", "erp.fdb", "/dados/erp.fdb"},
+        {"dbhost ", "/dados/", "erp.fdb", "dbhost :/dados/erp.fdb"},  // only the ends of the whole are trimmed
+        {"", "/dados", "erp.fdb", "/dadoserp.fdb"},                // path and name run together
+    };
+    for (const Caso& c : casos) {
+        IniErp("velmoraempresa", IniServidor(c.servidor, c.path, c.name));
+        EXPECT_EQ(ObterCaminhoBanco(mensagens), c.esperado) << "Servidor '" << c.servidor << "'";
+    }
+    EXPECT_TRUE(mensagens.mostradas.empty());
+}
+
+TEST_F(Instalacao, Velmoraempresa4TemPrecedencia) {
+    const std::string servidor = IniServidor("", "/dados/", "quatro.fdb");
+    IniErp("velmoraempresa4", servidor);
+    IniErp("velmoraempresa", pasta / "config/outro.ini");
+    EXPECT_THROW(ObterArquivoIniServidor(mensagens), FimDoPrograma);  // without the .exe, the plain base
+    EscreverArquivo(pasta / "programa/velmoraempresa4.exe", "");
+    mensagens.mostradas.clear();
+    EXPECT_EQ(ObterArquivoIniServidor(mensagens), servidor);
+    EXPECT_TRUE(mensagens.mostradas.empty());
+}
+
+TEST_F(Instalacao, SemArquivoDeInicializacaoOProgramaTermina) {
+    for (const std::string& nomeado : {std::string(), pasta / "config/nao-existe.ini"}) {
+        mensagens.mostradas.clear();
+        IniErp("velmoraempresa", nomeado);
+        EXPECT_THROW(ObterCaminhoBanco(mensagens), FimDoPrograma);
+        ASSERT_EQ(mensagens.mostradas.size(), 1u);
+        EXPECT_EQ(mensagens.mostradas[0].texto, "Não foi encontrado o arquivo de inicialização");
+        EXPECT_EQ(mensagens.mostradas[0].titulo, "Aviso do Sistema");
+        EXPECT_EQ(mensagens.mostradas[0].icone, Icone::Erro);
+    }
+}
+
+TEST_F(Instalacao, ConectaEPreparaOAmbienteComOIniDoServidor) {
+    teste::BancoTeste banco;
+    IniErp("velmoraempresa", IniServidor("", PastaDe(banco.Arquivo()) + "/", "erp.fdb"));
+    BancoDados bd;
+    std::vector<std::string> preparados;
+    ConectarBanco(" " + ObterCaminhoBanco(mensagens) + " ", bd, mensagens, {"sysdba", ""},
+                  [&](const std::string& ini) { preparados.push_back(ini); });
+    EXPECT_TRUE(mensagens.mostradas.empty());
+    EXPECT_EQ(preparados, std::vector<std::string>{pasta / "config/Servidor.ini"});
+    ASSERT_TRUE(bd.IBD_BancoDados && bd.IBD_BancoDados->Aberta());
+    EXPECT_EQ(bd.IBD_BancoDados->Nome(), "IBD_BancoDados");
+    EXPECT_EQ(bd.IBT_BancoDados->Nome(), "IBT_BancoDados");
+    EXPECT_EQ(bd.IBD_BancoDados->Parametros,
+              (std::vector<std::string>{"user_name=sysdba", "password=", "lc_ctype=UTF8"}));
+    EXPECT_EQ(bd.IBT_BancoDados->Parametros, (std::vector<std::string>{"read_committed", "rec_version", "nowait"}));
+    Consulta q(*bd.IBD_BancoDados);
+    q.Abrir("select count(*) as qtde from fix_relatorio_filtro");
+    EXPECT_GT(q.Valor(0, "QTDE").ComoInteiro(), 0);
+}
+
+TEST_F(Instalacao, BancoInalcancavelDaUmaMensagemETermina) {
+    IniErp("velmoraempresa", IniServidor("", pasta / "dados", "erp.fdb"));  // run together: no such file
+    BancoDados bd;
+    bool preparou = false;
+    EXPECT_THROW(ConectarBanco(ObterCaminhoBanco(mensagens), bd, mensagens, {"sysdba", ""},
+                               [&](const std::string&) { preparou = true; }),
+                 FimDoPrograma);
+    EXPECT_FALSE(preparou);
+    ASSERT_EQ(mensagens.mostradas.size(), 1u);
+    const std::string prefixo = "O Sistema não conseguiu conectar com a base de dados.\rErroBanco: ";
+    EXPECT_EQ(mensagens.mostradas[0].texto.substr(0, prefixo.size()), prefixo) << mensagens.mostradas[0].texto;
+    EXPECT_NE(mensagens.mostradas[0].texto.find("dadoserp.fdb"), std::string::npos);
+    EXPECT_EQ(mensagens.mostradas[0].titulo, "Aviso do Sistema");
+    EXPECT_EQ(mensagens.mostradas[0].icone, Icone::Erro);
+}
+
+TEST_F(Instalacao, ErroAoPrepararOAmbienteDaAMensagemDeConexao) {
+    teste::BancoTeste banco;
+    IniErp("velmoraempresa", IniServidor("", PastaDe(banco.Arquivo()) + "/", "erp.fdb"));
+    BancoDados bd;
+    EXPECT_THROW(ConectarBanco(ObterCaminhoBanco(mensagens), bd, mensagens, {"sysdba", ""},
+                               [](const std::string&) { throw Erro("sem pasta"); }),
+                 FimDoPrograma);
+    ASSERT_EQ(mensagens.mostradas.size(), 1u);
+    EXPECT_EQ(mensagens.mostradas[0].texto, "O Sistema não conseguiu conectar com a base de dados.\rErro: sem pasta");
+}
+
+}  // namespace
+}  // namespace revorar

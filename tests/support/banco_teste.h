@@ -1,0 +1,51 @@
+#pragma once
+// The small ERP database a test needs: the ERP schema and catalogues built
+// with the embedded engine in a temporary folder, opened the way the monitor
+// opens its database (UTF8, read-committed, record version, no wait).
+#include <memory>
+#include <string>
+
+#include "db/caminho_banco.h"
+#include "db/conexao.h"
+#include "db/consulta.h"
+#include "pasta_temporaria.h"
+
+namespace revorar::teste {
+
+class BancoTeste {
+public:
+    struct Opcoes {
+        bool catalogo = true;  // the fix_ catalogues of the ERP
+    };
+    BancoTeste();
+    explicit BancoTeste(Opcoes opcoes);
+    ~BancoTeste();
+
+    const std::string& Arquivo() const { return arquivo_; }
+    const PastaTemporaria& Pasta() const { return pasta_; }
+
+    // The monitor-like connection, opened on first use.
+    Conexao& Con();
+    BancoDados& Banco() { Con(); return banco_; }
+    // Runs statements separated by ";" at line ends (no PSQL bodies), then commits retaining.
+    void Executar(const std::string& sql);
+    // First field of the first row as text ("" for NULL or no row).
+    std::string Texto(const std::string& sql);
+
+    // Drops the connection (for tests that reopen the file some other way).
+    void FecharConexao();
+
+private:
+    PastaTemporaria pasta_;
+    std::string arquivo_;
+    BancoDados banco_;
+};
+
+// Opens `banco` on `nome` like the monitor does, without the ini files.
+void AbrirComoMonitor(BancoDados& banco, const std::string& nome, const Credenciais& credenciais = {"sysdba", ""});
+
+// Runs an isql-fb script against a database (or creates one), as the ERP's
+// own tools would; returns isql's output. Throws when isql fails.
+std::string RodarIsql(const std::string& script, const std::string& banco = "");
+
+}  // namespace revorar::teste
