@@ -1,0 +1,24 @@
+#pragma once
+// What the publication cycle needs from the panel. The window implements it;
+// tests implement it to watch a pass without a window.
+#include <string>
+
+namespace revorar {
+
+class Painel {
+public:
+    virtual ~Painel() = default;
+    // 1 "MONITORANDO", 2 "GERANDO PLANILHA", 3 "ENVIANDO PARA FTP"; other
+    // codes leave the text. Repainted at once.
+    virtual void SituacaoMonitor(int codigo) = 0;
+    // lblPlanilhaProcessamento, repainted at once.
+    virtual void MostrarPlanilha(const std::string& nome) = 0;
+    // lblObservacoes, repainted at once.
+    virtual void MostrarObservacao(const std::string& texto) = 0;
+    // Lets pending window events through (repaints, clicks, the tray).
+    virtual void ProcessarMensagens() = 0;
+    // Re-reads the grid's report list; never fails.
+    virtual void AtualizarGrade() = 0;
+};
+
+}  // namespace revorar

@@ -1,0 +1,22 @@
+#pragma once
+// Date texts in the user's locale, and file date stamps, as the ERP's
+// platform gives them: the short date, a blank and the long time (the time
+// left out at midnight); stamps in local time to the two-second step of the
+// file systems the ERP was made for.
+#include <string>
+
+#include "platform/data_hora.h"
+
+namespace revorar {
+
+// `localidade` names a locale ("pt_BR.UTF-8"); empty means the user's
+// (LC_ALL, LC_TIME, LANG). A locale that is not installed falls back to C.
+std::string TextoDataHoraLocal(DataHora d, const std::string& localidade = "");
+// Reads such a text back; throws Erro when it does not read as a date.
+DataHora LerDataHoraLocal(const std::string& texto, const std::string& localidade = "");
+
+// Last modification of a file in local time, rounded down to an even
+// second. Throws Erro when the file cannot be read.
+DataHora CarimboArquivo(const std::string& caminho);
+
+}  // namespace revorar
