@@ -1,0 +1,264 @@
+#include "app/janela/tfrm_principal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+
+#include "app/janela/bandeja.h"
+#include "app/janela/bevel.h"
+#include "db/consulta.h"
+#include "platform/data_local.h"
+#include "platform/programa.h"
+#include "platform/texto.h"
+
+namespace revorar {
+namespace {
+
+QLabel* Rotulo(QWidget* pai, const char* nome, const QString& texto, int esquerda, int topo) {
+    auto* l = new QLabel(texto, pai);
+    l->setObjectName(nome);
+    l->move(esquerda, topo);
+    l->adjustSize();
+    return l;
+}
+
+// Labels that size themselves to their text keep their left edge.
+void Texto(QLabel* rotulo, const std::string& texto, bool ajustar = true) {
+    rotulo->setText(QString::fromStdString(texto));
+    if (ajustar) rotulo->adjustSize();
+    rotulo->repaint();
+}
+
+const char* const kSqlGrade =
+    " select ID_RELATORIO, NM_RELATORIO, DH_ULTIMA_PUBLIC, DH_PROXIMA_PUBLIC from tab_relatorio where st_ativo = ";
+
+}  // namespace
+
+TfrmPrincipal::TfrmPrincipal(Dependencias dependencias) : dep_(std::move(dependencias)) {
+    setObjectName("frmPrincipal");
+    MontarControles();
+}
+
+TfrmPrincipal::~TfrmPrincipal() {
+    timer1_->stop();
+    bandeja_.reset();  // removes the notification-area icon
+}
+
+void TfrmPrincipal::MontarControles() {
+    setWindowTitle(kTituloAplicacao);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(656, 365);
+    // The panel was laid out for MS Sans Serif 8; where it is missing, the
+    // closest narrow sans keeps the texts inside their places.
+    QFont::insertSubstitutions("MS Sans Serif", {"Microsoft Sans Serif", "Liberation Sans", "Arial",
+                                                 "DejaVu Sans Condensed"});
+    QFont fonte("MS Sans Serif");
+    fonte.setPointSize(8);
+    setFont(fonte);
+
+    groupBox1_ = new QGroupBox("Processos sendo monitorados", this);
+    groupBox1_->setObjectName("GroupBox1");
+    groupBox1_->setGeometry(8, 8, 641, 202);
+    groupBox1_->setStyleSheet("QGroupBox { font-weight: bold; }");  // the caption only, not the grid
+
+    dbGridProcessos_ = new QTableView(groupBox1_);
+    dbGridProcessos_->setObjectName("DBGridProcessos");
+    dbGridProcessos_->setGeometry(10, 16, 623, 172);
+    dbGridProcessos_->setFont(fonte);  // regular, not the group box's bold
+    dbGridProcessos_->horizontalHeader()->setFont(fonte);
+    dbGridProcessos_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbGridProcessos_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbGridProcessos_->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbGridProcessos_->setShowGrid(true);
+    dbGridProcessos_->verticalHeader()->setDefaultSectionSize(18);
+    dbGridProcessos_->verticalHeader()->setFixedWidth(11);  // the row indicator column
+    dbGridProcessos_->horizontalHeader()->setSectionsClickable(true);
+    dbGridProcessos_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    dbGridProcessos_->horizontalHeader()->setHighlightSections(true);
+
+    (new Bevel(this))->setGeometry(-8, 216, 672, 9);
+    // The two captions end where the values begin, whatever the font's width.
+    QLabel* label1 = Rotulo(this, "Label1", "Planilha em Processamento:", 16, 232);
+    label1->move(16 + 133 - label1->width(), 232);
+    lblPlanilhaProcessamento_ = Rotulo(this, "lblPlanilhaProcessamento", "", 156, 232);
+    QLabel* label2 = Rotulo(this, "Label2", "Observações:", 83, 248);
+    label2->move(83 + 66 - label2->width(), 248);
+    lblObservacoes_ = Rotulo(this, "lblObservacoes", "", 156, 248);
+    (new Bevel(this))->setGeometry(-16, 270, 672, 9);
+    lblVersao_ = new QLabel("VERSÃO:", this);
+    lblVersao_->setObjectName("lblVersao");
+    lblVersao_->setGeometry(225, 277, 225, 13);
+    lblVersao_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblAtivo_ = new QLabel("Ativo desde: ", this);
+    lblAtivo_->setObjectName("lblAtivo");
+    lblAtivo_->setGeometry(225, 302, 225, 13);
+    lblAtivo_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    (new Bevel(this))->setGeometry(-8, 325, 672, 9);
+    QLabel* label3 = Rotulo(this, "Label3", "Situação:", 11, 340);
+    QFont negrito = label3->font();
+    negrito.setBold(true);
+    label3->setFont(negrito);
+    label3->adjustSize();
+    lblSituacao_ = Rotulo(this, "lblSituacao", "", 71, 340);
+
+    btnPublicar_ = new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), "Publicar Agora", this);
+    btnPublicar_->setObjectName("btnPublicar");
+    btnPublicar_->setGeometry(326, 336, 154, 25);
+    bitBtn1_ = new QPushButton(style()->standardIcon(QStyle::SP_TitleBarMinButton), "Minimizar", this);
+    bitBtn1_->setObjectName("BitBtn1");
+    bitBtn1_->setGeometry(495, 336, 154, 25);
+    QWidget::setTabOrder(bitBtn1_, dbGridProcessos_);
+    QWidget::setTabOrder(dbGridProcessos_, btnPublicar_);
+    connect(btnPublicar_, &QPushButton::clicked, this, [this] { Guardado([this] { btnPublicarClick(); }); });
+    connect(bitBtn1_, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName("Timer1");
+    timer1_->setInterval(60000);
+    connect(timer1_, &QTimer::timeout, this, [this] { Guardado([this] { Timer1Timer(); }); });
+
+    dsGrid_ = new QStandardItemModel(this);
+    dsGrid_->setObjectName("dsGrid");
+
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
+}
+
+void TfrmPrincipal::FormCreate() {
+    bandeja_ = std::make_unique<Bandeja>(QApplication::windowIcon(), kTituloAplicacao, [this] { pmnuiOpenClick(); });
+    try {
+        ExibirVersao();
+        const std::string caminho = ObterCaminhoBanco(*dep_.mensagens);
+        ConectarBanco(caminho, banco_, *dep_.mensagens, dep_.credenciais, dep_.prepararAmbiente);
+        if (dep_.atualizarAplicativo) dep_.atualizarAplicativo(*banco_.IBD_BancoDados, *dep_.mensagens);
+        CriarGrade();
+        timer1_->start();
+        SituacaoMonitor(1);
+        MostrarPlanilha("");
+        MostrarObservacao("");
+    } catch (const std::exception& e) {
+        ErroGeral(e);
+    }
+}
+
+void TfrmPrincipal::ExibirVersao() {
+    const std::string data = TextoDataHoraLocal(CarimboArquivo(CaminhoPrograma()));
+    const size_t n = ContarCaracteres(data);
+    Texto(lblVersao_, "Versão: " + std::string(PrimeirosCaracteres(data, n >= 3 ? n - 3 : 0)), false);
+    Texto(lblAtivo_, "Ativo desde: " + dep_.relogio->Agora().Formatar("dd/mm/yyyy hh:nn:ss"), false);
+}
+
+void TfrmPrincipal::SituacaoMonitor(int codigo) {
+    static const char* const kTextos[] = {"MONITORANDO", "GERANDO PLANILHA", "ENVIANDO PARA FTP"};
+    if (codigo >= 1 && codigo <= 3) lblSituacao_->setText(kTextos[codigo - 1]);
+    lblSituacao_->adjustSize();
+    lblSituacao_->repaint();
+}
+
+void TfrmPrincipal::MostrarPlanilha(const std::string& nome) { Texto(lblPlanilhaProcessamento_, nome); }
+void TfrmPrincipal::MostrarObservacao(const std::string& texto) { Texto(lblObservacoes_, texto); }
+void TfrmPrincipal::ProcessarMensagens() { QCoreApplication::processEvents(); }
+
+void TfrmPrincipal::CriarGrade() {
+    try {
+        qryGrid_ = std::make_unique<Consulta>(*banco_.IBD_BancoDados);
+        dbGridProcessos_->setModel(dsGrid_);
+    } catch (...) {
+        // The grid stays empty; the monitor goes on.
+    }
+}
+
+void TfrmPrincipal::AtualizarGrade() {
+    if (!qryGrid_) return;  // start-up was cut short before the grid existed
+    try {
+        // A failed refresh keeps the rows the grid held.
+        auto nova = std::make_unique<Consulta>(*banco_.IBD_BancoDados);
+        nova->Abrir(kSqlGrade + LiteralSql("S") + " order by NM_RELATORIO");
+        auto exibir = [](const Campo& c) {
+            const bool dataHora = c.Tipo() == TipoCampo::Timestamp || c.Tipo() == TipoCampo::Data;
+            if (c.EhNulo()) return QString();
+            return QString::fromStdString(dataHora ? c.ComoDataHora().Formatar("dd/mm/yyyy hh:nn") : c.ComoTexto());
+        };
+        QList<QList<QStandardItem*>> linhas;
+        for (size_t i = 0; i < nova->Linhas(); ++i) {
+            QList<QStandardItem*> linha;
+            linha << new QStandardItem(QString::number(nova->Valor(i, "ID_RELATORIO").ComoInteiro()))
+                  << new QStandardItem(QString::fromStdString(nova->Valor(i, "NM_RELATORIO").ComoTexto()))
+                  << new QStandardItem(exibir(nova->Valor(i, "DH_ULTIMA_PUBLIC")))
+                  << new QStandardItem(exibir(nova->Valor(i, "DH_PROXIMA_PUBLIC")));
+            linhas << linha;
+        }
+        qryGrid_ = std::move(nova);
+        dsGrid_->clear();
+        dsGrid_->setHorizontalHeaderLabels({"ID", "Planilha", "Última Publicação", "Próxima Publicação"});
+        for (const auto& linha : linhas) dsGrid_->appendRow(linha);
+        for (int r = 0; r < dsGrid_->rowCount(); ++r) dsGrid_->setVerticalHeaderItem(r, new QStandardItem(""));
+        dbGridProcessos_->setColumnHidden(0, true);
+        dbGridProcessos_->setColumnWidth(1, 300);
+        dbGridProcessos_->resizeColumnToContents(2);
+        dbGridProcessos_->resizeColumnToContents(3);
+        // As a data-aware grid does, the first row is current after a refresh.
+        if (dsGrid_->rowCount() > 0) dbGridProcessos_->selectRow(0);
+        dbGridProcessos_->repaint();
+    } catch (...) {
+        // Silent by design: the next refresh tries again.
+    }
+}
+
+int TfrmPrincipal::IdSelecionado() const {
+    if (dbGridProcessos_->model() != dsGrid_) return 0;
+    const QModelIndex atual = dbGridProcessos_->currentIndex();
+    if (!atual.isValid()) return 0;
+    return dsGrid_->item(atual.row(), 0)->text().toInt();
+}
+
+void TfrmPrincipal::pmnuiOpenClick() {
+    if (!isVisible()) setWindowFlag(Qt::Tool, true);  // shown from the tray: no taskbar entry
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmPrincipal::BitBtn1Click() { close(); }
+
+void TfrmPrincipal::btnPublicarClick() {
+    if (IdSelecionado() == 0) {
+        dep_.mensagens->Mostrar("Nenhuma planilha selecionada", kTituloAviso, Icone::Aviso);
+        return;
+    }
+}
+
+void TfrmPrincipal::Timer1Timer() {}
+
+void TfrmPrincipal::closeEvent(QCloseEvent* evento) {
+    evento->ignore();  // closing only hides: the monitor goes on
+    hide();
+}
+
+void TfrmPrincipal::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    if (!evento->spontaneous()) Guardado([this] { AtualizarGrade(); });
+}
+
+void TfrmPrincipal::ErroGeral(const std::exception& e) {
+    dep_.mensagens->Mostrar(e.what(), kTituloAplicacao, Icone::Erro);
+}
+
+void TfrmPrincipal::Guardado(const std::function<void()>& acao) {
+    try {
+        acao();
+    } catch (const std::exception& e) {
+        ErroGeral(e);
+    }
+}
+
+}  // namespace revorar

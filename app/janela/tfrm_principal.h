@@ -1,0 +1,102 @@
+#pragma once
+// The main window: the panel of monitored reports, the start-up sequence and
+// the timer. It owns the database connection for the whole process and
+// hides behind the notification-area icon instead of closing.
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/ciclo/painel.h"
+#include "db/caminho_banco.h"
+#include "platform/mensagens.h"
+#include "platform/relogio.h"
+
+class QLabel;
+class QPushButton;
+class QGroupBox;
+class QTableView;
+class QStandardItemModel;
+class QTimer;
+
+namespace revorar {
+
+class Bandeja;
+class Consulta;
+
+inline constexpr const char* kTituloAplicacao = "velmora Revorar OZO";
+
+class TfrmPrincipal : public QWidget, public Painel {
+public:
+    // What start-up needs from outside: message boxes, the clock, the
+    // database login, and the two steps of the update unit.
+    struct Dependencias {
+        Mensagens* mensagens = nullptr;
+        Relogio* relogio = nullptr;
+        Credenciais credenciais;
+        PrepararAmbiente prepararAmbiente;
+        std::function<void(Conexao&, Mensagens&)> atualizarAplicativo;
+    };
+
+    explicit TfrmPrincipal(Dependencias dependencias);
+    ~TfrmPrincipal() override;
+
+    // The start-up sequence, strictly in order. FimDoPrograma passes on when
+    // a step ends the program; any other error is shown by the general error
+    // handling and the remaining steps do not run.
+    void FormCreate();
+
+    // Panel operations.
+    void SituacaoMonitor(int codigo) override;
+    void MostrarPlanilha(const std::string& nome) override;
+    void MostrarObservacao(const std::string& texto) override;
+    void ProcessarMensagens() override;
+    void AtualizarGrade() override;
+    void CriarGrade();
+    void ExibirVersao();
+
+    // Window behaviour.
+    void pmnuiOpenClick();
+    void BitBtn1Click();
+    void btnPublicarClick();
+    void Timer1Timer();
+
+    // The report id of the grid's current row (hidden column 0), 0 when none.
+    int IdSelecionado() const;
+
+    // For the program entry and the tests.
+    BancoDados& Banco() { return banco_; }
+    QTimer* Timer1() const { return timer1_; }
+    Bandeja* BandejaIcone() const { return bandeja_.get(); }
+    bool GradeCriada() const { return qryGrid_ != nullptr; }
+
+    // The application's general error handling: a box with the error's text.
+    void ErroGeral(const std::exception& e);
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    void MontarControles();
+    void Guardado(const std::function<void()>& acao);  // event handlers: errors go to ErroGeral
+
+    Dependencias dep_;
+    BancoDados banco_;
+    std::unique_ptr<Consulta> qryGrid_;
+    std::unique_ptr<Bandeja> bandeja_;
+
+    QGroupBox* groupBox1_ = nullptr;
+    QTableView* dbGridProcessos_ = nullptr;
+    QStandardItemModel* dsGrid_ = nullptr;
+    QLabel* lblPlanilhaProcessamento_ = nullptr;
+    QLabel* lblObservacoes_ = nullptr;
+    QLabel* lblVersao_ = nullptr;
+    QLabel* lblAtivo_ = nullptr;
+    QLabel* lblSituacao_ = nullptr;
+    QPushButton* btnPublicar_ = nullptr;
+    QPushButton* bitBtn1_ = nullptr;
+    QTimer* timer1_ = nullptr;
+};
+
+}  // namespace revorar
