@@ -1,0 +1,112 @@
+#include "sheet/planilha_relatorio.h"
+
+#include <vector>
+
+#include "db/consulta.h"
+#include "platform/texto.h"
+#include "sheet/moldura.h"
+
+namespace revorar {
+namespace {
+
+enum class Classe { Data, Numero, Texto };
+
+// The class of a field by the type the database reports: dates, numbers
+// with decimals, and everything else as text (integers included).
+Classe ClasseDe(const InfoCampo& c) {
+    switch (c.tipo) {
+        case TipoCampo::Data:
+        case TipoCampo::Timestamp: return Classe::Data;
+        case TipoCampo::Float:
+        case TipoCampo::Double: return Classe::Numero;
+        case TipoCampo::Smallint:
+        case TipoCampo::Integer:
+        case TipoCampo::Bigint: return c.escala != 0 ? Classe::Numero : Classe::Texto;
+        default: return Classe::Texto;
+    }
+}
+
+// The format a numeric column gets from its name, or nullptr for currency.
+const std::string* FormatoNumerico(const std::string& nome, const Mascaras& m) {
+    static const std::string kPercentual = "##0,0%";
+    static const std::string kDuasCasas = "###.##0,00";
+    if (nome == "QT_PRODUTO" || nome == "QTDE_VENDA") return &m.quantidade;
+    if (nome == "QTDE_VENDA_AVALIACAO_GERAL") return &kPercentual;
+    if (nome == "VL_UNITARIO") return &m.valor;
+    const std::string maiusculo = Maiusculas(nome);
+    if (nome == "PARTICIPACAO" || maiusculo == "VL_TOTAL_PESO_BRUT" || maiusculo == "VL_TOTAL_PESO_LIQ")
+        return &kDuasCasas;
+    return nullptr;
+}
+
+}  // namespace
+
+void GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& conexao) {
+    const std::string id = std::to_string(idRelatorio);
+    DefinicaoPlanilha d;
+    bool totalizar;
+    {
+        Consulta relatorio(conexao);
+        relatorio.Abrir(" select nm_relatorio, st_nao_totalizar  from tab_relatorio where id_relatorio = " + id);
+        d.nome = relatorio.Valor(0, "nm_relatorio").ComoTexto();
+        totalizar = relatorio.Valor(0, "st_nao_totalizar").ComoTexto() != "S";
+    }
+    d.sqlPrincipal = sql;
+    d.escrever = [&](xls::PastaTrabalho& p, const Consulta& q, const Mascaras& mascaras) {
+        Consulta colunas(conexao);
+        colunas.Abrir(" select trc.id_relatorio_campo, trc.no_coluna, frc.ds_legenda_coluna from tab_relatorio_coluna "
+                      "trc left join fix_relatorio_campo frc on (trc.id_relatorio_campo = frc.id_relatorio_campo) "
+                      "where trc.id_relatorio = " + id + " order by trc.no_coluna");
+        for (size_t k = 0; k < colunas.Linhas(); ++k) {
+            const int coluna = static_cast<int>(k) + 1;
+            p.Texto(1, coluna, colunas.Valor(k, "ds_legenda_coluna").ComoTexto());
+            p.Negrito(1, coluna);
+        }
+
+        std::vector<Classe> classes;
+        std::vector<const std::string*> formatos;
+        for (size_t i = 0; i < q.NumCampos(); ++i) {
+            classes.push_back(ClasseDe(q.Info(i)));
+            formatos.push_back(FormatoNumerico(q.Info(i).nome, mascaras));
+        }
+        const size_t n = q.Linhas();
+        for (size_t r = 0; r < n; ++r) {
+            const int linha = static_cast<int>(r) + 2;
+            for (size_t i = 0; i < classes.size(); ++i) {
+                const int coluna = static_cast<int>(i) + 1;
+                const Campo campo = q.Valor(r, i);
+                switch (classes[i]) {
+                    case Classe::Data:
+                        if (!campo.ComoDataHora().EhZero()) p.Data(linha, coluna, campo.ComoDataHora());
+                        break;
+                    case Classe::Numero:
+                        if (formatos[i]) {
+                            p.Formato(linha, coluna, *formatos[i]);
+                            p.Double(linha, coluna, campo.ComoDouble());
+                        } else {
+                            p.Moeda(linha, coluna, campo.ComoDecimal().NaEscala(kCasasMoeda));
+                        }
+                        break;
+                    case Classe::Texto: p.Texto(linha, coluna, "'" + campo.ComoTexto()); break;
+                }
+            }
+        }
+
+        if (!totalizar) return;
+        // With no data rows the sum would take in the totals row itself: the
+        // totals are then plain zeros.
+        const int linhaTotal = static_cast<int>(n) + 2;
+        p.Texto(linhaTotal, 1, "TOTAL:");
+        p.Negrito(linhaTotal, 1);
+        for (size_t i = 0; i < classes.size(); ++i) {
+            if (classes[i] != Classe::Numero) continue;
+            const int coluna = static_cast<int>(i) + 1;
+            if (n > 0) p.FormulaR1C1(linhaTotal, coluna, "=SUM(R[-" + std::to_string(n) + "]C:R[-1]C)");
+            else p.Double(linhaTotal, coluna, 0);
+            p.Negrito(linhaTotal, coluna);
+        }
+    };
+    GerarPlanilha(d, conexao);
+}
+
+}  // namespace revorar
