@@ -24,8 +24,6 @@ public:
     std::string MontarAgrupamento(int idRelatorio);
     std::string MontarOrdenacao(int idRelatorio);
 
-    const std::string& Comando() const { return comando_; }
-
 private:
     void Limpar();
     // Joins and filters of section 3, 4 or 5.
