@@ -3,6 +3,7 @@
 // (IBT_BancoDados), shaped like the ERP's own components: parameter lines,
 // a database name, a default transaction that starts by itself when the
 // first query needs it and is only ever ended by commit-retaining.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ public:
     // to a Firebird server.
     std::string NomeBanco;
     Transacao* TransacaoPadrao = nullptr;
+    // Statements that query objects have sent through this connection; tests
+    // read it to count the queries an operation issues.
+    uint64_t ComandosEnviados = 0;
 
     void Abrir();   // throws ErroBanco
     void Fechar();  // releases the attachment (the transaction must be idle)

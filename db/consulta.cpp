@@ -92,6 +92,7 @@ void Consulta::Fechar() {
 void Consulta::Abrir(const std::string& sql) {
     Fechar();
     sql_ = sql;
+    ++conexao_.ComandosEnviados;
     if (!conexao_.TransacaoPadrao) throw Erro("A conexão " + conexao_.Nome() + " não tem transação");
     Firebird::IAttachment* anexo = conexao_.Anexo();
     Firebird::ITransaction* transacao = conexao_.TransacaoPadrao->Ativa();
@@ -149,6 +150,7 @@ void Consulta::Abrir(const std::string& sql) {
 void Consulta::Executar(const std::string& sql) {
     Fechar();
     sql_ = sql;
+    ++conexao_.ComandosEnviados;
     if (!conexao_.TransacaoPadrao) throw Erro("A conexão " + conexao_.Nome() + " não tem transação");
     Firebird::IAttachment* anexo = conexao_.Anexo();
     Firebird::ITransaction* transacao = conexao_.TransacaoPadrao->Ativa();
