@@ -128,6 +128,9 @@ void CriarAtalhoAreaTrabalho() {
         Registrar("Atalho não criado: a área de trabalho do usuário é desconhecida");
         return;
     }
+    // A desktop that was never opened may not exist yet; its last level is
+    // made, as the desktop's own tools would.
+    ::mkdir(pasta.substr(0, pasta.size() - 1).c_str(), 0755);
     const std::string descricao = SemExtensao(a.NomeExecutavel);
     const std::string atalho = pasta + "Novo " + descricao + ".desktop";
     if (!GravarLancador(atalho, EmPasta(a.PastaExecutavel, a.NomeExecutavel), descricao))

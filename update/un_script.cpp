@@ -82,9 +82,9 @@ bool BaixarArquivo(const std::string& endereco, const std::string& destino) {
     try {
         std::string motivo;
         if (BaixarParaArquivo(endereco, destino, &motivo)) return true;
-        Registrar("Download do atualizador falhou: " + motivo);
+        Registrar("Download falhou: " + motivo);
     } catch (...) {
-        Registrar("Download do atualizador falhou");
+        Registrar("Download falhou");
     }
     return false;
 }

@@ -175,12 +175,18 @@ TEST_F(ArquivosExec, PastaDaAreaDeTrabalho) {
         teste::Variavel semPath("PATH", raiz / "vazio");
         EXPECT_EQ(PastaAreaTrabalho(), raiz / "home/Desktop/");
     }
-    // A desktop folder that is missing loses the shortcut, nothing else.
+    // A desktop folder that was never made is made for the shortcut.
     fs::remove_all(desktop);
     CriarLancador();
     TratarArquivosExec();
     EXPECT_FALSE(fs::exists(Lancador()));
-    EXPECT_EQ(Conteudo(pastaUpdate).size(), 3u);
+    EXPECT_EQ(Conteudo(desktop), (std::vector<std::string>{"Novo velmoraEmpresa4.desktop"}));
+    // One that cannot be made loses the shortcut, nothing else.
+    fs::remove_all(raiz / "home");
+    teste::EscreverArquivo(raiz / "home", "um arquivo no lugar da pasta");
+    CriarLancador();
+    TratarArquivosExec();
+    EXPECT_FALSE(fs::exists(Lancador()));
 }
 
 }  // namespace

@@ -4,14 +4,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "apoio.h"
 #include "banco_teste.h"
 #include "mensagens_gravadas.h"
+#include "platform/erro.h"
 #include "platform/programa.h"
 #include "update/un_script.h"
 
@@ -173,6 +176,13 @@ TEST_F(Atualizacao, ComparaDatasNoDegrauDeDoisSegundos) {
     }
 }
 
+TEST_F(Atualizacao, DataDoArquivoNaLocalidadeDoUsuario) {
+    teste::Variavel local("LC_ALL", "pt_BR.UTF-8");
+    Carimbar(programa, 11, 500000000);
+    EXPECT_EQ(DataArquivoTexto(programa), "14/12/2015 08:44:10");
+    EXPECT_THROW(DataArquivoTexto(programa + ".nao-existe"), Erro);
+}
+
 TEST_F(Atualizacao, CopiaAusenteTerminaDepoisDasColunas) {
     CriarAtualizador();
     EXPECT_TRUE(Atualizar());
@@ -204,6 +214,21 @@ TEST_F(Atualizacao, PastasComBrancosChegamCodificadasAoAtualizador) {
     const auto fds = LinhasDe(teste::LerArquivo(pastaUpdate + "/fds.txt"));
     EXPECT_EQ(std::count(fds.begin(), fds.end(), "77"), 0);
     EXPECT_EQ(msgs.mostradas.size(), 1u);
+}
+
+TEST_F(Atualizacao, AtualizadorDaDemonstracaoRepoeACopia) {
+    Instalar("Arquivos de Programas", "velmoraRevorarOZO", "Dados ERP");
+    CriarCopia(30);
+    fs::copy_file(REVORAR_DEMO "/velmoraAtualizador", pastaUpdate + "/velmoraAtualizador.exe");
+    EXPECT_TRUE(Atualizar());
+    // The demo updater renames the copy over the program when it is done.
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (teste::LerArquivo(programa) != "programa de referência" && std::chrono::steady_clock::now() < fim)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(teste::LerArquivo(programa), "programa de referência");
+    msgs.mostradas.clear();
+    EXPECT_FALSE(Atualizar());  // the next start finds both dates equal
+    EXPECT_TRUE(msgs.mostradas.empty());
 }
 
 TEST_F(Atualizacao, AtualizadorQueNaoPodeIniciarNaoImpedeOFim) {
