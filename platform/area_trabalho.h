@@ -16,7 +16,7 @@ std::string PastaAreaTrabalhoUsuario();
 bool GravarLancador(const std::string& arquivo, const std::string& alvo, const std::string& descricao);
 
 // The Exec value of a launcher for one program without arguments, quoted as
-// the Desktop Entry specification asks (before the string escapes).
+// freedesktop's Desktop Entry format asks (before the string escapes).
 std::string ExecDoLancador(const std::string& alvo);
 
 }  // namespace revorar

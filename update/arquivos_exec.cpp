@@ -103,7 +103,7 @@ bool CopiarSemSubstituir(const std::string& origem, const std::string& alvo) {
 
 void TratarArquivosExec() {
     const AmbienteAtualizacao& a = AmbienteAtual();
-    if (a.PastaExecutavel.empty() || a.NomeExecutavel.empty()) return;
+    if (a.NomeExecutavel.empty()) return;  // not prepared
     const std::string lancador = ArquivoLancador();
     const std::string copia = CopiaLancador();
     // A program named "x.ini" would make both names one file: the launcher

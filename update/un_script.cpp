@@ -93,7 +93,7 @@ void AtualizarAplicativo(Conexao& conexao, Mensagens& mensagens) {
     const AmbienteAtualizacao& a = g_ambiente;
     // An ini file at the root of a drive leaves no place for the update
     // folder; nor is there one before the environment was prepared.
-    if (a.PastaUpdate.empty() || a.PastaExecutavel.empty()) {
+    if (a.PastaUpdate.empty()) {
         Registrar("Etapa de atualização ignorada: não há pasta de atualização");
         return;
     }
