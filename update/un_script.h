@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/mensagens.h"
+#include "update/ambiente.h"
 
 namespace revorar {
 
@@ -11,10 +12,38 @@ class Conexao;
 // Computes the update environment from the server ini file's path; called
 // once during the connection probe.
 void PrepararAmbienteAtualizacao(const std::string& arquivoIniServidor);
+// The update environment as the last call above left it (empty before).
+const AmbienteAtualizacao& AmbienteAtual();
 
 // The update step of start-up. Throws FimDoPrograma when the program must
 // end (update due, files missing, failed download); database failures pass
 // on as ordinary exceptions.
 void AtualizarAplicativo(Conexao& conexao, Mensagens& mensagens);
+
+// A file's date stamp as a date-time text in the user's locale. Throws Erro
+// when the file cannot be read.
+std::string DataArquivoTexto(const std::string& arquivo);
+
+// Fetches `endereco` into `destino`; true only on success. The file may hold
+// part of the resource after a failure.
+bool BaixarArquivo(const std::string& endereco, const std::string& destino);
+
+// Adds tab_parametro's two version columns when the database lacks them.
+// Failures reach the caller.
+void AjustarCamposVersao(Conexao& conexao);
+
+// Consumes the launcher file "Exec-<program>.ini" beside the program (desktop
+// shortcut, update folder seeded from the master folder for the ERP's main
+// programs) and deletes the launcher copy.
+void TratarArquivosExec();
+void CriarAtalhoAreaTrabalho();
+// The user's desktop folder followed by the separator.
+std::string PastaAreaTrabalho();
+void CopiarExecutaveisPastaMestre();
+
+// Names of the settings read from the environment at each use.
+inline constexpr const char* kVarEnderecoAtualizacao = "REVORAR_UPDATE_URL";
+inline constexpr const char* kVarSignatario = "REVORAR_UPDATE_SIGNER";
+inline constexpr const char* kVarConfianca = "REVORAR_UPDATE_CA";
 
 }  // namespace revorar

@@ -1,0 +1,133 @@
+#include "platform/download.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace revorar {
+namespace {
+
+constexpr long kTempoConexaoS = 20;
+constexpr long kTempoTotalS = 600;
+// A transfer slower than this for that long counts as stalled.
+constexpr long kVelocidadeMinima = 256;
+constexpr long kTempoLentoS = 60;
+constexpr long kMaxRedirecionamentos = 5;
+constexpr curl_off_t kTamanhoMaximo = curl_off_t{1} << 30;
+
+struct LiberaCurl {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+using Curl = std::unique_ptr<CURL, LiberaCurl>;
+
+Curl NovoCurl(const std::string& url, char* erro) {
+    static std::once_flag iniciado;
+    std::call_once(iniciado, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    Curl c(curl_easy_init());
+    if (!c) return c;
+    CURL* h = c.get();
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erro);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirecionamentos);
+    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kTempoConexaoS);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, kTempoTotalS);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, kVelocidadeMinima);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kTempoLentoS);
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, kTamanhoMaximo);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "velmora Revorar OZO");
+    return c;
+}
+
+bool Executar(CURL* h, const char* erro, std::string* motivo) {
+    const CURLcode r = curl_easy_perform(h);
+    if (r == CURLE_OK) return true;
+    if (motivo) *motivo = *erro ? erro : curl_easy_strerror(r);
+    return false;
+}
+
+size_t GravarNoArquivo(char* dados, size_t tamanho, size_t n, void* usuario) {
+    const int fd = *static_cast<int*>(usuario);
+    const size_t total = tamanho * n;
+    size_t feito = 0;
+    while (feito < total) {
+        const ssize_t w = ::write(fd, dados + feito, total - feito);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return 0;  // disk full or worse: abort the transfer
+        feito += static_cast<size_t>(w);
+    }
+    return total;
+}
+
+struct Memoria {
+    std::string dados;
+    size_t limite;
+};
+
+size_t GravarNaMemoria(char* dados, size_t tamanho, size_t n, void* usuario) {
+    auto* m = static_cast<Memoria*>(usuario);
+    const size_t total = tamanho * n;
+    if (m->dados.size() + total > m->limite) return 0;
+    m->dados.append(dados, total);
+    return total;
+}
+
+}  // namespace
+
+bool BaixarParaArquivo(const std::string& url, const std::string& destino, std::string* motivo) {
+    char erro[CURL_ERROR_SIZE] = "";
+    Curl c = NovoCurl(url, erro);
+    if (!c) {
+        if (motivo) *motivo = "libcurl não iniciou";
+        return false;
+    }
+    const int fd = ::open(destino.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        if (motivo) *motivo = destino + ": " + std::strerror(errno);
+        return false;
+    }
+    // An old file of this name may have been executable; this one is not
+    // until it has been checked.
+    ::fchmod(fd, 0644);
+    int alvo = fd;
+    curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, GravarNoArquivo);
+    curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &alvo);
+    bool ok = Executar(c.get(), erro, motivo);
+    if (ok && ::fsync(fd) != 0) {
+        if (motivo) *motivo = destino + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        if (motivo) *motivo = destino + ": " + std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+std::optional<std::string> BaixarParaMemoria(const std::string& url, size_t limite, std::string* motivo) {
+    char erro[CURL_ERROR_SIZE] = "";
+    Curl c = NovoCurl(url, erro);
+    if (!c) {
+        if (motivo) *motivo = "libcurl não iniciou";
+        return std::nullopt;
+    }
+    Memoria m{{}, limite};
+    curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, GravarNaMemoria);
+    curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &m);
+    if (!Executar(c.get(), erro, motivo)) return std::nullopt;
+    return std::move(m.dados);
+}
+
+}  // namespace revorar

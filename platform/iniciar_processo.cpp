@@ -1,0 +1,79 @@
+#include "platform/iniciar_processo.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace revorar {
+
+std::vector<std::string> SepararEmBrancos(std::string_view texto) {
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    while (i < texto.size()) {
+        if (texto[i] == ' ') {
+            ++i;
+            continue;
+        }
+        const size_t fim = std::min(texto.find(' ', i), texto.size());
+        tokens.emplace_back(texto.substr(i, fim - i));
+        i = fim;
+    }
+    return tokens;
+}
+
+bool IniciarDestacado(const std::string& programa, const std::vector<std::string>& argumentos) {
+    // Everything the children need is built before fork: after it only
+    // async-signal-safe calls are allowed.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(programa.c_str()));
+    for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    // The grandchild reports a failed exec through this pipe; a successful
+    // exec closes it without a word.
+    int canal[2];
+    if (::pipe2(canal, O_CLOEXEC) != 0) return false;
+
+    const pid_t filho = ::fork();
+    if (filho < 0) {
+        ::close(canal[0]);
+        ::close(canal[1]);
+        return false;
+    }
+    if (filho == 0) {
+        ::close(canal[0]);
+        ::setsid();
+        const pid_t neto = ::fork();
+        if (neto != 0) ::_exit(neto < 0 ? 1 : 0);
+        sigset_t nenhum;
+        sigemptyset(&nenhum);
+        ::sigprocmask(SIG_SETMASK, &nenhum, nullptr);
+        struct sigaction padrao {};
+        padrao.sa_handler = SIG_DFL;
+        for (int s = 1; s < NSIG; ++s) ::sigaction(s, &padrao, nullptr);
+        // Keep the standard streams and the report pipe; close the rest.
+        if (canal[1] > 3) ::close_range(3, static_cast<unsigned>(canal[1]) - 1, 0);
+        ::close_range(static_cast<unsigned>(canal[1]) + 1, ~0U, 0);
+        ::execv(programa.c_str(), argv.data());
+        const int erro = errno;
+        [[maybe_unused]] auto n = ::write(canal[1], &erro, sizeof erro);
+        ::_exit(127);
+    }
+    ::close(canal[1]);
+    int status = 0;
+    while (::waitpid(filho, &status, 0) < 0 && errno == EINTR) {
+    }
+    int erro = 0;
+    ssize_t lidos;
+    while ((lidos = ::read(canal[0], &erro, sizeof erro)) < 0 && errno == EINTR) {
+    }
+    ::close(canal[0]);
+    const bool intermediarioOk = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return intermediarioOk && lidos == 0;
+}
+
+}  // namespace revorar
