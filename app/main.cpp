@@ -8,6 +8,7 @@
 #include "app/janela/tfrm_principal.h"
 #include "platform/instancia_unica.h"
 #include "platform/relogio.h"
+#include "update/un_script.h"
 
 using namespace revorar;
 
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     dep.mensagens = &mensagens;
     dep.relogio = &relogio;
     dep.credenciais = CredenciaisDoAmbiente();
+    dep.prepararAmbiente = PrepararAmbienteAtualizacao;
+    dep.atualizarAplicativo = AtualizarAplicativo;
     TfrmPrincipal frmPrincipal(dep);
     try {
         frmPrincipal.FormCreate();
