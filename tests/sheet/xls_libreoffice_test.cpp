@@ -1,5 +1,6 @@
 // A full spreadsheet application opens what we write: LibreOffice, headless,
-// converts a small workbook and a DIFAT-sized one to CSV (cells as shown).
+// converts an empty workbook, a small one and a DIFAT-sized one to CSV
+// (cells as shown).
 // Skipped, visibly, where LibreOffice is not installed.
 #include <gtest/gtest.h>
 
@@ -56,6 +57,7 @@ TEST(XlsLibreOffice, AbreEConverteParaCsv) {
         p.AutoAjustarColunas();
         p.SalvarComo(pasta / "pequena.xls");
     }
+    PastaTrabalho().SalvarComo(pasta / "vazia.xls");  // as saved before any cell is written
     {
         PastaTrabalho p;  // 65,536 x 8 numbers that RK cannot hold: ~11 MB
         for (int l = 1; l <= 65536; ++l)
@@ -66,7 +68,7 @@ TEST(XlsLibreOffice, AbreEConverteParaCsv) {
         "cd '" + pasta.Caminho() + "' && LC_ALL=en_US.UTF-8 HOME='" + pasta.Caminho() +
         "' soffice --headless --norestore -env:UserInstallation=file://" + pasta.Caminho() +
         "/perfil --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true' "
-        "pequena.xls grande.xls";
+        "vazia.xls pequena.xls grande.xls";
     const teste::Saida s = teste::Rodar(cmd);
     ASSERT_EQ(s.status, 0) << s.texto;
 
@@ -77,6 +79,7 @@ TEST(XlsLibreOffice, AbreEConverteParaCsv) {
         "TOTAL:,,\"1,998,765.93\",,,",
     };
     EXPECT_EQ(Linhas(teste::LerArquivo(pasta / "pequena.csv")), esperado);
+    EXPECT_EQ(Linhas(teste::LerArquivo(pasta / "vazia.csv")), std::vector<std::string>{""});
 
     const std::vector<std::string> grande = Linhas(teste::LerArquivo(pasta / "grande.csv"));
     ASSERT_EQ(grande.size(), 65536u);
