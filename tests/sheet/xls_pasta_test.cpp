@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -167,6 +168,18 @@ TEST_F(XlsPasta, SomaGuardaOTotalCalculado) {
     p.Double(2, 3, 100);
     const PastaLida l2 = SalvarELer(p, "p2.xls");
     EXPECT_EQ(l2.Em(5, 3).numero, 118);
+
+    // Two formulas that sum each other: refused when saving, file untouched.
+    PastaTrabalho ciclo;
+    ciclo.FormulaR1C1(1, 1, "=SUM(R[1]C)");
+    ciclo.FormulaR1C1(2, 1, "=SUM(R[-1]C)");
+    try {
+        ciclo.SalvarComo(pasta_ / "ciclo.xls");
+        ADD_FAILURE() << "a circular reference was saved";
+    } catch (const Erro& e) {
+        EXPECT_NE(std::string(e.what()).find("Referência circular"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(pasta_ / "ciclo.xls"));
 }
 
 TEST_F(XlsPasta, ColunasCabemNoTextoMaisLargo) {
