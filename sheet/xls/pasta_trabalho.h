@@ -39,6 +39,10 @@ public:
     // Sizes each column to its widest displayed text.
     void AutoAjustarColunas();
 
+    // The sheet's name ("Plan1" unless given): 1 to 31 characters, none of
+    // : \ / ? * [ ].
+    void NomearPlanilha(std::string_view nome);
+
     // Saves under `caminho` (written to a temporary name in the same folder
     // and renamed over it) and remembers the path for Salvar.
     void SalvarComo(const std::string& caminho);

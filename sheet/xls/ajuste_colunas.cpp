@@ -1,0 +1,112 @@
+// Column auto-fit: each column with content as wide as its widest displayed
+// text. Numbers are measured as their format shows them; since under one
+// explicit format a bigger magnitude never displays narrower, only the
+// extremes of each column and style are formatted, not every cell.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "sheet/xls/conteudo.h"
+#include "sheet/xls/exibicao.h"
+#include "sheet/xls/larguras.h"
+
+namespace revorar::xls {
+namespace {
+
+double LarguraUtf8(std::string_view s, bool negrito) {
+    double w = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) { w += LarguraCaractere(c, negrito); continue; }
+        // The few non-ASCII characters a format shows: decode them.
+        uint32_t cp = 0;
+        int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+        cp = c & (0x3F >> n);
+        for (; n > 0 && i + 1 < s.size(); --n) cp = (cp << 6) | (static_cast<unsigned char>(s[++i]) & 0x3F);
+        w += LarguraCaractere(static_cast<uint16_t>(cp > 0xFFFF ? 0x4E00 : cp), negrito);
+    }
+    return w;
+}
+
+// The extremes of the numbers of one style in one column.
+struct Extremos {
+    double maiorPositivo = -1, menorPositivo = -1;  // -1: none
+    double maiorNegativo = -1, menorNegativo = -1;  // magnitudes
+    bool zero = false;
+    void Somar(double v) {
+        if (v > 0) {
+            if (maiorPositivo < 0 || v > maiorPositivo) maiorPositivo = v;
+            if (menorPositivo < 0 || v < menorPositivo) menorPositivo = v;
+        } else if (v < 0) {
+            const double m = -v;
+            if (maiorNegativo < 0 || m > maiorNegativo) maiorNegativo = m;
+            if (menorNegativo < 0 || m < menorNegativo) menorNegativo = m;
+        } else {
+            zero = true;
+        }
+    }
+};
+
+}  // namespace
+
+void AjustarColunas(Conteudo& c) {
+    CalcularFormulas(c);
+    std::array<double, 256> maior{};
+    std::array<bool, 256> usada{};
+    std::map<std::pair<uint8_t, uint16_t>, Extremos> numeros;  // (column, XF)
+
+    auto medirNumero = [&](const Celula& cel, double v) {
+        const Estilo& e = c.formatos.EstiloDe(cel.xf);
+        usada[cel.coluna] = true;
+        if (e.formato == kFormatoGeral && v == std::floor(v) && std::fabs(v) < 1e11) {
+            // Whole numbers in General: the digits and the sign.
+            double digitos = 1;
+            for (double m = std::fabs(v); m >= 10; m /= 10) ++digitos;
+            const double w = digitos * LarguraCaractere('0', e.fonte == kFonteNegrito) +
+                             (v < 0 ? LarguraCaractere('-', e.fonte == kFonteNegrito) : 0);
+            maior[cel.coluna] = std::max(maior[cel.coluna], w);
+            return;
+        }
+        if (e.formato == kFormatoGeral) {  // General shows as many digits as fit: no order
+            const double w = LarguraUtf8(TextoExibido(v, ""), e.fonte == kFonteNegrito);
+            maior[cel.coluna] = std::max(maior[cel.coluna], w);
+            return;
+        }
+        numeros[{cel.coluna, cel.xf}].Somar(v);
+    };
+
+    for (uint32_t r = 0; r < c.grade.Linhas(); ++r) {
+        for (const Celula& cel : c.grade.Linha(r)) {
+            switch (cel.tipo) {
+                case TipoCelula::Texto: {
+                    const bool negrito = c.formatos.EstiloDe(cel.xf).fonte == kFonteNegrito;
+                    const TextosCompartilhados::Caracteres t = c.textos.Texto(cel.a);
+                    double w = 0;
+                    for (uint32_t i = 0; i < t.unidades; ++i) w += LarguraCaractere(t.Unidade(i), negrito);
+                    maior[cel.coluna] = std::max(maior[cel.coluna], w);
+                    usada[cel.coluna] = true;
+                    break;
+                }
+                case TipoCelula::Rk:
+                case TipoCelula::Numero: medirNumero(cel, NumeroDe(cel)); break;
+                case TipoCelula::Formula: medirNumero(cel, c.formulas[cel.a].resultado); break;
+                case TipoCelula::Vazia: break;
+            }
+        }
+    }
+    for (const auto& [chave, ext] : numeros) {
+        const Estilo& e = c.formatos.EstiloDe(chave.second);
+        const std::string& formato = c.formatos.Texto(e.formato);
+        const bool negrito = e.fonte == kFonteNegrito;
+        double& m = maior[chave.first];
+        auto medir = [&](double v) { m = std::max(m, LarguraUtf8(TextoExibido(v, formato), negrito)); };
+        if (ext.maiorPositivo >= 0) { medir(ext.maiorPositivo); medir(ext.menorPositivo); }
+        if (ext.maiorNegativo >= 0) { medir(-ext.maiorNegativo); medir(-ext.menorNegativo); }
+        if (ext.zero) medir(0);
+    }
+    for (int col = 0; col < 256; ++col)
+        if (usada[col]) c.larguras[col] = LarguraColuna(maior[col]);
+}
+
+}  // namespace revorar::xls

@@ -1,0 +1,244 @@
+// The bytes of small records for small inputs, where a fault would hide
+// from a forgiving reader: RK packing, row packing, SST splits, formula
+// tokens, format notation, number texts, and the compound file itself
+// (read back by xlrd's own compound-file reader).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pasta_temporaria.h"
+#include "platform/erro.h"
+#include "processo.h"
+#include "sheet/xls/arquivo_composto.h"
+#include "sheet/xls/arquivo_saida.h"
+#include "sheet/xls/celulas.h"
+#include "sheet/xls/formatos.h"
+#include "sheet/xls/formula.h"
+#include "sheet/xls/numero_brasileiro.h"
+#include "sheet/xls/textos_compartilhados.h"
+
+namespace revorar::xls {
+namespace {
+
+std::string Hex(const uint8_t* p, size_t n) {
+    std::string r;
+    char b[4];
+    for (size_t i = 0; i < n; ++i) {
+        std::snprintf(b, sizeof b, i ? " %02x" : "%02x", p[i]);
+        r += b;
+    }
+    return r;
+}
+std::string Hex(const Bytes& b) { return Hex(b.Dados(), b.Tamanho()); }
+std::string Hex(const std::vector<uint8_t>& v) { return Hex(v.data(), v.size()); }
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+TEST(XlsRk, CodificaSoOQueVoltaExato) {
+    struct Caso { double v; bool cabe; uint32_t rk; };
+    const Caso casos[] = {
+        {1, true, 0x00000006},            // integer
+        {-1, true, 0xFFFFFFFE},
+        {45292, true, (45292u << 2) | 2},  // a date serial
+        {1.25, true, 0x3FF40000},          // top 30 bits of the double
+        {12.34, true, (1234u << 2) | 3},   // hundredths
+        {0.01, true, (1u << 2) | 3},
+        {0.5, true, 0x3FE00000},           // top 30 bits of the double
+        {536870912, true, 0x41C00000},     // 2^29: past the integers, exact as a double
+        {1.0 / 7, false, 0},
+        {12345678.9, false, 0},
+        {0.1 + 0.2, false, 0},             // not exactly 0.3: hundredths would change it
+    };
+    for (const Caso& c : casos) {
+        uint32_t rk = 0;
+        EXPECT_EQ(CodificarRk(c.v, rk), c.cabe) << c.v;
+        if (c.cabe) {
+            EXPECT_EQ(rk, c.rk) << c.v;
+            EXPECT_EQ(DecodificarRk(rk), c.v) << c.v;
+        }
+    }
+}
+
+TEST(XlsCelulas, LinhaAgrupaRkEVaziasEmSequencia) {
+    // Columns 0-1 RK (one MULRK), 2 NUMBER, 3 text, 5-6 formatted blanks
+    // (one MULBLANK), 8 a lone RK.
+    std::vector<Celula> l(7);
+    GuardarNumero(l[0] = {0, TipoCelula::Vazia, 15, 0, 0}, 1);
+    GuardarNumero(l[1] = {1, TipoCelula::Vazia, 16, 0, 0}, 2);
+    GuardarNumero(l[2] = {2, TipoCelula::Vazia, 15, 0, 0}, 1.0 / 3);
+    l[3] = {3, TipoCelula::Texto, 17, 7, 0};
+    l[4] = {5, TipoCelula::Vazia, 18, 0, 0};
+    l[5] = {6, TipoCelula::Vazia, 18, 0, 0};
+    GuardarNumero(l[6] = {8, TipoCelula::Vazia, 15, 0, 0}, -1);
+    ASSERT_EQ(l[2].tipo, TipoCelula::Numero);
+    Bytes b;
+    EscreverCelulas(b, 3, l, {});
+    EXPECT_EQ(Hex(b),
+              "bd 00 12 00 03 00 00 00 0f 00 06 00 00 00 10 00 0a 00 00 00 01 00 "  // MULRK
+              "03 02 0e 00 03 00 02 00 0f 00 55 55 55 55 55 55 d5 3f "              // NUMBER
+              "fd 00 0a 00 03 00 03 00 11 00 07 00 00 00 "                          // LABELSST
+              "be 00 0a 00 03 00 05 00 12 00 12 00 06 00 "                          // MULBLANK
+              "7e 02 0a 00 03 00 08 00 0f 00 fe ff ff ff");                         // RK
+}
+
+TEST(XlsTextos, SstDivideEmContinueSemPartirCaractere) {
+    TextosCompartilhados t;
+    const std::string curto(9000, 'a');    // 1 byte per character
+    std::string largo;                      // 5,000 x U+20AC: 2 bytes per character
+    for (int i = 0; i < 5000; ++i) largo += "\xE2\x82\xAC";
+    std::string bytes;
+    TextoCodificado c = CodificarTexto(curto, bytes);
+    EXPECT_EQ(t.Adicionar(c, bytes), 0u);
+    c = CodificarTexto(largo, bytes);
+    ASSERT_TRUE(c.largo);
+    EXPECT_EQ(t.Adicionar(c, bytes), 1u);
+    c = CodificarTexto(curto, bytes);
+    EXPECT_EQ(t.Adicionar(c, bytes), 0u);  // the same text again: the same index
+
+    DestinoMemoria d;
+    t.Escrever(d, 3);
+    const uint8_t* p = d.Conteudo().Dados();
+    const size_t n = d.Conteudo().Tamanho();
+    struct Reg { uint16_t id; size_t tam; const uint8_t* dados; };
+    std::vector<Reg> regs;
+    for (size_t i = 0; i < n; i += 4 + Le16(p + i + 2)) regs.push_back({Le16(p + i), Le16(p + i + 2), p + i + 4});
+    ASSERT_EQ(regs.size(), 4u);
+    // SST: counts, then 8,213 of the 9,000 characters fill the record.
+    EXPECT_EQ(regs[0].id, 0x00FC);
+    EXPECT_EQ(regs[0].tam, 8224u);
+    EXPECT_EQ(Hex(regs[0].dados, 11), "03 00 00 00 02 00 00 00 28 23 00");
+    // The rest goes on after a flags byte (compressed).
+    EXPECT_EQ(regs[1].id, 0x003C);
+    EXPECT_EQ(regs[1].tam, 1u + 787 + 3 + (8224 - 1 - 787 - 3) / 2 * 2);
+    EXPECT_EQ(regs[1].dados[0], 0x00);
+    EXPECT_EQ(Hex(regs[1].dados + 788, 3), "88 13 01");  // 5,000 wide characters
+    // A wide text never splits inside a character; its rest gets flag 1.
+    EXPECT_EQ(regs[2].id, 0x003C);
+    EXPECT_EQ(regs[2].dados[0], 0x01);
+    EXPECT_EQ((regs[1].tam - 791) / 2 + (regs[2].tam - 1) / 2, 5000u);
+    EXPECT_EQ(Hex(regs[2].dados + 1, 2), "ac 20");
+    EXPECT_EQ(regs[3].id, 0x00FF);  // EXTSST: 8 per bucket, the first text at 12
+    EXPECT_EQ(Hex(regs[3].dados, regs[3].tam), "08 00 0c 00 00 00 0c 00 00 00");
+}
+
+TEST(XlsFormula, TokensDaSoma) {
+    struct Caso { const char* formula; uint32_t linha, coluna; const char* tokens; };
+    const Caso casos[] = {
+        // Relative area: rows 1..3, column 2, both relative (0xC000).
+        {"=SUM(R[-3]C:R[-1]C)", 4, 2, "25 01 00 03 00 02 c0 02 c0 42 01 04 00"},
+        {"=SUM(R2C3:R4C3)", 4, 2, "25 01 00 03 00 02 00 02 00 42 01 04 00"},
+        {"=sum( r[-1]c[-2] : r[-3]c )", 4, 2, "25 01 00 03 00 00 c0 02 c0 42 01 04 00"},
+        {"=SUM(R[-1]C)", 4, 2, "24 03 00 02 c0 42 01 04 00"},
+        {"=SUM(R1C:R[-1]C[1])", 4, 2, "25 00 00 03 00 02 40 03 c0 42 01 04 00"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(Hex(TokensSoma(LerFormulaSoma(c.formula, c.linha, c.coluna))), c.tokens) << c.formula;
+
+    const char* recusadas[] = {"=AVERAGE(R[-3]C:R[-1]C)", "=SUM(A1:A3)", "SUM(R1C1:R2C1)",
+                               "=SUM(R[-3]C:R[-1]C)+1", "=SUM(R[-3]C;R[-1]C)", "=SUM(R[x]C)"};
+    for (const char* f : recusadas) {
+        try {
+            LerFormulaSoma(f, 4, 2);
+            ADD_FAILURE() << f;
+        } catch (const Erro& e) {
+            EXPECT_NE(std::string(e.what()).find("Fórmula não suportada"), std::string::npos) << e.what();
+        }
+    }
+    for (const char* f : {"=SUM(R[-9]C:R[-1]C)", "=SUM(R0C1:R1C1)", "=SUM(RC[300])", "=SUM(R65537C1)"}) {
+        try {
+            LerFormulaSoma(f, 4, 2);
+            ADD_FAILURE() << f;
+        } catch (const Erro& e) {
+            EXPECT_NE(std::string(e.what()).find("fora da planilha"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(XlsFormatos, NotacaoBrasileiraParaADoArquivo) {
+    struct Caso { const char* br; const char* arquivo; };
+    const Caso casos[] = {
+        {"###.##0,00", "###,##0.00"},
+        {"##0,0%", "##0.0%"},
+        {"R$ #.##0,00;\\(R$ #.##0,00\\)", "R$ #,##0.00;\\(R$ #,##0.00\\)"},
+        {"#.##0,000", "#,##0.000"},
+        {"dd/mm/yyyy", "dd/mm/yyyy"},
+        {"\"R$ 1.000,00\" 0,0", "\"R$ 1.000,00\" 0.0"},  // quoted text stays
+        {"[$R$-416] #.##0,00", "[$R$-416] #,##0.00"},
+        {"0,00\\,_,*.", "0.00\\,_,*."},                    // escaped characters stay
+        {"", ""},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(ParaNotacaoDoArquivo(c.br), c.arquivo) << c.br;
+
+    Formatos f;
+    EXPECT_EQ(f.IndiceBrasileiro(""), 0);
+    EXPECT_EQ(f.IndiceBrasileiro("Geral"), 0);
+    const uint16_t a = f.IndiceBrasileiro("#.##0,00");
+    EXPECT_EQ(a, 164);
+    EXPECT_EQ(f.Indice("#,##0.00"), a);  // the same format by either notation
+    EXPECT_EQ(f.Texto(a), "#,##0.00");
+    EXPECT_THROW(f.IndiceBrasileiro(std::string(256, '0')), Erro);
+}
+
+TEST(XlsNumeroBrasileiro, LeSoNumerosDaNotacao) {
+    struct Caso { const char* texto; bool numero; double valor; };
+    const Caso casos[] = {
+        {"12,5", true, 12.5},      {"-3", true, -3},         {"7", true, 7},
+        {"1.234.567,89", true, 1234567.89}, {"+4", true, 4}, {"0042", true, 42},
+        {",5", true, 0.5},         {"-0,0005", true, -0.0005}, {"1.234", true, 1234},
+        {"1.5", false, 0},         {"12a", false, 0},        {"", false, 0},
+        {"-", false, 0},           {"1,2,3", false, 0},      {"1.23,4", false, 0},
+        {"1234.567", false, 0},    {" 12", false, 0},        {"1e5", false, 0},
+        {"Código", false, 0},      {"TOTAL:", false, 0},     {"12.5", false, 0},
+    };
+    for (const Caso& c : casos) {
+        double v = -999;
+        EXPECT_EQ(LerNumeroBrasileiro(c.texto, v), c.numero) << c.texto;
+        if (c.numero) {
+            EXPECT_EQ(v, c.valor) << c.texto;
+        }
+    }
+}
+
+// The compound file around streams of several sizes, read back by xlrd's
+// compound-file reader: the mini stream (under 4,096 bytes), the boundary,
+// and a stream past 7 MB whose FAT needs DIFAT sectors.
+TEST(XlsArquivoComposto, XlrdLeOFluxoDeVolta) {
+    teste::PastaTemporaria pasta;
+    const std::string script = R"(
+import io, sys, xlrd.compdoc
+log = io.StringIO()
+data = open(sys.argv[1], 'rb').read()
+n = int(sys.argv[2])
+s = xlrd.compdoc.CompDoc(data, logfile=log).get_named_stream('Workbook')
+want = bytes((i * 7) % 251 for i in range(n))
+print('OK' if s[:n] == want and len(s) >= n else f'BAD {len(s)}', len(data) % 512, log.getvalue().strip())
+)";
+    for (const uint32_t n : {100u, 4095u, 4096u, 9000000u}) {
+        const std::string arq = pasta / ("f" + std::to_string(n) + ".xls");
+        {
+            ArquivoSaida saida(arq);
+            ArquivoComposto cf(saida);
+            std::vector<uint8_t> v(n);
+            for (uint32_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>((uint64_t{i} * 7) % 251);
+            cf.Escrever(v.data(), v.size());
+            cf.Concluir();
+            saida.Concluir();
+        }
+        const teste::Saida s = teste::RodarPython(script, "'" + arq + "' " + std::to_string(n));
+        EXPECT_EQ(s.texto, "OK 0 \n") << n;
+        const std::string cab = teste::LerArquivo(arq).substr(0, 512);
+        const auto u32 = [&](size_t o) {
+            return static_cast<uint32_t>(static_cast<uint8_t>(cab[o]) | static_cast<uint8_t>(cab[o + 1]) << 8 |
+                                         static_cast<uint8_t>(cab[o + 2]) << 16 |
+                                         static_cast<uint8_t>(cab[o + 3]) << 24);
+        };
+        EXPECT_EQ(u32(64), n < 4096 ? 1u : 0u) << "mini FAT sectors, " << n;
+        EXPECT_EQ(u32(72) > 0, n > 7000000) << "DIFAT sectors, " << n;
+    }
+}
+
+}  // namespace
+}  // namespace revorar::xls
