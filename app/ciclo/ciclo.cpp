@@ -1,18 +1,13 @@
 #include "app/ciclo/ciclo.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <exception>
 
 #include "app/ciclo/horario.h"
 #include "app/ciclo/periodo.h"
 #include "db/conexao.h"
 #include "db/consulta.h"
+#include "platform/arquivo_exclusivo.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
 #include "platform/texto.h"
@@ -28,12 +23,16 @@ int Inteiro32(const Campo& c) {
     return static_cast<int>(v);
 }
 
-// A database text fit for a log line: control characters shown as '?'.
-std::string Legivel(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (static_cast<unsigned char>(c) < 0x20) c = '?';
-    return r;
+// One log line, whatever the texts from the database or the server hold:
+// line breaks become blanks, other control characters '?'.
+void Anotar(std::string_view linha) {
+    std::string r;
+    for (char c : linha) {
+        if (c == '\r') continue;
+        if (c == '\n') r += ' ';
+        else r += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    }
+    Registrar(r);
 }
 
 // Leaves the running mark on every path out of the pass loop.
@@ -106,7 +105,7 @@ void CicloPublicacao::PublicarRelatorios() {
         try {
             Passo();
         } catch (const std::exception& e) {
-            Registrar(std::string("Publicação interrompida: ") + e.what());
+            Anotar(std::string("Publicação interrompida: ") + e.what());
             if (!primeiro) primeiro = std::current_exception();
         }
     } while (pendente_);
@@ -116,8 +115,8 @@ void CicloPublicacao::PublicarRelatorios() {
 void CicloPublicacao::Observar(const std::string& texto, bool registrar) {
     painel_.MostrarObservacao(texto);
     if (texto.empty() || !registrar) return;
-    if (relatorioAtual_.empty()) Registrar(texto);
-    else Registrar("Relatório '" + Legivel(relatorioAtual_) + "': " + texto);
+    if (relatorioAtual_.empty()) Anotar(texto);
+    else Anotar("Relatório '" + relatorioAtual_ + "': " + texto);
 }
 
 bool CicloPublicacao::ConexaoPronta() {
@@ -126,9 +125,8 @@ bool CicloPublicacao::ConexaoPronta() {
     // attachment: that is reported and tried again at the next pass.
     const Conexao::Estado estado = conexao_.Verificar();
     if (estado == Conexao::Estado::Viva) return true;
-    Registrar(estado == Conexao::Estado::Desligada
-                  ? "O banco de dados foi desligado; conectando de novo"
-                  : "A conexão com o banco de dados caiu; conectando de novo");
+    Anotar(estado == Conexao::Estado::Desligada ? "O banco de dados foi desligado; conectando de novo"
+                                                : "A conexão com o banco de dados caiu; conectando de novo");
     try {
         conexao_.Reanexar();
     } catch (const std::exception& e) {
@@ -136,7 +134,7 @@ bool CicloPublicacao::ConexaoPronta() {
         Observar(std::string("Sem conexão com o banco de dados: ") + e.what());
         return false;
     }
-    Registrar("Conexão com o banco de dados refeita");
+    Anotar("Conexão com o banco de dados refeita");
     return true;
 }
 
@@ -212,23 +210,7 @@ void CicloPublicacao::AgendarPublicacaoImediata(int idRelatorio) {
     q.CommitRetaining();
 }
 
-int64_t CicloPublicacao::TamanhoArquivo(const std::string& caminho) {
-    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Erro("Não foi possível abrir o arquivo " + caminho + ": " + std::strerror(errno));
-    // Exclusive: a file that another program holds locked is not read.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int erro = errno;
-        ::close(fd);
-        if (erro == EWOULDBLOCK) throw Erro("O arquivo " + caminho + " está sendo usado por outro programa");
-        throw Erro("Não foi possível abrir o arquivo " + caminho + ": " + std::strerror(erro));
-    }
-    struct stat st {};
-    const int r = ::fstat(fd, &st);
-    const int erro = errno;
-    ::close(fd);
-    if (r != 0) throw Erro("Não foi possível ler o tamanho do arquivo " + caminho + ": " + std::strerror(erro));
-    return static_cast<int64_t>(st.st_size);
-}
+int64_t CicloPublicacao::TamanhoArquivo(const std::string& caminho) { return TamanhoArquivoExclusivo(caminho); }
 
 void CicloPublicacao::EnviarPlanilhaFTP(int idRelatorio) {
     Consulta q(conexao_);
@@ -248,10 +230,10 @@ void CicloPublicacao::EnviarPlanilhaFTP(int idRelatorio) {
     ftp.Porta = Inteiro32(q.Valor(0, "NO_PORTA_FTP"));
     const std::string pasta = q.Valor(0, "DS_PASTA_FTP").ComoTexto();
 
-    const std::string envio = "Envio do relatório " + std::to_string(idRelatorio) + " ('" + Legivel(nome) +
-                              "'): arquivo " + Legivel(local) + ", " + std::to_string(tamanhoLocal) +
-                              " bytes, servidor " + Legivel(ftp.Host) + ":" + std::to_string(ftp.Porta) +
-                              ", pasta '" + Legivel(pasta) + "': ";
+    // The outcome line: report, file, size, server; never the password.
+    const std::string envio = "Envio do relatório " + std::to_string(idRelatorio) + " ('" + nome + "'): arquivo " +
+                              local + ", " + std::to_string(tamanhoLocal) + " bytes, servidor " + ftp.Host + ":" +
+                              std::to_string(ftp.Porta) + ", pasta '" + pasta + "': ";
     bool enviado = false;
     try {
         // Text that reaches an FTP command must not carry a line break.
@@ -271,18 +253,18 @@ void CicloPublicacao::EnviarPlanilhaFTP(int idRelatorio) {
         ftp.Desconectar();
         painel_.ProcessarMensagens();
         if (falhou) {
-            Registrar(envio + "falhou: o servidor informou " + std::to_string(tamanhoRemoto) +
-                      " bytes; o arquivo foi apagado");
+            Anotar(envio + "falhou: o servidor informou " + std::to_string(tamanhoRemoto) +
+                   " bytes; o arquivo foi apagado");
             return;
         }
         enviado = true;
         const DataHora hora = LerHoraPublicacao(q.Valor(0, "HO_PUBLICACAO").ComoTexto());
         AgendarProximaPublicacao(idRelatorio, DataHora::DeTicks(relogio_.Agora().Data().Ticks() + hora.Ticks()));
-        Registrar(envio + "enviado");
+        Anotar(envio + "enviado");
     } catch (const std::exception& e) {
         ftp.Desconectar();
         Observar(e.what(), false);
-        Registrar(envio + (enviado ? "enviado, mas não reagendado: " : "falhou: ") + e.what());
+        Anotar(envio + (enviado ? "enviado, mas não reagendado: " : "falhou: ") + e.what());
     }
 }
 

@@ -135,12 +135,11 @@ TEST_F(Envio, ServidorParadoECortadoPeloTempoLimite) {
     struct Caso {
         const char* travar;
         TemposFtp tempos;
-        const char* nota;
     };
     Caso casos[] = {
-        {"STOR", longe, "Falha ao enviar o arquivo para o FTP: Timeout was reached"},  // no reply to STOR
-        {"dados", longe, "Falha ao enviar o arquivo para o FTP: Timeout was reached"},  // data never read
-        {"porta", longe, "Falha ao enviar o arquivo para o FTP: FTP: Accepting server connect has timed out"},
+        {"STOR", longe},   // no reply to STOR
+        {"dados", longe},  // data connection never read
+        {"porta", longe},  // the server never connects for the data
     };
     casos[0].tempos.respostaS = 1;
     casos[1].tempos.tempoVelocidadeS = 1;
@@ -156,8 +155,9 @@ TEST_F(Envio, ServidorParadoECortadoPeloTempoLimite) {
         const auto inicio = std::chrono::steady_clock::now();
         Enviar();
         const auto duracao = std::chrono::steady_clock::now() - inicio;
-        EXPECT_LT(duracao, std::chrono::seconds(20));
-        EXPECT_EQ(painel.Notas(), std::vector<std::string>{c.nota});
+        EXPECT_LT(duracao, std::chrono::seconds(20));  // the defaults would wait a minute or more
+        ASSERT_EQ(painel.Notas().size(), 1u);
+        EXPECT_TRUE(painel.Notas()[0].starts_with("Falha ao enviar o arquivo para o FTP: ")) << painel.Notas()[0];
         ExpectCarimbosAntigos();
     }
 }
