@@ -1,0 +1,86 @@
+#pragma once
+// The publication cycle: every minute (and on "Publicar Agora") one pass
+// walks the active reports, builds each due report's sheet, uploads it to
+// the report's FTP server, checks it by size and schedules the next
+// publication. Plain C++ on the user-interface thread; the window hands in
+// the connection, the panel, the clock, the sheet builders and the message
+// boxes.
+#include <cstdint>
+#include <string>
+
+#include "app/ciclo/cliente_ftp.h"
+#include "app/ciclo/geradores.h"
+#include "app/ciclo/painel.h"
+#include "platform/data_hora.h"
+#include "platform/mensagens.h"
+#include "platform/relogio.h"
+
+namespace revorar {
+
+class Conexao;
+
+// Shown when the remote size differs from the local one (the remote file is deleted).
+inline constexpr const char* kMsgErroTransferencia =
+    "Erro na transferencia do arquivo para o FTP. A planilha não foi enviada.";
+inline constexpr const char* kMsgFaltouMeses = "Faltou informar a qtde de meses para publicação";
+inline constexpr const char* kMsgFaltouFtp = "Faltou informar os parâmetros para FTP";
+inline constexpr const char* kMsgNenhumaPlanilha = "Nenhuma planilha selecionada";
+
+// The statements of the cycle, exactly as the ERP's peers expect them.
+std::string SqlRelatoriosAtivos();
+std::string SqlPublicacaoImediata(int idRelatorio);
+std::string SqlRelatorioParaEnvio(int idRelatorio);
+std::string SqlProximaPublicacao(int idRelatorio, DataHora proxima);
+
+// The sheet file of a report: program folder + "/Excel/" + name + ".xls";
+// empty when the name holds '\', '/', ':' or NUL and so names no file here.
+std::string CaminhoPlanilha(const std::string& nomeRelatorio);
+
+class CicloPublicacao {
+public:
+    CicloPublicacao(Conexao& conexao, Painel& painel, Relogio& relogio, Geradores& geradores,
+                    Mensagens& mensagens);
+
+    // Timer1's tick: a pass, or nothing when a pass is running.
+    void Timer1Timer();
+    // "Publicar Agora" with the report id of the grid's current row (0: no
+    // row). Stamps the report as due, refreshes the grid and runs a pass;
+    // during a pass the stamp is made at once and one more pass follows the
+    // running one.
+    void btnPublicarClick(int idRelatorio);
+
+    // One pass. Called while a pass runs, it queues exactly one more, which
+    // starts when the running one ends. Errors outside the per-report guard
+    // end the pass and reach the caller (after a queued pass has run).
+    void PublicarRelatorios();
+    bool EmAndamento() const { return emAndamento_; }
+
+    void AgendarPublicacaoImediata(int idRelatorio);
+    // Uploads the report's sheet and, when the upload is good, schedules it.
+    // FTP failures end in lblObservacoes; reading the row or the local file
+    // fails to the caller.
+    void EnviarPlanilhaFTP(int idRelatorio);
+    void AgendarProximaPublicacao(int idRelatorio, DataHora proxima);
+    // Size in bytes of a file that no other program holds locked.
+    static int64_t TamanhoArquivo(const std::string& caminho);
+
+    // FTP timeouts; tests shorten them.
+    TemposFtp Tempos;
+
+private:
+    void Passo();
+    bool ConexaoPronta();
+    // lblObservacoes, and a log line unless the caller writes its own.
+    void Observar(const std::string& texto, bool registrar = true);
+
+    Conexao& conexao_;
+    Painel& painel_;
+    Relogio& relogio_;
+    Geradores& geradores_;
+    Mensagens& mensagens_;
+    bool emAndamento_ = false;
+    bool pendente_ = false;
+    std::string relatorioAtual_;  // for the log lines
+};
+
+}  // namespace revorar

@@ -1,0 +1,187 @@
+#pragma once
+// What the cycle's tests share: a panel that records what it was told, sheet
+// builders that write a known file into the Excel folder, and a fixture with
+// the ERP database, the program folder and a real FTP server.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/ciclo/ciclo.h"
+#include "banco_teste.h"
+#include "db/consulta.h"
+#include "mensagens_gravadas.h"
+#include "pasta_temporaria.h"
+#include "platform/programa.h"
+#include "platform/texto.h"
+#include "servidor_ftp.h"
+
+namespace revorar::teste {
+
+class PainelGravado : public Painel {
+public:
+    std::vector<std::string> eventos;
+    int situacao = 1;
+    std::string planilha;
+    std::string observacao;
+    // Runs at every ProcessarMensagens: a click or a tick arriving mid-pass.
+    std::function<void()> aoProcessar;
+
+    void SituacaoMonitor(int codigo) override {
+        if (codigo >= 1 && codigo <= 3) situacao = codigo;
+        eventos.push_back("situacao " + std::to_string(codigo));
+    }
+    void MostrarPlanilha(const std::string& nome) override {
+        planilha = nome;
+        eventos.push_back("planilha " + nome);
+    }
+    void MostrarObservacao(const std::string& texto) override {
+        observacao = texto;
+        eventos.push_back("obs " + texto);
+    }
+    void ProcessarMensagens() override {
+        eventos.push_back("mensagens");
+        if (aoProcessar) {
+            auto f = aoProcessar;
+            f();
+        }
+    }
+    void AtualizarGrade() override { eventos.push_back("grade"); }
+
+    // The notes that were not empty, in order.
+    std::vector<std::string> Notas() const {
+        std::vector<std::string> r;
+        for (const std::string& e : eventos)
+            if (e.starts_with("obs ") && e.size() > 4) r.push_back(e.substr(4));
+        return r;
+    }
+    size_t Contar(const std::string& evento) const {
+        size_t n = 0;
+        for (const std::string& e : eventos) n += e == evento;
+        return n;
+    }
+};
+
+// Writes "<conteudo> <nome>" to Excel/<name>.xls, as the real builders
+// write a sheet there; the sales builder finds its report's name in the
+// database like the real one.
+class GeradorTeste : public Geradores {
+public:
+    struct Chamada {
+        std::string tipo;  // "vendas" or "produtos"
+        int id = 0;
+        int empresa = 0;
+        DataHora inicio, fim;
+        std::string nome;
+    };
+    std::vector<Chamada> chamadas;
+    std::set<std::string> falhar;  // report names whose builder throws
+    std::string conteudo = "planilha de teste";
+
+    void GerarRelatorioVendas(int id, int empresa, DataHora inicio, DataHora fim, Conexao& conexao) override {
+        Consulta q(conexao);
+        q.Abrir("select nm_relatorio from tab_relatorio where id_relatorio = " + std::to_string(id));
+        const std::string nome = q.Valor(0, "nm_relatorio").ComoTexto();
+        chamadas.push_back({"vendas", id, empresa, inicio, fim, nome});
+        Escrever(nome);
+    }
+    void GerarPlanilhaProdutosVenda(const std::string& nome, Conexao&) override {
+        chamadas.push_back({"produtos", 0, 0, {}, {}, nome});
+        Escrever(nome);
+    }
+
+private:
+    void Escrever(const std::string& nome) {
+        if (falhar.count(nome)) throw Erro("Falha ao gerar " + nome);
+        EscreverArquivo(PastaPrograma() + "/Excel/" + nome + ".xls", conteudo + " " + nome);
+    }
+};
+
+// One row of tab_relatorio; texts NULL when not given.
+struct Relatorio {
+    int id = 1;
+    std::string nome = "Produtos para Venda";
+    std::optional<int> tipo = 2;
+    std::optional<int> meses = {};
+    std::optional<std::string> hora = "08:00";
+    std::optional<std::string> pasta = "relatorios";
+    std::optional<std::string> servidor = "127.0.0.1";
+    std::optional<int> porta = {};  // the fixture's server when not given
+    std::optional<std::string> usuario = {};
+    std::optional<std::string> senha = {};
+    std::optional<std::string> proxima = {};  // SQL timestamp text 'yyyy-mm-dd hh:nn:ss'
+    std::optional<std::string> ultima = {};
+    int empresa = 0;
+    std::string ativo = "S";
+};
+
+inline std::string TextoSql(const std::optional<std::string>& s) { return s ? LiteralSql(*s) : "NULL"; }
+inline std::string NumeroSql(const std::optional<int>& n) { return n ? std::to_string(*n) : "NULL"; }
+
+inline void InserirRelatorio(Conexao& con, const Relatorio& r, int portaPadrao) {
+    const ServidorFtp::Opcoes padrao;
+    Consulta q(con);
+    q.Executar(
+        "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio, qt_meses_publicacao, "
+        "ho_publicacao, ds_pasta_ftp, ds_servidor_ftp, no_porta_ftp, ds_usuario_ftp, ds_senha_ftp, "
+        "dh_proxima_public, dh_ultima_public, id_empresa) values (" +
+        std::to_string(r.id) + ", " + LiteralSql(r.nome) + ", " + LiteralSql(r.ativo) + ", " + NumeroSql(r.tipo) +
+        ", " + NumeroSql(r.meses) + ", " + TextoSql(r.hora) + ", " + TextoSql(r.pasta) + ", " +
+        TextoSql(r.servidor) + ", " + NumeroSql(r.porta ? r.porta : std::optional<int>(portaPadrao)) + ", " +
+        TextoSql(r.usuario ? r.usuario : padrao.usuario) + ", " + TextoSql(r.senha ? r.senha : padrao.senha) +
+        ", " + (r.proxima ? "timestamp " + LiteralSql(*r.proxima) : "NULL") + ", " +
+        (r.ultima ? "timestamp " + LiteralSql(*r.ultima) : "NULL") + ", " + std::to_string(r.empresa) + ")");
+    q.CommitRetaining();
+}
+
+// dd.mm.yyyy hh:nn:ss of a time stamp column ("" when NULL).
+inline std::string Carimbo(Conexao& con, int id, const std::string& coluna) {
+    Consulta q(con);
+    q.Abrir("select " + coluna + " from tab_relatorio where id_relatorio = " + std::to_string(id));
+    const Campo c = q.Valor(0, coluna);
+    return c.EhNulo() ? std::string() : c.ComoDataHora().Formatar("dd.mm.yyyy hh:nn:ss");
+}
+
+inline std::unique_ptr<ServidorFtp> NovoServidorFtp(ServidorFtp::Opcoes opcoes = {}) {
+    auto s = std::make_unique<ServidorFtp>(std::move(opcoes));
+    std::filesystem::create_directories(s->Raiz() + "/relatorios");
+    return s;
+}
+
+// Short FTP timeouts, so a stalled server costs a test seconds.
+inline void TemposCurtos(CicloPublicacao& ciclo) {
+    ciclo.Tempos.conexaoMs = 5000;
+    ciclo.Tempos.respostaS = 5;
+    ciclo.Tempos.aceiteMs = 5000;
+    ciclo.Tempos.tempoVelocidadeS = 5;
+}
+
+class CicloTeste : public ::testing::Test {
+protected:
+    CicloTeste() {
+        DefinirCaminhoPrograma(programa / "velmoraRevorarOZO");
+        TemposCurtos(ciclo);
+    }
+    ~CicloTeste() override { DefinirCaminhoPrograma(""); }
+
+    void Inserir(const Relatorio& r) { InserirRelatorio(banco.Con(), r, ftp->Porta()); }
+    std::string Carimbo(int id, const std::string& coluna) { return teste::Carimbo(banco.Con(), id, coluna); }
+    std::string NoServidor(const std::string& nome) const { return ftp->Raiz() + "/relatorios/" + nome; }
+    std::string Local(const std::string& nome) const { return programa / ("Excel/" + nome + ".xls"); }
+
+    BancoTeste banco{BancoTeste::Opcoes{.catalogo = false}};
+    PastaTemporaria programa;
+    std::unique_ptr<ServidorFtp> ftp = NovoServidorFtp();
+    PainelGravado painel;
+    RelogioFixo relogio{DataHora::De(2024, 3, 21, 8, 3)};
+    GeradorTeste geradores;
+    MensagensGravadas mensagens;
+    CicloPublicacao ciclo{banco.Con(), painel, relogio, geradores, mensagens};
+};
+
+}  // namespace revorar::teste

@@ -1,0 +1,254 @@
+// The upload of a report's sheet to a real FTP server on 127.0.0.1, the
+// size check and the rescheduling.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "ambiente.h"
+
+namespace revorar {
+namespace {
+
+using namespace teste;
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::GetCapturedStderr;
+
+class Envio : public CicloTeste {
+protected:
+    void SetUp() override {
+        Inserir({.id = 7, .nome = "Vendas do mês", .tipo = 1, .meses = 3, .proxima = "2024-03-21 08:00:00",
+                 .ultima = "2024-03-20 08:01:00"});
+        EscreverArquivo(Local("Vendas do mês"), std::string(50000, 'v'));
+    }
+    void Enviar(int id = 7) {
+        CaptureStderr();
+        ciclo.EnviarPlanilhaFTP(id);
+        registro = GetCapturedStderr();
+    }
+    void ExpectCarimbosAntigos(int id = 7) {
+        EXPECT_EQ(Carimbo(id, "dh_proxima_public"), "21.03.2024 08:00:00");
+        EXPECT_EQ(Carimbo(id, "dh_ultima_public"), "20.03.2024 08:01:00");
+    }
+    std::string registro;
+};
+
+TEST_F(Envio, SubstituiVerificaEReagendaComOsDoisCarimbos) {
+    EscreverArquivo(NoServidor("Vendas do mês.xls"), "versão de ontem");
+    Enviar();
+
+    EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), std::string(50000, 'v'));
+    EXPECT_EQ(painel.Notas(), std::vector<std::string>{});
+    EXPECT_EQ(painel.situacao, 3);
+    // 08:03 is past 08:00: tomorrow at 08:00. The last publication is the server's clock.
+    EXPECT_EQ(Carimbo(7, "dh_proxima_public"), "22.03.2024 08:00:00");
+    const std::string ultima = Carimbo(7, "dh_ultima_public");
+    EXPECT_EQ(ultima.substr(0, 10), RelogioSistema().Agora().Formatar("dd.mm.yyyy"));
+
+    // Login, folder, store, size, quit: in this order and nothing else but
+    // libcurl's PWD after login and the data connection's PORT and TYPE I.
+    const std::vector<std::string> comandos = ftp->Comandos();
+    ASSERT_EQ(comandos.size(), 9u) << ::testing::PrintToString(comandos);
+    EXPECT_EQ(comandos[0], "USER publicador");
+    EXPECT_EQ(comandos[1], "PASS ****");
+    EXPECT_EQ(comandos[2], "PWD");
+    EXPECT_EQ(comandos[3], "CWD relatorios");
+    EXPECT_TRUE(comandos[4].starts_with("PORT 127,0,0,1,")) << comandos[4];
+    EXPECT_EQ(comandos[5], "TYPE I");
+    EXPECT_EQ(comandos[6], "STOR Vendas do mês.xls");
+    EXPECT_EQ(comandos[7], "SIZE Vendas do mês.xls");
+    EXPECT_EQ(comandos[8], "QUIT");
+
+    // One line for the outcome, never the password.
+    EXPECT_NE(registro.find("Envio do relatório 7 ('Vendas do mês'): arquivo " + Local("Vendas do mês") +
+                            ", 50000 bytes, servidor 127.0.0.1:" + std::to_string(ftp->Porta()) +
+                            ", pasta 'relatorios': enviado"),
+              std::string::npos)
+        << registro;
+    EXPECT_EQ(registro.find(ftp->Config().senha), std::string::npos);
+}
+
+TEST_F(Envio, ServidorSemSizeApagaOArquivoEAvisa) {
+    ftp = NovoServidorFtp({.semSize = true});
+    Consulta(banco.Con()).Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()));
+    Enviar();
+
+    EXPECT_EQ(painel.Notas(), std::vector<std::string>{kMsgErroTransferencia});
+    EXPECT_EQ(std::string(kMsgErroTransferencia), "Erro na transferencia do arquivo para o FTP. A planilha não foi enviada.");
+    EXPECT_FALSE(std::filesystem::exists(NoServidor("Vendas do mês.xls")));
+    const std::vector<std::string> verbos = ftp->Verbos();
+    const std::vector<std::string> fim(verbos.end() - 4, verbos.end());
+    EXPECT_EQ(fim, (std::vector<std::string>{"STOR", "SIZE", "DELE", "QUIT"}));
+    ExpectCarimbosAntigos();
+    EXPECT_NE(registro.find("falhou: o servidor informou -1 bytes"), std::string::npos) << registro;
+}
+
+// Each failure leaves its text in the panel, the report due, and no
+// connection behind.
+TEST_F(Envio, FalhasDoServidorDeixamONotaEOsCarimbos) {
+    struct Caso {
+        const char* nome;
+        ServidorFtp::Opcoes servidor;
+        std::string sql;              // change to the report's row
+        std::string trechoDaNota;     // part of the note
+        std::vector<std::string> naoEnviados;  // commands that must not appear
+    };
+    const Caso casos[] = {
+        {"login recusado", {}, "ds_senha_ftp = 'errada'", "530", {"CWD", "STOR"}},
+        {"pasta inexistente", {}, "ds_pasta_ftp = 'nao/existe'", "550", {"STOR"}},
+        {"dados derrubados", {.derrubarDados = true}, "", "426", {"SIZE"}},
+        {"porta zero", {}, "no_porta_ftp = 0", "Porta FTP inválida: 0", {"USER"}},
+        {"servidor com barra", {}, "ds_servidor_ftp = '127.0.0.1/x'", "Servidor FTP inválido: 127.0.0.1/x", {"USER"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ftp = NovoServidorFtp(c.servidor);
+        painel.eventos.clear();
+        Consulta q(banco.Con());
+        q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()) +
+                   ", ds_senha_ftp = " + LiteralSql(ftp->Config().senha) + ", ds_pasta_ftp = 'relatorios'" +
+                   ", ds_servidor_ftp = '127.0.0.1'");
+        if (!c.sql.empty()) q.Executar("update tab_relatorio set " + c.sql);
+        q.CommitRetaining();
+        Enviar();
+        ASSERT_EQ(painel.Notas().size(), 1u);
+        EXPECT_NE(painel.Notas()[0].find(c.trechoDaNota), std::string::npos) << painel.Notas()[0];
+        ExpectCarimbosAntigos();
+        // Every command but QUIT was answered before the client went on: all logged.
+        const std::vector<std::string> verbos = ftp->Verbos(false);
+        for (const std::string& v : c.naoEnviados)
+            EXPECT_EQ(std::count(verbos.begin(), verbos.end(), v), 0) << v;
+        EXPECT_EQ(registro.find(ftp->Config().senha), std::string::npos);
+        EXPECT_EQ(registro.find("errada"), std::string::npos);
+        EXPECT_NE(registro.find("falhou"), std::string::npos) << registro;
+    }
+}
+
+// A silent server is cut off by the timeout that fits where it went silent:
+// each case leaves every other limit far away, so only its own can end it.
+TEST_F(Envio, ServidorParadoECortadoPeloTempoLimite) {
+    // Bigger than the socket buffers, so an unread data connection stalls the transfer.
+    EscreverArquivo(Local("Vendas do mês"), std::string(48 << 20, 'v'));
+    const TemposFtp longe{.conexaoMs = 60000, .respostaS = 60, .aceiteMs = 60000, .velocidadeMinima = 1,
+                          .tempoVelocidadeS = 60};
+    struct Caso {
+        const char* travar;
+        TemposFtp tempos;
+    };
+    Caso casos[] = {
+        {"STOR", longe},   // no reply to STOR
+        {"dados", longe},  // data connection never read
+        {"porta", longe},  // the server never connects for the data
+    };
+    casos[0].tempos.respostaS = 1;
+    casos[1].tempos.tempoVelocidadeS = 1;
+    casos[2].tempos.aceiteMs = 1000;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.travar);
+        ftp = NovoServidorFtp({.travar = c.travar});
+        Consulta q(banco.Con());
+        q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()));
+        q.CommitRetaining();
+        ciclo.Tempos = c.tempos;
+        painel.eventos.clear();
+        const auto inicio = std::chrono::steady_clock::now();
+        Enviar();
+        const auto duracao = std::chrono::steady_clock::now() - inicio;
+        EXPECT_LT(duracao, std::chrono::seconds(20));  // the defaults would wait a minute or more
+        ASSERT_EQ(painel.Notas().size(), 1u);
+        EXPECT_TRUE(painel.Notas()[0].starts_with("Falha ao enviar o arquivo para o FTP: ")) << painel.Notas()[0];
+        ExpectCarimbosAntigos();
+    }
+}
+
+// Text from the database that would add a command to the FTP exchange is
+// refused before any connection.
+TEST_F(Envio, CaractereDeControleRecusadoAntesDeConectar) {
+    EscreverArquivo(Local("Vendas\r\nDELE x"), "x");
+    const struct {
+        std::string sql;
+        std::string coluna;
+    } casos[] = {
+        {"ds_pasta_ftp = 'relatorios' || ascii_char(13) || ascii_char(10) || 'DELE x'", "DS_PASTA_FTP"},
+        {"ds_usuario_ftp = 'publicador' || ascii_char(10) || 'SITE x'", "DS_USUARIO_FTP"},
+        {"ds_senha_ftp = 'segredo' || ascii_char(0)", "DS_SENHA_FTP"},
+        {"nm_relatorio = 'Vendas' || ascii_char(13) || ascii_char(10) || 'DELE x'", "NM_RELATORIO"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.coluna);
+        banco.Executar("delete from tab_relatorio;\n");
+        Inserir({.id = 7, .nome = "Vendas do mês", .tipo = 1, .meses = 3, .proxima = "2024-03-21 08:00:00",
+                 .ultima = "2024-03-20 08:01:00"});
+        Consulta q(banco.Con());
+        q.Executar("update tab_relatorio set " + c.sql);
+        q.CommitRetaining();
+        painel.eventos.clear();
+        Enviar();
+        EXPECT_EQ(painel.Notas(),
+                  std::vector<std::string>{c.coluna + " contém um caractere de controle e foi recusado. "
+                                                      "A planilha não foi enviada."});
+        ExpectCarimbosAntigos();
+        EXPECT_TRUE(ftp->Comandos(false).empty());
+        EXPECT_EQ(registro.find("segredo"), std::string::npos);
+    }
+}
+
+TEST_F(Envio, HoraDePublicacao) {
+    const struct {
+        std::optional<std::string> hora;
+        std::string proxima;  // "" = not rescheduled
+        std::string nota;
+    } casos[] = {
+        {"", "22.03.2024 00:00:00", ""},
+        {std::nullopt, "22.03.2024 00:00:00", ""},
+        {"09:15", "21.03.2024 09:15:00", ""},
+        {"25:00", "", "'25:00' não é um horário válido"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.hora.value_or("NULL"));
+        Consulta q(banco.Con());
+        q.Executar("update tab_relatorio set dh_proxima_public = '2024-03-21 08:00:00', dh_ultima_public = "
+                   "'2024-03-20 08:01:00', ho_publicacao = " + TextoSql(c.hora));
+        q.CommitRetaining();
+        std::filesystem::remove(NoServidor("Vendas do mês.xls"));
+        painel.eventos.clear();
+        Enviar();
+        // The file went up either way; only the schedule differs.
+        EXPECT_TRUE(std::filesystem::exists(NoServidor("Vendas do mês.xls")));
+        EXPECT_EQ(painel.observacao, c.nota);
+        if (c.proxima.empty()) ExpectCarimbosAntigos();
+        else EXPECT_EQ(Carimbo(7, "dh_proxima_public"), c.proxima);
+    }
+}
+
+TEST_F(Envio, SemArquivoLocalNadaAconteceENadaSeMostra) {
+    for (const std::string nome : {"Relatório sem planilha", "../Vendas do mês", "Excel:Vendas"}) {
+        SCOPED_TRACE(nome);
+        Consulta q(banco.Con());
+        q.Executar("update tab_relatorio set nm_relatorio = " + LiteralSql(nome));
+        q.CommitRetaining();
+        Enviar();
+        EXPECT_TRUE(painel.eventos.empty()) << ::testing::PrintToString(painel.eventos);
+        EXPECT_TRUE(ftp->Comandos(false).empty());
+        ExpectCarimbosAntigos();
+    }
+}
+
+TEST_F(Envio, ArquivoPresoPorOutroProgramaChegaAoChamador) {
+    const int fd = ::open(Local("Vendas do mês").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    try {
+        ciclo.EnviarPlanilhaFTP(7);
+        ADD_FAILURE() << "a locked file must not be read";
+    } catch (const Erro& e) {
+        EXPECT_EQ(std::string(e.what()), "O arquivo " + Local("Vendas do mês") + " está sendo usado por outro programa");
+    }
+    ::close(fd);
+    EXPECT_TRUE(ftp->Comandos(false).empty());
+    ExpectCarimbosAntigos();
+}
+
+}  // namespace
+}  // namespace revorar

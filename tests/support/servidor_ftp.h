@@ -1,0 +1,52 @@
+#pragma once
+// A real FTP server (pyftpdlib) on 127.0.0.1 on a free port, with one user
+// and one home folder, for the upload tests. It logs every command it
+// receives (the password masked), and can be told to misbehave.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "pasta_temporaria.h"
+
+namespace revorar::teste {
+
+class ServidorFtp {
+public:
+    struct Opcoes {
+        std::string usuario = "publicador";
+        std::string senha = "s3nh@ secreta";
+        bool semSize = false;        // answers SIZE with 500
+        bool derrubarDados = false;  // drops the data connection of a STOR
+        // "STOR": never answers STOR; "dados": answers 150 and never reads
+        // the data connection; "porta": accepts PORT and never connects.
+        std::string travar = {};
+    };
+
+    ServidorFtp();
+    explicit ServidorFtp(Opcoes opcoes);
+    ~ServidorFtp();
+    ServidorFtp(const ServidorFtp&) = delete;
+    ServidorFtp& operator=(const ServidorFtp&) = delete;
+
+    int Porta() const { return porta_; }
+    const Opcoes& Config() const { return opcoes_; }
+    // The user's home folder on this machine.
+    const std::string& Raiz() const { return raiz_; }
+
+    // Every command line received so far ("PASS ****" for the password).
+    // Waits up to five seconds for a QUIT when `esperarQuit`.
+    std::vector<std::string> Comandos(bool esperarQuit = true) const;
+    // The same, the verbs only ("USER", "PASS", "CWD"...).
+    std::vector<std::string> Verbos(bool esperarQuit = true) const;
+
+private:
+    Opcoes opcoes_;
+    PastaTemporaria pasta_;
+    std::string raiz_;
+    std::string log_;
+    pid_t pid_ = -1;
+    int porta_ = 0;
+};
+
+}  // namespace revorar::teste
