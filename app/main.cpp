@@ -2,6 +2,7 @@
 // (whose start-up sequence may end the program) and runs the message loop.
 #include <cstdlib>
 
+#include "app/ciclo/geradores_planilhas.h"
 #include "app/janela/aplicacao.h"
 #include "app/janela/mensagens_qt.h"
 #include "app/janela/sinais.h"
@@ -28,9 +29,11 @@ int main(int argc, char** argv) {
     }
 
     RelogioSistema relogio;
+    GeradoresPlanilhas geradores;
     TfrmPrincipal::Dependencias dep;
     dep.mensagens = &mensagens;
     dep.relogio = &relogio;
+    dep.geradores = &geradores;
     dep.credenciais = CredenciaisDoAmbiente();
     dep.prepararAmbiente = PrepararAmbienteAtualizacao;
     dep.atualizarAplicativo = AtualizarAplicativo;

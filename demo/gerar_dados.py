@@ -211,7 +211,7 @@ out.append("insert into tab_relatorio (id_relatorio, nm_relatorio, id_usuario, d
 out.append("insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio) values "
            "(4, 'Relatório desativado', 'N', 1);")
 coluna = 0
-for rel, campos in ((1, [2, 8, 9, 11, 40, 39]), (2, [26, 27, 30, 32, 25, 56, 37])):
+for rel, campos in ((1, [2, 8, 9, 11, 40, 39, 82]), (2, [26, 27, 30, 32, 25, 37])):
     for pos, campo in enumerate(campos, 1):
         coluna += 1
         ins("tab_relatorio_coluna", coluna, rel, campo, pos)

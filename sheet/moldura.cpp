@@ -20,8 +20,12 @@ std::string TrocarSeparadores(std::string_view mascara) {
     return r;
 }
 
+bool NomePlanilhaValido(const std::string& nomePlanilha) {
+    return nomePlanilha.find_first_of(std::string_view("\\/:\0", 4)) == std::string::npos;
+}
+
 std::string CaminhoPlanilha(const std::string& nomePlanilha) {
-    if (nomePlanilha.find_first_of("\\/:") != std::string::npos)
+    if (!NomePlanilhaValido(nomePlanilha))
         throw Erro("Nome de planilha inválido: \"" + nomePlanilha + "\" (não pode conter \\, / ou :)");
     return PastaPrograma() + kSeparador + "Excel" + kSeparador + nomePlanilha + ".xls";
 }

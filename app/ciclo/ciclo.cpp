@@ -11,6 +11,7 @@
 #include "platform/programa.h"
 #include "platform/registro.h"
 #include "platform/texto.h"
+#include "sheet/moldura.h"
 
 namespace revorar {
 namespace {
@@ -67,11 +68,6 @@ std::string SqlProximaPublicacao(int idRelatorio, DataHora proxima) {
     return std::string(" update tab_relatorio set dh_proxima_public = ") + "'" +
            proxima.Formatar("dd.mm.yyyy hh:nn:ss") + "'" + "," + " dh_ultima_public = current_timestamp" +
            " where id_relatorio = " + std::to_string(idRelatorio);
-}
-
-std::string CaminhoPlanilha(const std::string& nomeRelatorio) {
-    if (nomeRelatorio.find_first_of(std::string_view("\\/:\0", 4)) != std::string::npos) return {};
-    return PastaPrograma() + "/Excel/" + nomeRelatorio + ".xls";
 }
 
 CicloPublicacao::CicloPublicacao(Conexao& conexao, Painel& painel, Relogio& relogio, Geradores& geradores,
@@ -216,8 +212,10 @@ void CicloPublicacao::EnviarPlanilhaFTP(int idRelatorio) {
     Consulta q(conexao_);
     q.Abrir(SqlRelatorioParaEnvio(idRelatorio));
     const std::string nome = q.Valor(0, "NM_RELATORIO").ComoTexto();
+    // A name that is no single file name names no file here: nothing is sent.
+    if (!NomePlanilhaValido(nome)) return;
     const std::string local = CaminhoPlanilha(nome);
-    if (local.empty() || !ArquivoExiste(local)) return;  // stays due; nothing shown
+    if (!ArquivoExiste(local)) return;  // stays due; nothing shown
 
     painel_.SituacaoMonitor(3);
     const int64_t tamanhoLocal = TamanhoArquivo(local);

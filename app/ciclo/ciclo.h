@@ -32,10 +32,6 @@ std::string SqlPublicacaoImediata(int idRelatorio);
 std::string SqlRelatorioParaEnvio(int idRelatorio);
 std::string SqlProximaPublicacao(int idRelatorio, DataHora proxima);
 
-// The sheet file of a report: program folder + "/Excel/" + name + ".xls";
-// empty when the name holds '\', '/', ':' or NUL and so names no file here.
-std::string CaminhoPlanilha(const std::string& nomeRelatorio);
-
 class CicloPublicacao {
 public:
     CicloPublicacao(Conexao& conexao, Painel& painel, Relogio& relogio, Geradores& geradores,

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "app/ciclo/ciclo.h"
 #include "app/janela/bandeja.h"
 #include "app/janela/bevel.h"
 #include "db/consulta.h"
@@ -49,6 +50,7 @@ TfrmPrincipal::TfrmPrincipal(Dependencias dependencias) : dep_(std::move(depende
 
 TfrmPrincipal::~TfrmPrincipal() {
     timer1_->stop();
+    ciclo_.reset();
     bandeja_.reset();  // removes the notification-area icon
 }
 
@@ -139,6 +141,8 @@ void TfrmPrincipal::FormCreate() {
         ExibirVersao();
         const std::string caminho = ObterCaminhoBanco(*dep_.mensagens);
         ConectarBanco(caminho, banco_, *dep_.mensagens, dep_.credenciais, dep_.prepararAmbiente);
+        ciclo_ = std::make_unique<CicloPublicacao>(*banco_.IBD_BancoDados, *this, *dep_.relogio, *dep_.geradores,
+                                                   *dep_.mensagens);
         if (dep_.atualizarAplicativo) dep_.atualizarAplicativo(*banco_.IBD_BancoDados, *dep_.mensagens);
         CriarGrade();
         timer1_->start();
@@ -231,13 +235,13 @@ void TfrmPrincipal::pmnuiOpenClick() {
 void TfrmPrincipal::BitBtn1Click() { close(); }
 
 void TfrmPrincipal::btnPublicarClick() {
-    if (IdSelecionado() == 0) {
-        dep_.mensagens->Mostrar("Nenhuma planilha selecionada", kTituloAviso, Icone::Aviso);
-        return;
-    }
+    if (ciclo_) ciclo_->btnPublicarClick(IdSelecionado());
+    else dep_.mensagens->Mostrar(kMsgNenhumaPlanilha, kTituloAviso, Icone::Aviso);  // start-up cut short
 }
 
-void TfrmPrincipal::Timer1Timer() {}
+void TfrmPrincipal::Timer1Timer() {
+    if (ciclo_) ciclo_->Timer1Timer();
+}
 
 void TfrmPrincipal::closeEvent(QCloseEvent* evento) {
     evento->ignore();  // closing only hides: the monitor goes on

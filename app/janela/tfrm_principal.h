@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ciclo/geradores.h"
 #include "app/ciclo/painel.h"
 #include "db/caminho_banco.h"
 #include "platform/mensagens.h"
@@ -22,17 +23,19 @@ class QTimer;
 namespace revorar {
 
 class Bandeja;
+class CicloPublicacao;
 class Consulta;
 
 inline constexpr const char* kTituloAplicacao = "velmora Revorar OZO";
 
 class TfrmPrincipal : public QWidget, public Painel {
 public:
-    // What start-up needs from outside: message boxes, the clock, the
-    // database login, and the two steps of the update unit.
+    // What start-up needs from outside: message boxes, the clock, the sheet
+    // builders, the database login, and the two steps of the update unit.
     struct Dependencias {
         Mensagens* mensagens = nullptr;
         Relogio* relogio = nullptr;
+        Geradores* geradores = nullptr;
         Credenciais credenciais;
         PrepararAmbiente prepararAmbiente;
         std::function<void(Conexao&, Mensagens&)> atualizarAplicativo;
@@ -69,6 +72,7 @@ public:
     QTimer* Timer1() const { return timer1_; }
     Bandeja* BandejaIcone() const { return bandeja_.get(); }
     bool GradeCriada() const { return qryGrid_ != nullptr; }
+    CicloPublicacao* Ciclo() const { return ciclo_.get(); }
 
     // The application's general error handling: a box with the error's text.
     void ErroGeral(const std::exception& e);
@@ -84,6 +88,7 @@ private:
     Dependencias dep_;
     BancoDados banco_;
     std::unique_ptr<Consulta> qryGrid_;
+    std::unique_ptr<CicloPublicacao> ciclo_;
     std::unique_ptr<Bandeja> bandeja_;
 
     QGroupBox* groupBox1_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <ctime>
 
+#include "app/ciclo/geradores_planilhas.h"
 #include "app/janela/bandeja.h"
 #include "app/janela/tfrm_principal.h"
 #include "db/erro_banco.h"
@@ -37,6 +38,7 @@ protected:
             "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo) values (5, 'Antigo', 'N');\n");
         dep.mensagens = &mensagens;
         dep.relogio = &relogio;
+        dep.geradores = &geradores;
         dep.credenciais = {"sysdba", ""};
         dep.prepararAmbiente = [this](const std::string& ini) { passos.push_back("preparar " + ini); };
         dep.atualizarAplicativo = [this](Conexao& c, Mensagens&) {
@@ -58,6 +60,7 @@ protected:
     InstalacaoTeste inst;
     MensagensGravadas mensagens;
     RelogioFixo relogio{DataHora::De(2024, 3, 21, 9, 5, 7)};
+    GeradoresPlanilhas geradores;
     std::vector<std::string> passos;
     bool falhaNaAtualizacao = false;
     TfrmPrincipal::Dependencias dep;

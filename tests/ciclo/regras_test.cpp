@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/ciclo/ciclo.h"
+#include "platform/erro.h"
+#include "sheet/moldura.h"
 #include "app/ciclo/horario.h"
 #include "app/ciclo/periodo.h"
 #include "platform/programa.h"
@@ -93,8 +95,10 @@ TEST(ComandosSql, TextosExatos) {
 TEST(CaminhoPlanilha, NomesQueNaoNomeiamArquivo) {
     DefinirCaminhoPrograma("/opt/erp/velmoraRevorarOZO");
     EXPECT_EQ(CaminhoPlanilha("Vendas do mês"), "/opt/erp/Excel/Vendas do mês.xls");
-    for (const std::string& nome : {std::string("../Vendas"), std::string("a\\b"), std::string("C:Vendas"), std::string("a\0b", 3)})
-        EXPECT_EQ(CaminhoPlanilha(nome), "") << nome;
+    for (const std::string& nome : {std::string("../Vendas"), std::string("a\\b"), std::string("C:Vendas"), std::string("a\0b", 3)}) {
+        EXPECT_FALSE(NomePlanilhaValido(nome)) << nome;
+        EXPECT_THROW(CaminhoPlanilha(nome), Erro) << nome;
+    }
     DefinirCaminhoPrograma("");
 }
 
