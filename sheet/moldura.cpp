@@ -21,8 +21,11 @@ std::string TrocarSeparadores(std::string_view mascara) {
 }
 
 std::string CaminhoPlanilha(const std::string& nomePlanilha) {
-    if (nomePlanilha.find_first_of("\\/:") != std::string::npos)
-        throw Erro("Nome de planilha inválido: \"" + nomePlanilha + "\" (não pode conter \\, / ou :)");
+    // A NUL would end the name early for the file system, so another file
+    // than the one named would be deleted and written.
+    if (nomePlanilha.find_first_of(std::string_view("\\/:\0", 4)) != std::string::npos)
+        throw Erro("Nome de planilha inválido: \"" + nomePlanilha +
+                   "\" (não pode conter \\, /, : nem o caractere nulo)");
     return PastaPrograma() + kSeparador + "Excel" + kSeparador + nomePlanilha + ".xls";
 }
 

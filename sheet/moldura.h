@@ -18,8 +18,8 @@ class Consulta;
 // workbook takes "#.##0,000".
 std::string TrocarSeparadores(std::string_view mascara);
 
-// Program folder + "/Excel/" + name + ".xls". A name holding '\', '/' or ':'
-// is not one file name and is refused with an Erro.
+// Program folder + "/Excel/" + name + ".xls". A name holding '\', '/', ':'
+// or a NUL is not one file name and is refused with an Erro.
 std::string CaminhoPlanilha(const std::string& nomePlanilha);
 
 // The masks of tab_parametro row 1, already through TrocarSeparadores.
