@@ -88,6 +88,8 @@ TEST_F(PlanilhaRelatorio, CelulasTipadasPelaClasseDoCampoEFormatadasPeloNome) {
         // numeric class without a special name: currency, exact to four places
         {"cast(12.34 as numeric(15,2)) as VL_TOTAL", "numero", "", 12.34, kMoeda},
         {"cast(1.2345 as numeric(18,4)) as VL_PRECISO", "numero", "", 1.2345, kMoeda},
+        {"cast(1.25 as numeric(4,2)) as VL_SMALLINT", "numero", "", 1.25, kMoeda},  // every storage of a scale
+        {"cast(-3.5 as numeric(9,2)) as VL_INTEGER", "numero", "", -3.5, kMoeda},
         {"cast(2.5 as double precision) as VL_DUPLO", "numero", "", 2.5, kMoeda},
         {"cast(0.1 as float) as VL_FLOAT", "numero", "", 0.1, kMoeda},
         {"cast(null as numeric(15,2)) as VL_VAZIO", "numero", "", 0, kMoeda},
