@@ -25,8 +25,11 @@ bool NomePlanilhaValido(const std::string& nomePlanilha) {
 }
 
 std::string CaminhoPlanilha(const std::string& nomePlanilha) {
+    // A NUL would end the name early for the file system, so another file
+    // than the one named would be deleted and written.
     if (!NomePlanilhaValido(nomePlanilha))
-        throw Erro("Nome de planilha inválido: \"" + nomePlanilha + "\" (não pode conter \\, / ou :)");
+        throw Erro("Nome de planilha inválido: \"" + nomePlanilha +
+                   "\" (não pode conter \, /, : nem o caractere nulo)");
     return PastaPrograma() + kSeparador + "Excel" + kSeparador + nomePlanilha + ".xls";
 }
 

@@ -1,8 +1,11 @@
 #include "sheet/planilha_relatorio.h"
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "db/consulta.h"
+#include "platform/erro.h"
 #include "platform/texto.h"
 #include "sheet/moldura.h"
 
@@ -37,6 +40,29 @@ const std::string* FormatoNumerico(const std::string& nome, const Mascaras& m) {
     if (nome == "PARTICIPACAO" || maiusculo == "VL_TOTAL_PESO_BRUT" || maiusculo == "VL_TOTAL_PESO_LIQ")
         return &kDuasCasas;
     return nullptr;
+}
+
+// The field as a currency value: four decimal places in a 64-bit integer,
+// as the ERP's Currency type holds them. A value beyond that range would
+// wrap around into a wrong number, so it is refused.
+Decimal MoedaDe(const Campo& campo, int linha) {
+    constexpr int64_t kMaximo = INT64_MAX / 10000;  // whole units that still fit
+    bool cabe;
+    Decimal d;
+    if (campo.Tipo() == TipoCampo::Float || campo.Tipo() == TipoCampo::Double) {
+        const double v = campo.ComoDouble();
+        cabe = std::fabs(v) < static_cast<double>(kMaximo);
+        if (cabe) d = campo.ComoDecimal();
+    } else {
+        d = campo.ComoDecimal();
+        int64_t limite = kMaximo;
+        for (int c = 0; c < d.casas && c < kCasasMoeda; ++c) limite *= 10;
+        cabe = d.casas > kCasasMoeda || (d.valor <= limite && d.valor >= -limite);
+    }
+    if (!cabe)
+        throw Erro("O valor do campo " + campo.Nome() + " na linha " + std::to_string(linha) +
+                   " não cabe numa célula de moeda (limite de 922.337.203.685.477 em valor absoluto).");
+    return d.NaEscala(kCasasMoeda);
 }
 
 }  // namespace
@@ -84,7 +110,7 @@ void GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& co
                             p.Formato(linha, coluna, *formatos[i]);
                             p.Double(linha, coluna, campo.ComoDouble());
                         } else {
-                            p.Moeda(linha, coluna, campo.ComoDecimal().NaEscala(kCasasMoeda));
+                            p.Moeda(linha, coluna, MoedaDe(campo, linha));
                         }
                         break;
                     case Classe::Texto: p.Texto(linha, coluna, "'" + campo.ComoTexto()); break;

@@ -52,6 +52,8 @@ PastaLida LerComXlrd(const std::string& caminho) {
             c.formato = f.at(5);
             c.negrito = f.at(6) == "1";
             p.celulas[{std::stoi(f.at(1)), std::stoi(f.at(2))}] = c;
+        } else if (f[0] == "formula") {
+            p.formulas[{std::stoi(f.at(1)), std::stoi(f.at(2))}] = f.at(3);
         }
     }
     return p;

@@ -1,6 +1,7 @@
 #pragma once
 // A workbook as xlrd (an independent reader) sees it: the sheet's name and
-// size, column widths, and each cell's type, value, number format and bold.
+// size, column widths, each cell's type, value, number format and bold, and
+// the formulas in R1C1 notation.
 #include <map>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@ struct PastaLida {
     int linhas = 0, colunas = 0;
     std::map<int, int> larguras;  // column (from 1) -> COLINFO width
     std::map<std::pair<int, int>, CelulaLida> celulas;
+    std::map<std::pair<int, int>, std::string> formulas;  // "=SUM(R[-3]C:R[-1]C)"
 
     const CelulaLida& Em(int linha, int coluna) const;
     bool Tem(int linha, int coluna) const { return celulas.count({linha, coluna}) > 0; }

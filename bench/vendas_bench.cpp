@@ -1,0 +1,133 @@
+// Times the sales sheet on a database of at least 50,000 invoice items
+// (built by run-sales-bench): (a) the whole generation, report builder ->
+// statement -> GerarPlanilhaRelatorio -> workbook file, against (b) the bare
+// fetch of the same statement with Consulta::Abrir and no workbook, in the
+// same run, alternating, after one warm-up of each. Prints every run, the
+// medians and the ratio a/b, and the builder's own share (its catalogue
+// queries without the statement).
+// Usage: bench_vendas database.fdb work-folder [runs]
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "db/conexao.h"
+#include "db/consulta.h"
+#include "platform/data_hora.h"
+#include "platform/programa.h"
+#include "report/gerar_relatorio_vendas.h"
+#include "sheet/planilha_relatorio.h"
+
+namespace {
+
+using namespace revorar;
+using Relogio = std::chrono::steady_clock;
+
+constexpr int kRelatorio = 1;
+const DataHora kInicio = DataHora::De(2024, 1, 1);
+const DataHora kFim = DataHora::De(2024, 12, 31);
+
+double Segundos(Relogio::time_point desde) {
+    return std::chrono::duration<double>(Relogio::now() - desde).count();
+}
+
+double Mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// (a): everything a due sales report costs up to its file.
+double GerarTudo(Conexao& conexao) {
+    const auto t = Relogio::now();
+    GerarRelatorioVendas(kRelatorio, 0, kInicio, kFim, conexao, GerarPlanilhaRelatorio);
+    return Segundos(t);
+}
+
+// The report builder alone: the statement, neither run nor written.
+double SoMontar(Conexao& conexao, std::string& sql) {
+    const auto t = Relogio::now();
+    GerarRelatorioVendas(kRelatorio, 0, kInicio, kFim, conexao, [&](int, const std::string& s, Conexao&) { sql = s; });
+    return Segundos(t);
+}
+
+// (b): the statement alone, fetched whole and released.
+double SoBuscar(Conexao& conexao, const std::string& sql, size_t& linhas, size_t& campos) {
+    const auto t = Relogio::now();
+    {
+        Consulta q(conexao);
+        q.Abrir(sql);
+        linhas = q.Linhas();
+        campos = q.NumCampos();
+    }
+    return Segundos(t);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "uso: %s banco.fdb pasta-de-trabalho [execuções]\n", argv[0]);
+        return 2;
+    }
+    const std::string arquivoBanco = argv[1];
+    const std::string pasta = argv[2];
+    const int execucoes = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
+    try {
+        // The program "lives" in the work folder, so its Excel folder is made there.
+        ::mkdir((pasta + "/Sistema").c_str(), 0755);
+        DefinirCaminhoPrograma(pasta + "/Sistema/velmoraRevorarOZO");
+
+        Conexao conexao;
+        Transacao transacao;
+        conexao.Parametros = {"user_name=sysdba", "password=", "lc_ctype=UTF8"};
+        conexao.NomeBanco = arquivoBanco;
+        transacao.Parametros = {"read_committed", "rec_version", "nowait"};
+        transacao.BancoPadrao = &conexao;
+        conexao.TransacaoPadrao = &transacao;
+        conexao.Abrir();
+
+        std::string sql;
+        SoMontar(conexao, sql);
+        std::printf("statement: %s\n\n", sql.c_str());
+
+        size_t linhas = 0, campos = 0;
+        SoBuscar(conexao, sql, linhas, campos);  // warm-up: pages in the cache
+        GerarTudo(conexao);
+        std::vector<double> a, b, montar;
+        for (int i = 0; i < execucoes; ++i) {
+            if (i % 2 == 0) {
+                b.push_back(SoBuscar(conexao, sql, linhas, campos));
+                a.push_back(GerarTudo(conexao));
+            } else {
+                a.push_back(GerarTudo(conexao));
+                b.push_back(SoBuscar(conexao, sql, linhas, campos));
+            }
+            montar.push_back(SoMontar(conexao, sql));
+            std::printf("run %d: generation %.3f s, bare fetch %.3f s\n", i + 1, a.back(), b.back());
+        }
+
+        const std::string arquivo = pasta + "/Sistema/Excel/Vendas por Item.xls";
+        struct stat st{};
+        ::stat(arquivo.c_str(), &st);
+        struct rusage uso{};
+        ::getrusage(RUSAGE_SELF, &uso);
+        const double ma = Mediana(a), mb = Mediana(b);
+        std::printf("\nresult: %zu rows x %zu fields; workbook %s, %.1f MiB; peak RSS %.1f MiB\n", linhas, campos,
+                    arquivo.c_str(), st.st_size / 1048576.0, uso.ru_maxrss / 1024.0);
+        std::printf("median of %d runs: (a) generation %.3f s, (b) bare fetch %.3f s, ratio a/b %.2f (bar: 1.50)\n",
+                    execucoes, ma, mb, ma / mb);
+        std::printf("of which the report builder alone: %.3f s; the sheet (cells, file) about %.3f s\n",
+                    Mediana(montar), ma - mb - Mediana(montar));
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_vendas: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,164 @@
+// The products-for-sale sheet, written from the fixture database and read
+// back with xlrd: titles, order, texts, prices, available stock and pending
+// entries, and the three stock lookups.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ambiente_planilhas.h"
+#include "db/erro_banco.h"
+#include "sheet/planilha_produtos_venda.h"
+
+namespace revorar {
+namespace {
+
+using teste::CelulaLida;
+using teste::PastaLida;
+using teste::kMascaraQuantidade;
+using teste::kMascaraValor;
+
+// Four products for sale, inserted out of name order, and three that are not
+// ('N', a lower-case 's', NULL) whose names would sort first.
+//   Chave de fenda: everything filled; stock 20 minus type-4 movements of 7.5
+//                   gives 12,5; type-3 movements of 4 + 0.25 give 4.25.
+//   Arruela:        no manufacturer, type, group, field, price, stock row or
+//                   movement.
+//   Broca:          no stock row; type-4 movements of 1 and 2 give -3.
+//   Disco:          a whole stock of 7; a type-1 movement counts for nothing.
+const char* kProdutos = R"(
+insert into cad_pessoa (id_pessoa, nm_pessoa, nm_pesquisa) values (30, 'Fábrica Ação Ltda', 'FÁBRICA AÇÃO');
+insert into tab_tipo_produto values (1, 'Acabado');
+insert into tab_grupo_produto values (1, 'Ferragens');
+insert into tab_atividade values (1, 'Construção');
+insert into cad_produto (id_produto, cd_produto, nm_produto, id_fabrica, id_tp_produto, id_gr_produto, id_atividade, vl_venda, vl_atacado, vl_minimo, st_venda) values (3, '007', 'Chave de fenda', 30, 1, 1, 1, 1234.5678, 0.0001, -2.5, 'S');
+insert into cad_produto (id_produto, cd_produto, nm_produto, st_venda) values (1, 'B-1', 'Arruela', 'S');
+insert into cad_produto (id_produto, cd_produto, nm_produto, id_fabrica, vl_venda, vl_atacado, vl_minimo, st_venda) values (2, 'C-2', 'Broca', 30, 10, 9, 8, 'S');
+insert into cad_produto (id_produto, cd_produto, nm_produto, vl_venda, vl_atacado, vl_minimo, st_venda) values (4, '12,5', 'Disco', 99999.9999, 1, 1, 'S');
+insert into cad_produto (id_produto, cd_produto, nm_produto, st_venda) values (5, 'A-5', 'Alicate', 'N');
+insert into cad_produto (id_produto, cd_produto, nm_produto, st_venda) values (6, 'A-6', 'Abraçadeira', 's');
+insert into cad_produto (id_produto, cd_produto, nm_produto, st_venda) values (7, 'A-7', 'Anel', null);
+insert into cad_produto_estoque values (3, 20);
+insert into cad_produto_estoque values (4, 7);
+insert into cad_produto_estoque values (5, 50);
+insert into mov_nf_comercio (id_nf_comercio, id_tp_mov_estoque) values (1, 4);
+insert into mov_nf_comercio (id_nf_comercio, id_tp_mov_estoque) values (2, 4);
+insert into mov_nf_comercio (id_nf_comercio, id_tp_mov_estoque) values (3, 3);
+insert into mov_nf_comercio (id_nf_comercio, id_tp_mov_estoque) values (4, 3);
+insert into mov_nf_comercio (id_nf_comercio, id_tp_mov_estoque) values (5, 1);
+insert into mov_nf_comercio_item (id_nf_comercio_item, id_nf_comercio, id_produto, qt_produto) values (1, 1, 3, 7.5);
+insert into mov_nf_comercio_item (id_nf_comercio_item, id_nf_comercio, id_produto, qt_produto) values (2, 1, 2, 1);
+insert into mov_nf_comercio_item (id_nf_comercio_item, id_nf_comercio, id_produto, qt_produto) values (3, 2, 2, 2);
+insert into mov_nf_comercio_item (id_nf_comercio_item, id_nf_comercio, id_produto, qt_produto) values (4, 3, 3, 4);
+insert into mov_nf_comercio_item (id_nf_comercio_item, id_nf_comercio, id_produto, qt_produto) values (5, 4, 3, 0.25);
+insert into mov_nf_comercio_item (id_nf_comercio_item, id_nf_comercio, id_produto, qt_produto) values (6, 5, 4, 100);
+insert into mov_nf_comercio_item (id_nf_comercio_item, id_nf_comercio, id_produto, qt_produto) values (7, 2, 5, 9);
+insert into mov_nf_comercio_item (id_nf_comercio_item, id_nf_comercio, id_produto, qt_produto) values (8, 3, 4, null);
+)";
+
+const char* const kPreco = "R$ #,##0.00;\\(R$ #,##0.00\\)";  // as the file stores it
+
+class ProdutosVenda : public teste::AmbientePlanilhas {
+protected:
+    void SetUp() override {
+        AmbientePlanilhas::SetUp();
+        banco.Executar(kProdutos);
+    }
+};
+
+TEST_F(ProdutosVenda, PlanilhaComTitulosOrdemTextosPrecosEEstoque) {
+    GerarPlanilhaProdutosVenda("Produtos para Venda", banco.Con());
+    const PastaLida l = Ler(Arquivo("Produtos para Venda"));
+    ASSERT_EQ(l.linhas, 5);
+    ASSERT_EQ(l.colunas, 11);
+
+    const char* titulos[] = {"Código", "Produto", "Fabricante", "Tipo", "Grupo", "Aplicação",
+                             "Varejo", "Atacado", "Mínimo", "Estoque Disp.", "Entrada Pend."};
+    for (int c = 1; c <= 11; ++c) {
+        const CelulaLida& t = l.Em(1, c);
+        EXPECT_EQ(t.tipo, "texto") << c;
+        EXPECT_EQ(t.texto, titulos[c - 1]) << c;
+        EXPECT_TRUE(t.negrito) << c;
+    }
+
+    struct Produto {
+        const char* textos[6];  // code, name, manufacturer, type, group, field
+        double precos[3];       // retail, wholesale, minimum
+        double estoque, entrada;
+    };
+    const Produto esperados[] = {
+        {{"B-1", "Arruela", "", "", "", ""}, {0, 0, 0}, 0, 0},
+        {{"C-2", "Broca", "FÁBRICA AÇÃO", "", "", ""}, {10, 9, 8}, -3, 0},
+        {{"007", "Chave de fenda", "FÁBRICA AÇÃO", "Acabado", "Ferragens", "Construção"},
+         {1234.5678, 0.0001, -2.5}, 12.5, 4.25},
+        {{"12,5", "Disco", "", "", "", ""}, {99999.9999, 1, 1}, 7, 0},
+    };
+    const std::string quantidade = kMascaraQuantidade;  // back in the file's notation
+    int linha = 2;
+    for (const Produto& p : esperados) {
+        for (int c = 1; c <= 6; ++c) {
+            const CelulaLida& cel = l.Em(linha, c);
+            EXPECT_EQ(cel.tipo, "texto") << linha << "," << c;  // codes stay text, empty ones too
+            EXPECT_EQ(cel.texto, p.textos[c - 1]) << linha << "," << c;
+            EXPECT_FALSE(cel.negrito) << linha << "," << c;
+        }
+        for (int c = 7; c <= 9; ++c) {
+            const CelulaLida& cel = l.Em(linha, c);
+            EXPECT_EQ(cel.tipo, "numero") << linha << "," << c;
+            EXPECT_EQ(cel.numero, p.precos[c - 7]) << linha << "," << c;  // exact to four places
+            EXPECT_EQ(cel.formato, kPreco) << linha << "," << c;
+        }
+        const CelulaLida& estoque = l.Em(linha, 10);
+        EXPECT_EQ(estoque.tipo, "numero") << linha;  // written as "12,5", stored as a number
+        EXPECT_EQ(estoque.numero, p.estoque) << linha;
+        EXPECT_EQ(estoque.formato, quantidade) << linha;
+        const CelulaLida& entrada = l.Em(linha, 11);
+        EXPECT_EQ(entrada.tipo, "numero") << linha;
+        EXPECT_EQ(entrada.numero, p.entrada) << linha;
+        EXPECT_EQ(entrada.formato, quantidade) << linha;
+        ++linha;
+    }
+}
+
+TEST_F(ProdutosVenda, ConsultasDeEstoqueExatasEZeroQuandoNaoHaNada) {
+    struct Caso { int produto; Decimal estoque, tipo3, tipo4; };
+    const Caso casos[] = {
+        {3, {200000, 4}, {42500, 4}, {75000, 4}},
+        {1, {}, {}, {}},           // no stock row, no movements
+        {2, {}, {}, {30000, 4}},
+        {4, {70000, 4}, {}, {}},   // its only type-3 item has no quantity
+        {99, {}, {}, {}},          // no such product
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(ObterEstoqueAtual(c.produto, banco.Con()), c.estoque) << c.produto;
+        EXPECT_EQ(SomarMovimentoTipo3(c.produto, banco.Con()), c.tipo3) << c.produto;
+        EXPECT_EQ(SomarMovimentoTipo4(c.produto, banco.Con()), c.tipo4) << c.produto;
+    }
+}
+
+TEST_F(ProdutosVenda, SemProdutosParaVendaSoOsTitulos) {
+    banco.Executar("update cad_produto set st_venda = 'N'");
+    GerarPlanilhaProdutosVenda("Produtos para Venda", banco.Con());
+    const PastaLida l = Ler(Arquivo("Produtos para Venda"));
+    EXPECT_EQ(l.linhas, 1);
+    EXPECT_EQ(l.colunas, 11);
+    EXPECT_EQ(l.Em(1, 11).texto, "Entrada Pend.");
+}
+
+TEST_F(ProdutosVenda, UmaConsultaDeEstoqueQueFalhaEncerraAPlanilhaDepoisDeGravarOQueHavia) {
+    banco.Executar("drop table cad_produto_estoque");
+    try {
+        GerarPlanilhaProdutosVenda("Produtos para Venda", banco.Con());
+        ADD_FAILURE() << "a falha da consulta de estoque não chegou ao chamador";
+    } catch (const ErroBanco& e) {
+        EXPECT_NE(std::string(e.what()).find("CAD_PRODUTO_ESTOQUE"), std::string::npos) << e.what();
+    }
+    // The titles and the first product up to its prices were written and saved.
+    const PastaLida l = Ler(Arquivo("Produtos para Venda"));
+    EXPECT_EQ(l.linhas, 2);
+    EXPECT_EQ(l.Em(2, 2).texto, "Arruela");
+    EXPECT_TRUE(l.Tem(2, 9));
+    EXPECT_FALSE(l.Tem(2, 10));
+}
+
+}  // namespace
+}  // namespace revorar
