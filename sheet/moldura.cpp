@@ -29,7 +29,7 @@ std::string CaminhoPlanilha(const std::string& nomePlanilha) {
     // than the one named would be deleted and written.
     if (!NomePlanilhaValido(nomePlanilha))
         throw Erro("Nome de planilha inválido: \"" + nomePlanilha +
-                   "\" (não pode conter \, /, : nem o caractere nulo)");
+                   "\" (não pode conter \\, /, : nem o caractere nulo)");
     return PastaPrograma() + kSeparador + "Excel" + kSeparador + nomePlanilha + ".xls";
 }
 
