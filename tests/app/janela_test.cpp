@@ -212,6 +212,27 @@ TEST_F(Janela, GradeSemRelatoriosMostraSoOsTitulos) {
     EXPECT_EQ(mensagens.mostradas[0].icone, Icone::Aviso);
 }
 
+TEST_F(Janela, PublicarAgoraEOTimerRodamUmaPassagemDoCiclo) {
+    TfrmPrincipal& f = Criar();
+    f.FormCreate();
+    f.show();
+    auto* grade = Controle<QTableView>("DBGridProcessos");
+    grade->selectRow(1);  // report 7, due only on 22/03/2024 08:00 and without FTP settings
+    ASSERT_EQ(f.IdSelecionado(), 7);
+    Controle<QPushButton>("btnPublicar")->click();
+    // Stamped with the server's time, then one pass over the two active reports.
+    EXPECT_NE(inst.banco.Texto("select dh_proxima_public from tab_relatorio where id_relatorio = 7").substr(0, 10),
+              "22/03/2024");
+    EXPECT_EQ(relogio.esperas, (std::vector<int>{3000, 3000, 3000}));
+    EXPECT_NE(Grade()->item(1, 3)->text(), "22/03/2024 08:00");  // the grid was read again
+    EXPECT_EQ(Controle<QLabel>("lblSituacao")->text(), "MONITORANDO");
+    EXPECT_EQ(Controle<QLabel>("lblObservacoes")->text(), "");
+    EXPECT_TRUE(mensagens.mostradas.empty());
+    relogio.esperas.clear();
+    f.Timer1Timer();
+    EXPECT_EQ(relogio.esperas, (std::vector<int>{3000, 3000, 3000}));
+}
+
 TEST_F(Janela, SituacaoForaDaTabelaMantemOTexto) {
     TfrmPrincipal& f = Criar();
     f.SituacaoMonitor(3);
