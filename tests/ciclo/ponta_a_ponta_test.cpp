@@ -32,8 +32,8 @@ std::string Id(int id) { return id ? std::to_string(id) : "NULL"; }
 // them back in this notation.
 const char* const kMascaraQuantidade = "#,##0.000";
 const char* const kMascaraValor = "#,##0.00";
-const char* const kMoeda = "\"R$ \"#,##0.00";                   // a currency cell without a format
-const char* const kPreco = "R$ #,##0.00;\\(R$ #,##0.00\\)";    // the price format as the file stores it
+const char* const kMoeda = "\"R$ \"#,##0.00";                 // a currency cell without a format
+const char* const kPreco = "R$ #,##0.00;\\(R$ #,##0.00\\)";  // the price format as the file stores it
 
 class PontaAPonta : public CicloTeste {
 protected:
@@ -89,6 +89,8 @@ protected:
         }
     }
 
+    // The cycle with the real builders (the fixture's own `ciclo` has the
+    // recording ones).
     GeradoresPlanilhas planilhas;
     CicloPublicacao publicacao{banco.Con(), painel, relogio, planilhas, mensagens};
 
@@ -424,6 +426,35 @@ TEST_F(PontaAPonta, ListaDeProdutosParaVendaDoBancoAoServidorFtp) {
     EXPECT_TRUE(l.formulas.empty());
 
     // 07:15 has passed at 08:03: tomorrow's.
+    ExpectPublicado(2, "22.03.2024 07:15:00");
+}
+
+// A sales report whose statement the database rejects (a column whose field
+// code has no catalogue row leaves an empty expression): the note shows the
+// database's own message, nothing is sent, the report keeps both time stamps,
+// and the next report of the pass is still built and published on the same
+// connection.
+TEST_F(PontaAPonta, EnunciadoRecusadoPeloBancoFicaPendenteEOProximoEPublicado) {
+    banco.Executar(DadosDeProdutos() + R"(
+insert into tab_relatorio_coluna values (31, 3, 27, 1);
+insert into tab_relatorio_coluna values (32, 3, 99, 2);
+)");
+    Inserir({.id = 3, .nome = "A vendas com campo sem catálogo", .tipo = 1, .meses = 1, .hora = "18:30",
+             .proxima = "2024-03-21 08:00:00", .ultima = "2024-03-20 18:30:00"});
+    Inserir({.id = 2, .nome = "Produtos para Venda", .tipo = 2, .hora = "07:15", .proxima = "2024-03-21 08:00:00"});
+    Passagem();
+
+    const std::vector<std::string> notas = painel.Notas();
+    ASSERT_EQ(notas.size(), 1u);
+    EXPECT_TRUE(notas[0].starts_with("Dynamic SQL Error\n-SQL error code = -104\n-Token unknown")) << notas[0];
+    EXPECT_TRUE(notas[0].ends_with("\n-From")) << notas[0];
+    EXPECT_FALSE(std::filesystem::exists(NoServidor("A vendas com campo sem catálogo.xls")));
+    for (const std::string& c : ftp->Comandos())
+        EXPECT_EQ(c.find("A vendas"), std::string::npos) << c;
+    EXPECT_EQ(Carimbo(3, "dh_proxima_public"), "21.03.2024 08:00:00");
+    EXPECT_EQ(Carimbo(3, "dh_ultima_public"), "20.03.2024 18:30:00");
+
+    EXPECT_EQ(Recebida("Produtos para Venda").linhas, 5);
     ExpectPublicado(2, "22.03.2024 07:15:00");
 }
 
