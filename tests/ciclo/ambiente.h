@@ -163,7 +163,9 @@ inline void TemposCurtos(CicloPublicacao& ciclo) {
 
 class CicloTeste : public ::testing::Test {
 protected:
-    CicloTeste() {
+    CicloTeste() : CicloTeste(BancoTeste::Opcoes{.catalogo = false}) {}
+    // With the ERP's catalogues, for the real sales report builder.
+    explicit CicloTeste(BancoTeste::Opcoes opcoesBanco) : banco(opcoesBanco) {
         DefinirCaminhoPrograma(programa / "velmoraRevorarOZO");
         TemposCurtos(ciclo);
     }
@@ -174,7 +176,7 @@ protected:
     std::string NoServidor(const std::string& nome) const { return ftp->Raiz() + "/relatorios/" + nome; }
     std::string Local(const std::string& nome) const { return programa / ("Excel/" + nome + ".xls"); }
 
-    BancoTeste banco{BancoTeste::Opcoes{.catalogo = false}};
+    BancoTeste banco;
     PastaTemporaria programa;
     std::unique_ptr<ServidorFtp> ftp = NovoServidorFtp();
     PainelGravado painel;

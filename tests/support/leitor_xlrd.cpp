@@ -31,8 +31,7 @@ const CelulaLida& PastaLida::Em(int linha, int coluna) const {
 }
 
 PastaLida LerComXlrd(const std::string& caminho) {
-    const Saida s = Rodar(std::string(REVORAR_PYTHON) + " '" + REVORAR_TESTES_SHEET +
-                          "/ler_xls.py' '" + caminho + "'");
+    const Saida s = Rodar(std::string(REVORAR_PYTHON) + " '" + REVORAR_LER_XLS + "' '" + caminho + "'");
     PastaLida p;
     if (s.status != 0) {
         p.erro = s.texto.empty() ? "xlrd falhou" : s.texto;
