@@ -3,9 +3,11 @@
 // statement -> GerarPlanilhaRelatorio -> workbook file, against (b) the bare
 // fetch of the same statement with Consulta::Abrir and no workbook, in the
 // same run, alternating, after one warm-up of each. Prints every run, the
-// medians and the ratio a/b, and the builder's own share (its catalogue
-// queries without the statement).
+// medians and the ratio a/b, the builder's own share (its catalogue queries
+// without the statement), and the peak memory before the statement, after
+// its first bare fetch and at the end, and the heap the fetched rows hold.
 // Usage: bench_vendas database.fdb work-folder [runs]
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -37,6 +39,13 @@ double Segundos(Relogio::time_point desde) {
     return std::chrono::duration<double>(Relogio::now() - desde).count();
 }
 
+// Peak resident memory of the process so far.
+double PicoMiB() {
+    struct rusage uso{};
+    ::getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss / 1024.0;
+}
+
 double Mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
@@ -57,14 +66,23 @@ double SoMontar(Conexao& conexao, std::string& sql) {
     return Segundos(t);
 }
 
-// (b): the statement alone, fetched whole and released.
-double SoBuscar(Conexao& conexao, const std::string& sql, size_t& linhas, size_t& campos) {
+// Heap bytes in use (glibc), to weigh what a fetched result holds.
+double HeapMiB() {
+    const struct mallinfo2 m = ::mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / 1048576.0;
+}
+
+// (b): the statement alone, fetched whole and released; retido gets the heap
+// the fetched rows hold.
+double SoBuscar(Conexao& conexao, const std::string& sql, size_t& linhas, size_t& campos, double* retido = nullptr) {
     const auto t = Relogio::now();
     {
+        const double antes = HeapMiB();
         Consulta q(conexao);
         q.Abrir(sql);
         linhas = q.Linhas();
         campos = q.NumCampos();
+        if (retido) *retido = HeapMiB() - antes;
     }
     return Segundos(t);
 }
@@ -98,7 +116,10 @@ int main(int argc, char** argv) {
         std::printf("statement: %s\n\n", sql.c_str());
 
         size_t linhas = 0, campos = 0;
-        SoBuscar(conexao, sql, linhas, campos);  // warm-up: pages in the cache
+        const double picoAntes = PicoMiB();
+        double retido = 0;
+        SoBuscar(conexao, sql, linhas, campos, &retido);  // warm-up: pages in the cache
+        const double picoBusca = PicoMiB();
         GerarTudo(conexao);
         std::vector<double> a, b, montar;
         for (int i = 0; i < execucoes; ++i) {
@@ -116,11 +137,12 @@ int main(int argc, char** argv) {
         const std::string arquivo = pasta + "/Sistema/Excel/Vendas por Item.xls";
         struct stat st{};
         ::stat(arquivo.c_str(), &st);
-        struct rusage uso{};
-        ::getrusage(RUSAGE_SELF, &uso);
         const double ma = Mediana(a), mb = Mediana(b);
-        std::printf("\nresult: %zu rows x %zu fields; workbook %s, %.1f MiB; peak RSS %.1f MiB\n", linhas, campos,
-                    arquivo.c_str(), st.st_size / 1048576.0, uso.ru_maxrss / 1024.0);
+        std::printf("\nresult: %zu rows x %zu fields; workbook %s, %.1f MiB\n", linhas, campos, arquivo.c_str(),
+                    st.st_size / 1048576.0);
+        std::printf("peak RSS: %.1f MiB before the statement, %.1f MiB after its first bare fetch, "
+                    "%.1f MiB after everything; the fetched rows hold %.1f MiB of heap\n",
+                    picoAntes, picoBusca, PicoMiB(), retido);
         std::printf("median of %d runs: (a) generation %.3f s, (b) bare fetch %.3f s, ratio a/b %.2f (bar: 1.50)\n",
                     execucoes, ma, mb, ma / mb);
         std::printf("of which the report builder alone: %.3f s; the sheet (cells, file) about %.3f s\n",

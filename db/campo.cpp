@@ -1,6 +1,5 @@
 #include "db/campo.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -64,7 +63,7 @@ DataHora LerDataHora(std::string_view s) {
 
 bool Campo::EhNulo() const {
     if (!linha_ || info_->tipo == TipoCampo::Nulo) return true;
-    return Ler<int16_t>(linha_ + info_->deslocamentoNulo) != 0;
+    return linha_[info_->deslocamentoNulo] != 0;
 }
 
 Decimal Campo::ComoDecimal() const {
@@ -75,7 +74,7 @@ Decimal Campo::ComoDecimal() const {
         case TipoCampo::Integer: return {Ler<int32_t>(p), info_->escala};
         case TipoCampo::Bigint: return {Ler<int64_t>(p), info_->escala};
         case TipoCampo::Float:
-        case TipoCampo::Double: return {std::llround(ComoDouble() * 10000.0), kCasasMoeda};
+        case TipoCampo::Double: return Decimal::DeDouble(ComoDouble(), kCasasMoeda);
         case TipoCampo::Booleano: return {*p ? 1 : 0, 0};
         default: {
             Decimal d;
@@ -94,7 +93,7 @@ int64_t Campo::ComoInteiro() const {
         case TipoCampo::Bigint:
         case TipoCampo::Booleano: return ComoDecimal().NaEscala(0).valor;
         case TipoCampo::Float:
-        case TipoCampo::Double: return std::llround(ComoDouble());
+        case TipoCampo::Double: return Decimal::DeDouble(ComoDouble(), 0).valor;
         case TipoCampo::Data:
         case TipoCampo::Timestamp: return ComoDataHora().Dias();
         default: {
@@ -143,16 +142,8 @@ std::string Campo::ComoTexto() const {
         return (info_->charset == 3 || info_->charset == 4) ? std::string(bruto) : ComoUtf8(bruto);
     };
     switch (info_->tipo) {
-        case TipoCampo::Char: {
-            const std::string_view bruto(reinterpret_cast<const char*>(p), info_->tamanho);
-            // Through a UTF8 attachment CHAR(n) arrives as 4n bytes padded with
-            // blanks: cut back to the declared n characters.
-            return texto(PrimeirosCaracteres(bruto, info_->caracteres));
-        }
-        case TipoCampo::Varchar: {
-            const auto n = Ler<uint16_t>(p);
-            return texto(std::string_view(reinterpret_cast<const char*>(p + 2), n));
-        }
+        case TipoCampo::Char:  // already cut to its declared length when fetched
+        case TipoCampo::Varchar: return texto(dona_->TextoGuardado(p));
         case TipoCampo::BlobTexto: return ComoUtf8(dona_->BlobGuardado(Ler<uint64_t>(p)));
         case TipoCampo::Blob: return dona_->BlobGuardado(Ler<uint64_t>(p));
         case TipoCampo::Smallint:

@@ -31,9 +31,9 @@ struct InfoCampo {
     std::string nome;       // output name: the alias when given, case as reported
     TipoCampo tipo = TipoCampo::Nulo;
     int escala = 0;         // decimal places of a NUMERIC/DECIMAL (0 for plain integers)
-    unsigned deslocamento = 0;
-    unsigned deslocamentoNulo = 0;
-    unsigned tamanho = 0;   // bytes in the message buffer
+    unsigned deslocamento = 0;      // where the value lies in a stored row
+    unsigned deslocamentoNulo = 0;  // where its NULL flag (one byte) lies in a stored row
+    unsigned tamanho = 0;   // bytes in Firebird's output message
     unsigned charset = 0;   // Firebird character set id
     unsigned caracteres = 0;  // declared length in characters (CHAR)
 };
@@ -52,10 +52,11 @@ public:
 
     bool EhNulo() const;
     // Integer value; a text is parsed, a decimal rounded. Throws Erro when a
-    // text does not read as an integer.
+    // text does not read as an integer or a double does not fit in 64 bits.
     int64_t ComoInteiro() const;
     double ComoDouble() const;
-    // Exact for integer and NUMERIC/DECIMAL fields; doubles are rounded to 4 places.
+    // Exact for integer and NUMERIC/DECIMAL fields; doubles are rounded to 4
+    // places, and throw Erro when they do not fit in 64 bits at that scale.
     Decimal ComoDecimal() const;
     DataHora ComoDataHora() const;
     // Text as a user sees it: texts as stored (CHAR cut to its declared

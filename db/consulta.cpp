@@ -1,5 +1,6 @@
 #include "db/consulta.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "db/conexao.h"
@@ -82,11 +83,12 @@ Consulta::~Consulta() = default;
 
 void Consulta::Fechar() {
     campos_.clear();
-    dados_.clear();
-    dados_.shrink_to_fit();
+    dados_.Limpar(kBloco);
+    textos_.Limpar(kBloco);
     blobs_.clear();
+    blobs_.shrink_to_fit();
     linhas_ = 0;
-    tamanhoLinha_ = 0;
+    largura_ = 0;
 }
 
 void Consulta::Abrir(const std::string& sql) {
@@ -107,7 +109,10 @@ void Consulta::Abrir(const std::string& sql) {
             lib.comando->execute(&st, transacao, nullptr, nullptr, nullptr, nullptr);
             return;
         }
-        std::vector<size_t> blobs;
+        struct NaMensagem {
+            unsigned valor, nulo;
+        };
+        std::vector<NaMensagem> mensagem;  // where each field lies in Firebird's output message
         for (unsigned i = 0; i < n; ++i) {
             InfoCampo c;
             c.nome = ComoUtf8(lib.meta->getAlias(&st, i));
@@ -116,35 +121,81 @@ void Consulta::Abrir(const std::string& sql) {
             c.escala = (c.tipo == TipoCampo::Smallint || c.tipo == TipoCampo::Integer || c.tipo == TipoCampo::Bigint)
                            ? -escala
                            : 0;
-            c.deslocamento = lib.meta->getOffset(&st, i);
-            c.deslocamentoNulo = lib.meta->getNullOffset(&st, i);
             c.tamanho = lib.meta->getLength(&st, i);
             c.charset = lib.meta->getCharSet(&st, i);
             if (c.tipo == TipoCampo::Char) c.caracteres = c.tamanho / BytesPorCaractere(c.charset);
-            if (c.tipo == TipoCampo::BlobTexto || c.tipo == TipoCampo::Blob) blobs.push_back(i);
+            c.deslocamento = largura_;
+            switch (c.tipo) {  // see the layout in consulta.h
+                case TipoCampo::Char:
+                case TipoCampo::Varchar: largura_ += sizeof(Trecho); break;
+                case TipoCampo::BlobTexto:
+                case TipoCampo::Blob: largura_ += sizeof(uint64_t); break;
+                default: largura_ += c.tamanho;
+            }
+            mensagem.push_back({lib.meta->getOffset(&st, i), lib.meta->getNullOffset(&st, i)});
             campos_.push_back(std::move(c));
         }
-        tamanhoLinha_ = (lib.meta->getMessageLength(&st) + 7u) & ~7u;
+        for (InfoCampo& c : campos_) c.deslocamentoNulo = largura_++;
+        // Whole rows in every block: row k then lies at k * largura_.
+        dados_.Limpar(std::max<size_t>(1, kBloco / largura_) * largura_);
+
+        const auto guardarTexto = [this](uint8_t* destino, std::string_view texto) {
+            Trecho t{0, static_cast<uint32_t>(texto.size())};
+            if (!texto.empty()) t.posicao = textos_.Acrescentar(texto.data(), texto.size());
+            std::memcpy(destino, &t, sizeof t);
+        };
         lib.cursor = lib.comando->openCursor(&st, transacao, nullptr, nullptr, lib.meta, 0);
-        std::vector<uint8_t> linha(tamanhoLinha_);
-        while (lib.cursor->fetchNext(&st, linha.data()) == Firebird::IStatus::RESULT_OK) {
-            // Blob ids only live in this transaction: read the contents now and
-            // keep the index of the stored text in the id's place.
-            for (size_t i : blobs) {
+        std::vector<uint8_t> buffer(lib.meta->getMessageLength(&st));
+        std::vector<uint8_t> linha(largura_);
+        while (lib.cursor->fetchNext(&st, buffer.data()) == Firebird::IStatus::RESULT_OK) {
+            std::fill(linha.begin(), linha.end(), 0);
+            for (size_t i = 0; i < n; ++i) {
                 const InfoCampo& c = campos_[i];
+                const char* valor = reinterpret_cast<const char*>(buffer.data()) + mensagem[i].valor;
+                uint8_t* destino = linha.data() + c.deslocamento;
                 int16_t nulo;
-                std::memcpy(&nulo, linha.data() + c.deslocamentoNulo, sizeof nulo);
-                if (nulo) continue;
-                ISC_QUAD id;
-                std::memcpy(&id, linha.data() + c.deslocamento, sizeof id);
-                blobs_.push_back(LerBlob(anexo, transacao, id));
-                const uint64_t indice = blobs_.size() - 1;
-                std::memcpy(linha.data() + c.deslocamento, &indice, sizeof indice);
+                std::memcpy(&nulo, buffer.data() + mensagem[i].nulo, sizeof nulo);
+                if (nulo) {
+                    linha[c.deslocamentoNulo] = 1;
+                    continue;
+                }
+                switch (c.tipo) {
+                    case TipoCampo::Char:
+                        // Through a UTF8 attachment CHAR(n) arrives as 4n bytes
+                        // padded with blanks: keep the declared n characters.
+                        guardarTexto(destino, PrimeirosCaracteres({valor, c.tamanho}, c.caracteres));
+                        break;
+                    case TipoCampo::Varchar: {
+                        uint16_t bytes;
+                        std::memcpy(&bytes, valor, sizeof bytes);
+                        guardarTexto(destino, {valor + 2, bytes});
+                        break;
+                    }
+                    case TipoCampo::BlobTexto:
+                    case TipoCampo::Blob: {
+                        // Blob ids only live in this transaction: read the
+                        // contents now and keep the index of the stored text.
+                        ISC_QUAD id;
+                        std::memcpy(&id, valor, sizeof id);
+                        blobs_.push_back(LerBlob(anexo, transacao, id));
+                        const uint64_t indice = blobs_.size() - 1;
+                        std::memcpy(destino, &indice, sizeof indice);
+                        break;
+                    }
+                    default: std::memcpy(destino, valor, c.tamanho);
+                }
             }
-            dados_.insert(dados_.end(), linha.begin(), linha.end());
+            dados_.Acrescentar(linha.data(), largura_);
             ++linhas_;
         }
     });
+}
+
+std::string_view Consulta::TextoGuardado(const uint8_t* trecho) const {
+    Trecho t;
+    std::memcpy(&t, trecho, sizeof t);
+    if (t.bytes == 0) return {};
+    return std::string_view(reinterpret_cast<const char*>(textos_.Em(t.posicao)), t.bytes);
 }
 
 void Consulta::Executar(const std::string& sql) {
@@ -167,7 +218,7 @@ Campo Consulta::Valor(size_t linha, size_t indice) const {
     // An empty result reads as one row of NULLs, as the ERP's data sets do at EOF.
     if (linhas_ == 0 && linha == 0) return Campo(campos_.at(indice), nullptr, *this);
     if (linha >= linhas_) throw Erro("Registro fora do resultado");
-    return Campo(campos_.at(indice), dados_.data() + linha * tamanhoLinha_, *this);
+    return Campo(campos_.at(indice), dados_.Em(uint64_t{linha} * largura_), *this);
 }
 
 int Consulta::IndiceDe(std::string_view nome) const {

@@ -1,13 +1,14 @@
 #pragma once
 // A query object: one statement on the connection's default transaction.
-// Abrir fetches every row at once (the callers walk complete results);
-// Executar runs a statement without a result. Resources go with the object,
-// on every path.
+// Abrir fetches every row at once (the callers walk complete results) and
+// keeps them compact (see the layout below); Executar runs a statement
+// without a result. Resources go with the object, on every path.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "db/blocos.h"
 #include "db/campo.h"
 
 namespace revorar {
@@ -47,11 +48,30 @@ public:
     const std::string& BlobGuardado(size_t indice) const { return blobs_.at(indice); }
 
 private:
+    friend class Campo;
+
+    // How a fetched row is stored: field after field, at InfoCampo::deslocamento,
+    //   - numbers, dates, times and booleans: their bytes as Firebird gives them;
+    //   - CHAR and VARCHAR: a Trecho, where the text's bytes lie in textos_
+    //     (only the bytes it holds; a CHAR already cut to its declared length);
+    //   - blobs: the index (uint64_t) of the contents in blobs_;
+    // then one NULL flag byte per field, at InfoCampo::deslocamentoNulo.
+    // Rows and texts grow in blocks of kBloco bytes that never move.
+    struct Trecho {
+        uint64_t posicao;
+        uint32_t bytes;
+    };
+    static constexpr size_t kBloco = 64 * 1024;  // more than any CHAR/VARCHAR value
+
+    // The bytes of the text whose Trecho is at the given place of a row.
+    std::string_view TextoGuardado(const uint8_t* trecho) const;
+
     Conexao& conexao_;
     std::string sql_;
     std::vector<InfoCampo> campos_;
-    unsigned tamanhoLinha_ = 0;
-    std::vector<uint8_t> dados_;
+    unsigned largura_ = 0;  // bytes of one stored row
+    Blocos dados_{kBloco};  // the rows; a block holds a whole number of them
+    Blocos textos_{kBloco};
     size_t linhas_ = 0;
     std::vector<std::string> blobs_;
 };

@@ -1,6 +1,9 @@
 #include "decimal.h"
 
-#include <cstdlib>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/erro.h"
 
 namespace revorar {
 namespace {
@@ -9,6 +12,28 @@ constexpr int64_t Pot10(int n) {
     while (n-- > 0) p *= 10;
     return p;
 }
+
+// The value at the given places, or false when it does not fit in 64 bits.
+bool Reescalar(const Decimal& d, int novas, int64_t& r) {
+    r = d.valor;
+    for (int c = d.casas; c < novas; ++c)
+        if (__builtin_mul_overflow(r, 10, &r)) return false;
+    if (novas < d.casas) {
+        // Half away from zero: only the first digit dropped decides.
+        for (int c = d.casas; c > novas + 1; --c) r /= 10;
+        const int64_t primeiro = r % 10;
+        r /= 10;
+        if (primeiro >= 5) ++r;
+        if (primeiro <= -5) --r;
+    }
+    return true;
+}
+
+[[noreturn]] void NaoCabe(const std::string& valor, int casas) {
+    throw Erro("O valor " + valor + " não cabe num número de 64 bits com " + std::to_string(casas) +
+               " casas decimais (limite de " + Decimal{INT64_MAX, casas}.TextoCurto(',') + " em valor absoluto)");
+}
+
 }  // namespace
 
 double Decimal::ComoDouble() const {
@@ -16,14 +41,29 @@ double Decimal::ComoDouble() const {
     return static_cast<double>(valor) / static_cast<double>(Pot10(casas));
 }
 
+Decimal Decimal::DeDouble(double v, int casas) {
+    const double escalado = v * static_cast<double>(Pot10(casas));
+    // 2^63 is the first value beyond int64_t; a NaN fails both tests.
+    if (!(escalado >= -0x1p63 && escalado < 0x1p63)) {
+        char texto[40];
+        std::snprintf(texto, sizeof texto, "%.15g", v);
+        for (char& c : texto)
+            if (c == '.') c = ',';
+        NaoCabe(texto, casas);
+    }
+    return {std::llround(escalado), casas};
+}
+
 Decimal Decimal::NaEscala(int novas) const {
-    if (novas == casas) return *this;
-    if (novas > casas) return {valor * Pot10(novas - casas), novas};
-    const int64_t d = Pot10(casas - novas);
-    int64_t q = valor / d;
-    const int64_t r = valor % d;
-    if (std::llabs(r) * 2 >= d) q += valor < 0 ? -1 : 1;
-    return {q, novas};
+    int64_t r;
+    if (!Reescalar(*this, novas, r)) NaoCabe(TextoCurto(','), novas);
+    return {r, novas};
+}
+
+bool operator==(const Decimal& a, const Decimal& b) {
+    const int c = a.casas > b.casas ? a.casas : b.casas;
+    int64_t x, y;
+    return Reescalar(a, c, x) && Reescalar(b, c, y) && x == y;
 }
 
 std::string Decimal::TextoCurto(char separador) const {

@@ -1,6 +1,5 @@
 #include "sheet/planilha_relatorio.h"
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -43,26 +42,15 @@ const std::string* FormatoNumerico(const std::string& nome, const Mascaras& m) {
 }
 
 // The field as a currency value: four decimal places in a 64-bit integer,
-// as the ERP's Currency type holds them. A value beyond that range would
-// wrap around into a wrong number, so it is refused.
+// as the ERP's Currency type holds them. A value beyond that range is refused
+// below rather than wrapped into a wrong number; the message gains the field
+// and the line.
 Decimal MoedaDe(const Campo& campo, int linha) {
-    constexpr int64_t kMaximo = INT64_MAX / 10000;  // whole units that still fit
-    bool cabe;
-    Decimal d;
-    if (campo.Tipo() == TipoCampo::Float || campo.Tipo() == TipoCampo::Double) {
-        const double v = campo.ComoDouble();
-        cabe = std::fabs(v) < static_cast<double>(kMaximo);
-        if (cabe) d = campo.ComoDecimal();
-    } else {
-        d = campo.ComoDecimal();
-        int64_t limite = kMaximo;
-        for (int c = 0; c < d.casas && c < kCasasMoeda; ++c) limite *= 10;
-        cabe = d.casas > kCasasMoeda || (d.valor <= limite && d.valor >= -limite);
+    try {
+        return campo.ComoDecimal().NaEscala(kCasasMoeda);
+    } catch (const Erro& e) {
+        throw Erro("Campo " + campo.Nome() + " na linha " + std::to_string(linha) + ": " + e.what());
     }
-    if (!cabe)
-        throw Erro("O valor do campo " + campo.Nome() + " na linha " + std::to_string(linha) +
-                   " não cabe numa célula de moeda (limite de 922.337.203.685.477 em valor absoluto).");
-    return d.NaEscala(kCasasMoeda);
 }
 
 }  // namespace

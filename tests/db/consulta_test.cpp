@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "banco_teste.h"
 #include <ibase.h>
 
@@ -140,6 +143,72 @@ TEST_F(ConsultaTeste, BlobDeTextoELidoInteiro) {
     q.Abrir("select texto from notas");
     EXPECT_EQ(q.Valor(0, "TEXTO").Tipo(), TipoCampo::BlobTexto);
     EXPECT_EQ(q.Valor(0, "TEXTO").ComoTexto(), "Observação");
+}
+
+// Rows are stored compactly, the texts apart from the fixed-size fields and
+// both in blocks: thousands of rows cross many block boundaries, with texts of
+// every length from empty to 300 characters of one to three bytes, NULLs,
+// padded CHARs, blobs, and raw WIN1252 bytes in a NONE column.
+TEST_F(ConsultaTeste, MuitasLinhasComTextosDeTodosOsTamanhos) {
+    banco.Executar(
+        "create table linhas (id integer, texto varchar(300) character set utf8, sigla char(3) character set utf8, "
+        "nota blob sub_type text, bruto varchar(5) character set none, valor double precision)");
+    banco.Executar(
+        "execute block as declare i integer = 0; begin while (i < 3000) do begin "
+        "insert into linhas values (:i, iif(mod(:i, 7) = 3, null, rpad('', mod(:i, 300), 'çaé€')), "
+        "iif(mod(:i, 5) = 0, null, substring('ça€' from 1 + mod(:i, 3) for 1)), "
+        "iif(mod(:i, 50) = 0, 'nota ' || :i, null), iif(mod(:i, 2) = 0, cast(x'E7E36F' as varchar(5) character set none), null), "
+        ":i * 1.5); i = i + 1; end end");
+    const std::vector<std::string> padrao = {"ç", "a", "é", "€"};
+    const std::vector<std::string> siglas = {"ç  ", "a  ", "€  "};  // CHAR(3): kept at 3 characters
+
+    Consulta q(banco.Con());
+    q.Abrir("select * from linhas order by id");
+    q.Abrir("select id, texto, sigla, nota, bruto, valor from linhas order by id");  // the first result is dropped
+    ASSERT_EQ(q.Linhas(), 3000u);
+    for (size_t i = 0; i < q.Linhas(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(q.Valor(i, "id").ComoInteiro(), static_cast<int64_t>(i));
+        std::string texto;
+        for (size_t k = 0; k < i % 300; ++k) texto += padrao[k % padrao.size()];
+        const Campo t = q.Valor(i, "texto");
+        EXPECT_EQ(t.EhNulo(), i % 7 == 3);
+        EXPECT_EQ(t.ComoTexto(), i % 7 == 3 ? "" : texto);
+        EXPECT_EQ(q.Valor(i, "sigla").ComoTexto(), i % 5 == 0 ? "" : siglas[i % 3]);
+        EXPECT_EQ(q.Valor(i, "nota").ComoTexto(), i % 50 == 0 ? "nota " + std::to_string(i) : "");
+        EXPECT_EQ(q.Valor(i, "bruto").ComoTexto(), i % 2 == 0 ? "ção" : "");
+        EXPECT_EQ(q.Valor(i, "valor").ComoDouble(), static_cast<double>(i) * 1.5);
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(q.Valor(0, "texto").ComoTexto(), "");  // empty, not NULL
+    EXPECT_FALSE(q.Valor(0, "texto").EhNulo());
+    EXPECT_EQ(q.Valor(0, "sigla").Tipo(), TipoCampo::Char);
+    EXPECT_EQ(q.Valor(0, "nota").Tipo(), TipoCampo::BlobTexto);
+    EXPECT_THROW(q.Valor(3000, "id"), Erro);
+}
+
+// A double that does not fit in 64 bits at 4 places (or at none, as an
+// integer) is an error, not a wrapped number; one that fits stays exact.
+TEST_F(ConsultaTeste, DoubleGrandeDemaisParaDecimalEhErro) {
+    Consulta q(banco.Con());
+    q.Abrir("select cast(1e300 as double precision) as enorme, cast(-1e16 as double precision) as negativo, "
+            "cast(1e30 as float) as flutuante, cast(-562949953421312 as double precision) as cabe "
+            "from rdb$database");
+    for (const char* nome : {"enorme", "negativo", "flutuante"}) {
+        const Campo c = q.Valor(0, nome);
+        try {
+            c.ComoDecimal();
+            ADD_FAILURE() << nome << " virou " << c.ComoDecimal().TextoCurto(',');
+        } catch (const Erro& e) {
+            EXPECT_NE(std::string(e.what()).find("não cabe num número de 64 bits com 4 casas decimais"),
+                      std::string::npos) << e.what();
+        }
+        EXPECT_NO_THROW(c.ComoTexto()) << nome;
+    }
+    EXPECT_THROW(q.Valor(0, "enorme").ComoInteiro(), Erro);
+    EXPECT_EQ(q.Valor(0, "negativo").ComoInteiro(), -10000000000000000);
+    EXPECT_EQ(q.Valor(0, "cabe").ComoDecimal(), (Decimal{-562949953421312, 0}));  // 2^49: exact at 4 places
+    EXPECT_EQ(q.Valor(0, "enorme").ComoTexto(), "1e+300");
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "platform/data_hora.h"
 #include "platform/decimal.h"
+#include "platform/erro.h"
 #include "platform/texto.h"
 
 namespace revorar {
@@ -38,6 +42,55 @@ TEST(Decimal, TextoCurtoEEscala) {
     EXPECT_EQ((Decimal{12, 0}).NaEscala(4).valor, 120000);
     EXPECT_TRUE((Decimal{5, 1}) == (Decimal{5000, 4}));
     EXPECT_DOUBLE_EQ((Decimal{123456, 4}).ComoDouble(), 12.3456);
+}
+
+// Rescaling and doubles that do not fit in 64 bits are errors, never a
+// wrapped number; rounding stays half away from zero at any distance.
+TEST(Decimal, EstouroEhErroEmVezDeOutroNumero) {
+    struct Caso { Decimal d; int casas; int64_t esperado; };
+    const Caso cabem[] = {
+        {{INT64_MAX / 10, 0}, 1, INT64_MAX / 10 * 10},
+        {{INT64_MIN, 0}, 0, INT64_MIN},
+        {{-922337203685477, 0}, 4, -9223372036854770000},
+        {{INT64_MAX, 18}, 0, 9},
+        {{INT64_MIN, 18}, 0, -9},
+        {{149, 3}, 1, 1},
+        {{150, 3}, 1, 2},
+        {{-150, 3}, 1, -2},
+        {{-149, 3}, 1, -1},
+        {{5, 19}, 0, 0},
+    };
+    for (const Caso& c : cabem) EXPECT_EQ(c.d.NaEscala(c.casas).valor, c.esperado) << c.d.valor << " " << c.casas;
+
+    const Caso naoCabem[] = {
+        {{INT64_MAX / 10 + 1, 0}, 1, 0},
+        {{-(INT64_MAX / 10) - 2, 0}, 1, 0},
+        {{1, 0}, 19, 0},
+        {{1000000000000000, 0}, 4, 0},
+    };
+    for (const Caso& c : naoCabem) EXPECT_THROW(c.d.NaEscala(c.casas), Erro) << c.d.valor << " " << c.casas;
+    try {
+        (Decimal{-100000000000000000, 2}).NaEscala(4);
+        ADD_FAILURE();
+    } catch (const Erro& e) {
+        EXPECT_STREQ(e.what(), "O valor -1000000000000000 não cabe num número de 64 bits com 4 casas decimais "
+                               "(limite de 922337203685477,5807 em valor absoluto)");
+    }
+    // Comparing never throws: a value that does not fit at the other's scale differs.
+    EXPECT_FALSE((Decimal{INT64_MAX, 0}) == (Decimal{1, 4}));
+
+    EXPECT_EQ(Decimal::DeDouble(12.3456, 4), (Decimal{123456, 4}));
+    EXPECT_EQ(Decimal::DeDouble(-2.5, 0).valor, -3);
+    EXPECT_EQ(Decimal::DeDouble(-0x1p63, 0).valor, INT64_MIN);
+    for (double v : {0x1p63, 1e300, -1e300, 0x1p63 / 1e4 * 1.0001, std::nan(""), HUGE_VAL})
+        EXPECT_THROW(Decimal::DeDouble(v, 4), Erro) << v;
+    try {
+        Decimal::DeDouble(1.5e16, 4);
+        ADD_FAILURE();
+    } catch (const Erro& e) {
+        EXPECT_STREQ(e.what(), "O valor 1,5e+16 não cabe num número de 64 bits com 4 casas decimais "
+                               "(limite de 922337203685477,5807 em valor absoluto)");
+    }
 }
 
 TEST(Texto, ConversoesEAparos) {

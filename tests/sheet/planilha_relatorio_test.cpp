@@ -268,7 +268,9 @@ TEST_F(PlanilhaRelatorio, ValorForaDoAlcanceDaMoedaEhRecusadoEmVezDeVirarOutroNu
                 GerarPlanilhaRelatorio(id, sql, banco.Con());
                 ADD_FAILURE() << c.campo << " virou outro número";
             } catch (const Erro& e) {
-                EXPECT_NE(std::string(e.what()).find("VL_TOTAL"), std::string::npos) << e.what();
+                const std::string texto = e.what();
+                EXPECT_NE(texto.find("VL_TOTAL na linha 2"), std::string::npos) << texto;
+                EXPECT_NE(texto.find("não cabe num número de 64 bits com 4 casas decimais"), std::string::npos) << texto;
             }
         }
         ++id;
