@@ -3,12 +3,6 @@
 // password): a connection that breaks between two passes is attached
 // again, and a database that is shut down is reported and tried again at
 // the next pass.
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "ambiente.h"
 #include "processo.h"
 
@@ -20,15 +14,9 @@ using namespace teste;
 class CicloNoServidor : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* s = std::getenv("REVORAR_TESTE_FB_SENHA");
-        if (!s || !*s) GTEST_SKIP() << "no Firebird server: run scripts/test to start one on 127.0.0.1";
-        senha = s;
-        banco.FecharConexao();
-        const passwd* fb = getpwnam("firebird");
-        ASSERT_NE(fb, nullptr);
-        ASSERT_EQ(chmod(banco.Pasta().Caminho().c_str(), 0755), 0);
-        ASSERT_EQ(chown(banco.Arquivo().c_str(), fb->pw_uid, fb->pw_gid), 0);
-        nome = "127.0.0.1:" + banco.Arquivo();
+        senha = SenhaServidorTeste();
+        if (senha.empty()) GTEST_SKIP() << "no Firebird server: run scripts/test to start one on 127.0.0.1";
+        nome = EntregarAoServidor(banco);
         AbrirComoMonitor(bd, nome, {"sysdba", senha});
         DefinirCaminhoPrograma(programa / "velmoraRevorarOZO");
         ciclo = std::make_unique<CicloPublicacao>(*bd.IBD_BancoDados, painel, relogio, geradores, mensagens);

@@ -1,11 +1,7 @@
 // The host:path form against a real Firebird server on 127.0.0.1, which
 // scripts/test starts; REVORAR_TESTE_FB_SENHA carries its SYSDBA password.
 #include <gtest/gtest.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 
 #include <ibase.h>
 
@@ -18,23 +14,18 @@ namespace {
 class Servidor : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* s = std::getenv("REVORAR_TESTE_FB_SENHA");
-        if (!s || !*s) GTEST_SKIP() << "no Firebird server: run scripts/test to start one on 127.0.0.1";
-        senha = s;
-        banco.FecharConexao();
-        // The server runs as the firebird user: give it the file and a way in.
-        const passwd* fb = getpwnam("firebird");
-        ASSERT_NE(fb, nullptr);
-        ASSERT_EQ(chmod(banco.Pasta().Caminho().c_str(), 0755), 0);
-        ASSERT_EQ(chown(banco.Arquivo().c_str(), fb->pw_uid, fb->pw_gid), 0);
+        senha = teste::SenhaServidorTeste();
+        if (senha.empty()) GTEST_SKIP() << "no Firebird server: run scripts/test to start one on 127.0.0.1";
+        nome = teste::EntregarAoServidor(banco);
     }
     teste::BancoTeste banco;
     std::string senha;
+    std::string nome;
 };
 
 TEST_F(Servidor, ConectaPorHostECaminho) {
     BancoDados bd;
-    teste::AbrirComoMonitor(bd, "127.0.0.1:" + banco.Arquivo(), {"sysdba", senha});
+    teste::AbrirComoMonitor(bd, nome, {"sysdba", senha});
     Consulta q(*bd.IBD_BancoDados);
     q.Abrir("select count(*) as qtde from fix_relatorio_campo");
     EXPECT_GT(q.Valor(0, "qtde").ComoInteiro(), 0);
@@ -44,7 +35,7 @@ TEST_F(Servidor, ConectaPorHostECaminho) {
 TEST_F(Servidor, SenhaErradaERecusada) {
     BancoDados bd;
     try {
-        teste::AbrirComoMonitor(bd, "127.0.0.1:" + banco.Arquivo(), {"sysdba", senha + "x"});
+        teste::AbrirComoMonitor(bd, nome, {"sysdba", senha + "x"});
         FAIL() << "a wrong password must be refused";
     } catch (const ErroBanco& e) {
         EXPECT_TRUE(e.Contem(isc_login)) << e.what();

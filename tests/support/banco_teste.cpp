@@ -1,5 +1,10 @@
 #include "banco_teste.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
@@ -50,6 +55,20 @@ void AbrirComoMonitor(BancoDados& banco, const std::string& nome, const Credenci
     t.BancoPadrao = &c;
     c.TransacaoPadrao = &t;
     c.Abrir();
+}
+
+std::string SenhaServidorTeste() {
+    const char* s = std::getenv("REVORAR_TESTE_FB_SENHA");
+    return s ? s : "";
+}
+
+std::string EntregarAoServidor(BancoTeste& banco) {
+    banco.FecharConexao();  // the embedded engine lets go of the file
+    const passwd* fb = getpwnam("firebird");
+    if (!fb || chmod(banco.Pasta().Caminho().c_str(), 0755) != 0 ||
+        chown(banco.Arquivo().c_str(), fb->pw_uid, fb->pw_gid) != 0)
+        throw std::runtime_error("não foi possível entregar " + banco.Arquivo() + " ao servidor Firebird");
+    return "127.0.0.1:" + banco.Arquivo();
 }
 
 BancoTeste::BancoTeste() : BancoTeste(Opcoes{}) {}

@@ -44,6 +44,13 @@ private:
 // Opens `banco` on `nome` like the monitor does, without the ini files.
 void AbrirComoMonitor(BancoDados& banco, const std::string& nome, const Credenciais& credenciais = {"sysdba", ""});
 
+// The SYSDBA password of the Firebird server that scripts/test starts on
+// 127.0.0.1 (REVORAR_TESTE_FB_SENHA); empty when there is none.
+std::string SenhaServidorTeste();
+// Hands the database's file over to that server, which runs as the firebird
+// user, and returns its host:path name. Throws when it cannot.
+std::string EntregarAoServidor(BancoTeste& banco);
+
 // Runs an isql-fb script against a database (or creates one), as the ERP's
 // own tools would; returns isql's output. Throws when isql fails.
 std::string RodarIsql(const std::string& script, const std::string& banco = "");
