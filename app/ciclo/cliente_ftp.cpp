@@ -169,15 +169,19 @@ void ClienteFtp::Armazenar(const std::string& arquivoLocal, const std::string& n
     curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
 }
 
-int64_t ClienteFtp::Tamanho(const std::string& nomeRemoto) {
+void ClienteFtp::Comando(const std::string& verbo, const std::string& nomeRemoto, const std::string& acao) {
     ValidarTexto(nomeRemoto, "O nome do arquivo");
     Preparar("");
-    // '*': a server that does not know SIZE is no failure, it just gives no size.
-    comandos_ = curl_slist_append(nullptr, ("*SIZE " + nomeRemoto).c_str());
+    comandos_ = curl_slist_append(nullptr, (verbo + nomeRemoto).c_str());
     CURL* c = Curl(curl_);
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(c, CURLOPT_QUOTE, comandos_);
-    Executar("Falha ao consultar o tamanho do arquivo no FTP");
+    Executar(acao);
+}
+
+int64_t ClienteFtp::Tamanho(const std::string& nomeRemoto) {
+    // '*': a server that does not know SIZE is no failure, it just gives no size.
+    Comando("*SIZE ", nomeRemoto, "Falha ao consultar o tamanho do arquivo no FTP");
     size_t inicio = 0;
     int64_t tamanho = -1;
     while (inicio < respostas_.size()) {
@@ -194,13 +198,7 @@ int64_t ClienteFtp::Tamanho(const std::string& nomeRemoto) {
 }
 
 void ClienteFtp::Apagar(const std::string& nomeRemoto) {
-    ValidarTexto(nomeRemoto, "O nome do arquivo");
-    Preparar("");
-    comandos_ = curl_slist_append(nullptr, ("DELE " + nomeRemoto).c_str());
-    CURL* c = Curl(curl_);
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(c, CURLOPT_QUOTE, comandos_);
-    Executar("Falha ao apagar o arquivo no FTP");
+    Comando("DELE ", nomeRemoto, "Falha ao apagar o arquivo no FTP");
 }
 
 void ClienteFtp::Desconectar() {

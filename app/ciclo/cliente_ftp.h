@@ -61,6 +61,8 @@ private:
     void Preparar(const std::string& nomeArquivo);
     // Runs the prepared request; a failure throws ErroFtp starting with `acao`.
     void Executar(const std::string& acao);
+    // One command on the server, in the folder, about a remote file (no transfer).
+    void Comando(const std::string& verbo, const std::string& nomeRemoto, const std::string& acao);
     static size_t Cabecalho(char* dados, size_t tamanho, size_t n, void* eu);
 
     TemposFtp tempos_;

@@ -33,12 +33,11 @@ std::string Modelo(bool catalogo) {
 
 }  // namespace
 
-std::string RodarIsql(const std::string& script, const std::string& banco) {
+std::string RodarIsql(const std::string& script) {
     PastaTemporaria pasta;
     const std::string arquivo = pasta / "script.sql";
     EscreverArquivo(arquivo, "set bail on;\n" + script);
-    std::string comando = "isql-fb -q -ch UTF8 -i '" + arquivo + "'";
-    if (!banco.empty()) comando += " '" + banco + "'";
+    const std::string comando = "isql-fb -q -ch UTF8 -i '" + arquivo + "'";
     const Saida s = Rodar(comando);
     if (s.status != 0) throw std::runtime_error("isql-fb falhou: " + s.texto);
     return s.texto;

@@ -51,8 +51,8 @@ std::string SenhaServidorTeste();
 // user, and returns its host:path name. Throws when it cannot.
 std::string EntregarAoServidor(BancoTeste& banco);
 
-// Runs an isql-fb script against a database (or creates one), as the ERP's
-// own tools would; returns isql's output. Throws when isql fails.
-std::string RodarIsql(const std::string& script, const std::string& banco = "");
+// Runs an isql-fb script (one that creates its database), as the ERP's own
+// tools would; returns isql's output. Throws when isql fails.
+std::string RodarIsql(const std::string& script);
 
 }  // namespace revorar::teste
