@@ -1,36 +1,85 @@
-# Starts and stops a Firebird server on 127.0.0.1 for the host:path tests.
-# Debian's server cannot start itself without an init system: fbguard is
-# started by hand as the firebird user, and stopped by process id.
-FB_SECURITY_DB=/var/lib/firebird/3.0/system/security3.fdb
+# A Firebird server of the tests' own on 127.0.0.1: its own root folder (its
+# firebird.conf with its own port and security database, a copy of the
+# system's), started and stopped by process id. It never touches a server,
+# a configuration or a security database of the machine.
+#
+# Sourced:   fb_server_start [root] [port]; fb_server_stop
+#            (sets FB_RAIZ, FB_PID, REVORAR_TESTE_FB_PORTA, REVORAR_TESTE_FB_SENHA)
+# Run:       firebird-server.sh start ROOT [PORT]   prints "pid port password"
+#            firebird-server.sh stop ROOT
+FB_SISTEMA=/usr/lib/x86_64-linux-gnu/firebird/3.0
+FB_SEGURANCA_SISTEMA=/var/lib/firebird/3.0/system/security3.fdb
 
-fb_server_pids() { pgrep -u firebird -x fbguard; pgrep -u firebird -x firebird; }
-
-fb_server_stop() {
-  local guard child
-  guard=$(pgrep -u firebird -x fbguard || true)
-  [ -n "$guard" ] && kill $guard 2>/dev/null
-  sleep 0.5
-  child=$(pgrep -u firebird -x firebird || true)
-  [ -n "$child" ] && kill $child 2>/dev/null
-  for _ in $(seq 50); do [ -z "$(fb_server_pids)" ] && return 0; sleep 0.1; done
-  kill -9 $(fb_server_pids) 2>/dev/null || true
+# A TCP port of 127.0.0.1 that nothing listens on.
+fb_porta_livre() {
+  local p
+  for _ in $(seq 200); do
+    p=$((20000 + RANDOM % 20000))
+    (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null || { echo "$p"; return 0; }
+  done
+  return 1
 }
 
-# Sets a fresh SYSDBA password (exported as REVORAR_TESTE_FB_SENHA) and
-# starts the server; returns non-zero when it does not come up.
+# Lays out ROOT: configuration, a copy of the security database, links to
+# the system's modules (the charset module must be a real copy: a linked
+# one is refused).
+fb_raiz_preparar() {
+  local raiz=$1 porta=$2
+  mkdir -p "$raiz" || return 1
+  cat >"$raiz/firebird.conf" <<EOF
+RemoteServicePort = $porta
+RemoteBindAddress = 127.0.0.1
+SecurityDatabase = $raiz/security3.fdb
+UdfAccess = None
+EOF
+  for item in plugins lib firebird.msg plugins.conf; do ln -sfn "$FB_SISTEMA/$item" "$raiz/$item"; done
+  rm -rf "$raiz/intl" && cp -r "$FB_SISTEMA/intl" "$raiz/intl" || return 1
+  cp "$FB_SEGURANCA_SISTEMA" "$raiz/security3.fdb" || return 1
+  chown -R firebird:firebird "$raiz" && chmod 0750 "$raiz"
+}
+
+# Starts the server on ROOT (default: a new folder) and PORT (default: a free
+# one) with a fresh SYSDBA password; returns non-zero when it does not come up.
 fb_server_start() {
-  fb_server_stop   # a server left from an earlier run holds the security database
+  FB_RAIZ=${1:-$(mktemp -d /tmp/revorar-fb.XXXXXX)}
+  REVORAR_TESTE_FB_PORTA=${2:-$(fb_porta_livre)} || return 1
+  fb_raiz_preparar "$FB_RAIZ" "$REVORAR_TESTE_FB_PORTA" || return 1
   REVORAR_TESTE_FB_SENHA=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
   printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$REVORAR_TESTE_FB_SENHA" |
-    isql-fb -q -user SYSDBA "$FB_SECURITY_DB" >/dev/null || return 1
-  chown firebird:firebird "$FB_SECURITY_DB"
-  su -s /bin/sh firebird -c "/usr/sbin/fbguard -daemon -forever" || return 1
+    setpriv --reuid=firebird --regid=firebird --init-groups env FIREBIRD="$FB_RAIZ" \
+      isql-fb -q -user SYSDBA "$FB_RAIZ/security3.fdb" >/dev/null || return 1
+  setpriv --reuid=firebird --regid=firebird --init-groups env FIREBIRD="$FB_RAIZ" /usr/sbin/firebird \
+    </dev/null >"$FB_RAIZ/servidor.log" 2>&1 &
+  FB_PID=$!
+  echo "$FB_PID" >"$FB_RAIZ/servidor.pid"
   for _ in $(seq 100); do
-    if (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; then
-      export REVORAR_TESTE_FB_SENHA
+    if (exec 3<>"/dev/tcp/127.0.0.1/$REVORAR_TESTE_FB_PORTA") 2>/dev/null; then
+      export REVORAR_TESTE_FB_SENHA REVORAR_TESTE_FB_PORTA
       return 0
     fi
+    kill -0 "$FB_PID" 2>/dev/null || return 1
     sleep 0.1
   done
   return 1
 }
+
+# Stops the server started on ROOT (default: the last one started here), by
+# the process id it was started with, and removes ROOT.
+fb_server_stop() {
+  local raiz=${1:-${FB_RAIZ:-}} pid
+  [ -n "$raiz" ] && [ -f "$raiz/servidor.pid" ] || return 0
+  pid=$(cat "$raiz/servidor.pid")
+  kill -CONT "$pid" 2>/dev/null  # a test may have frozen it
+  kill "$pid" 2>/dev/null
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null
+  rm -rf "$raiz"
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  case "${1:-}" in
+    start) fb_server_start "${2:?root}" "${3:-}" && echo "$FB_PID $REVORAR_TESTE_FB_PORTA $REVORAR_TESTE_FB_SENHA" ;;
+    stop) fb_server_stop "${2:?root}" ;;
+    *) echo "usage: $0 start ROOT [PORT] | stop ROOT" >&2; exit 2 ;;
+  esac
+fi

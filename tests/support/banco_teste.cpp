@@ -67,7 +67,8 @@ std::string EntregarAoServidor(BancoTeste& banco) {
     if (!fb || chmod(banco.Pasta().Caminho().c_str(), 0755) != 0 ||
         chown(banco.Arquivo().c_str(), fb->pw_uid, fb->pw_gid) != 0)
         throw std::runtime_error("não foi possível entregar " + banco.Arquivo() + " ao servidor Firebird");
-    return "127.0.0.1:" + banco.Arquivo();
+    const char* porta = std::getenv("REVORAR_TESTE_FB_PORTA");
+    return std::string("127.0.0.1") + (porta && *porta ? std::string("/") + porta : "") + ":" + banco.Arquivo();
 }
 
 BancoTeste::BancoTeste() : BancoTeste(Opcoes{}) {}

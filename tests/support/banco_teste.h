@@ -45,10 +45,11 @@ private:
 void AbrirComoMonitor(BancoDados& banco, const std::string& nome, const Credenciais& credenciais = {"sysdba", ""});
 
 // The SYSDBA password of the Firebird server that scripts/test starts on
-// 127.0.0.1 (REVORAR_TESTE_FB_SENHA); empty when there is none.
+// 127.0.0.1 (REVORAR_TESTE_FB_SENHA, its port in REVORAR_TESTE_FB_PORTA);
+// empty when there is none.
 std::string SenhaServidorTeste();
 // Hands the database's file over to that server, which runs as the firebird
-// user, and returns its host:path name. Throws when it cannot.
+// user, and returns its host/port:path name. Throws when it cannot.
 std::string EntregarAoServidor(BancoTeste& banco);
 
 // Runs an isql-fb script (one that creates its database), as the ERP's own
