@@ -1,0 +1,144 @@
+// How long the window's event loop goes without answering while a pass of
+// the publication cycle runs, with the real window, cycle and sheet
+// builders on a fixture installation:
+//   ftp  one due report whose FTP server accepts the connection and never
+//        says a word (reply timeout 10 s);
+//   sql  one due sales report whose statement runs for several seconds.
+// A timer posted every 10 ms records the largest gap between two of its
+// ticks from the click on "Publicar Agora" to the end of the pass.
+// Usage: bench_responsividade ftp|sql
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/ciclo/ciclo.h"
+#include "app/ciclo/geradores_planilhas.h"
+#include "app/janela/tfrm_principal.h"
+#include "instalacao_teste.h"
+#include "mensagens_gravadas.h"
+
+namespace {
+
+using namespace revorar;
+
+// A TCP listener on 127.0.0.1 that accepts and never answers.
+class Mudo {
+public:
+    Mudo() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd_, 8);
+        socklen_t n = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+        porta_ = ntohs(a.sin_port);
+    }
+    ~Mudo() { ::close(fd_); }
+    int Porta() const { return porta_; }
+
+private:
+    int fd_ = -1;
+    int porta_ = 0;
+};
+
+// A field whose value takes the database seconds to compute.
+const char* const kCampoLento =
+    "(select count(*) from rdb$relation_fields a cross join rdb$relation_fields b "
+    "cross join rdb$relations c) as LENTO";
+
+void Preparar(teste::InstalacaoTeste& inst, const std::string& cenario, int porta) {
+    if (cenario == "sql") porta = 1;  // refused at once: the statement is what is measured
+    const std::string ftp = "'relatorios', '127.0.0.1', " + std::to_string(porta) + ", 'u', 's'";
+    if (cenario == "ftp") {
+        inst.banco.Executar(
+            "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio, ho_publicacao, "
+            "ds_pasta_ftp, ds_servidor_ftp, no_porta_ftp, ds_usuario_ftp, ds_senha_ftp) values "
+            "(1, 'Produtos para Venda', 'S', 2, '08:00', " + ftp + ")");
+        return;
+    }
+    inst.banco.Executar(
+        "insert into tab_parametro (id_parametro, nm_empresa, fm_mascara_quantidade, fm_mascara_valor) "
+        "values (1, 'Velmora', '#,##0.000', '#,##0.00');\n"
+        "insert into cad_pessoa (id_pessoa, nm_pessoa) values (1, 'Velmora Matriz');\n"
+        "insert into mov_nf_comercio (id_nf_comercio, id_empresa, id_st_nf, st_devolvido, dt_emissao) "
+        "values (1, 1, 3, 'N', current_date);\n"
+        "insert into fix_relatorio_campo values (900, '" + std::string(kCampoLento) + "', 0, '90 Lento', 'Lento');\n"
+        "insert into tab_relatorio_coluna (id_relatorio_coluna, id_relatorio, id_relatorio_campo, no_coluna) values (1, 1, 900, 1);\n"
+        "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio, qt_meses_publicacao, "
+        "ho_publicacao, ds_pasta_ftp, ds_servidor_ftp, no_porta_ftp, ds_usuario_ftp, ds_senha_ftp) values "
+        "(1, 'Vendas Lentas', 'S', 1, 1, '08:00', " + ftp + ")");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    const std::string cenario = argc > 1 ? argv[1] : "ftp";
+    if (cenario != "ftp" && cenario != "sql") {
+        std::fprintf(stderr, "usage: bench_responsividade ftp|sql\n");
+        return 2;
+    }
+    Mudo mudo;
+    teste::InstalacaoTeste inst;
+    Preparar(inst, cenario, mudo.Porta());
+
+    teste::MensagensGravadas mensagens;
+    RelogioSistema relogio;
+    GeradoresPlanilhas geradores;
+    TfrmPrincipal::Dependencias dep;
+    dep.mensagens = &mensagens;
+    dep.relogio = &relogio;
+    dep.geradores = &geradores;
+    dep.credenciais = {"sysdba", ""};
+    TfrmPrincipal frm(dep);
+    frm.FormCreate();
+    frm.show();
+    frm.Ciclo()->Tempos.respostaS = 10;
+    // The report's name shows from the start of its row to the end of the pass.
+    auto* planilha = frm.findChild<QLabel*>("lblPlanilhaProcessamento");
+
+    QElapsedTimer relogioGeral;
+    relogioGeral.start();
+    qint64 ultimo = 0, maior = 0;
+    std::vector<qint64> intervalos;
+    bool comecou = false, terminou = false;
+    QTimer pulso;
+    pulso.setInterval(10);
+    QObject::connect(&pulso, &QTimer::timeout, [&] {
+        const qint64 agora = relogioGeral.elapsed();
+        if (ultimo) {
+            intervalos.push_back(agora - ultimo);
+            maior = std::max(maior, agora - ultimo);
+        }
+        ultimo = agora;
+        if (!planilha->text().isEmpty()) comecou = true;
+        else if (comecou && !terminou) {
+            terminou = true;
+            QTimer::singleShot(200, &app, &QCoreApplication::quit);
+        }
+    });
+    pulso.start();
+    QTimer::singleShot(100, [&] { frm.findChild<QPushButton*>("btnPublicar")->click(); });
+    QTimer::singleShot(120000, &app, &QCoreApplication::quit);
+    app.exec();
+    std::sort(intervalos.begin(), intervalos.end());
+    const qint64 p99 = intervalos.empty() ? 0 : intervalos[intervalos.size() * 99 / 100];
+    std::printf("%s: pass %.1f s, ticks %zu, longest gap %lld ms, 99th percentile %lld ms%s\n", cenario.c_str(),
+                relogioGeral.elapsed() / 1000.0, intervalos.size(), static_cast<long long>(maior),
+                static_cast<long long>(p99), terminou ? "" : " (the pass did not end within 120 s)");
+    return 0;
+}
