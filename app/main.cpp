@@ -1,5 +1,8 @@
 // velmoraRevorarOZO: refuses a second running copy, creates the main window
 // (whose start-up sequence may end the program) and runs the message loop.
+// Exit status: 0 for a normal end or an end by signal, and for a second copy
+// (nothing failed, and a service manager must not start it again); 1 when a
+// start-up failure ends the program.
 #include <cstdlib>
 
 #include "app/ciclo/geradores_planilhas.h"
@@ -7,11 +10,24 @@
 #include "app/janela/mensagens_qt.h"
 #include "app/janela/sinais.h"
 #include "app/janela/tfrm_principal.h"
+#include "platform/cancelamento.h"
 #include "platform/instancia_unica.h"
 #include "platform/relogio.h"
 #include "update/un_script.h"
 
 using namespace revorar;
+
+namespace {
+
+constexpr int kSaidaNormal = 0;
+constexpr int kSaidaSegundaCopia = 0;
+constexpr int kSaidaFalhaInicio = 1;
+
+// Nothing of value is lost: a report cut short stays due, and its workbook
+// is only ever renamed into place once complete.
+[[noreturn]] void SaidaForcada() { std::_Exit(kSaidaNormal); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     BloquearSinaisDeEncerramento();
@@ -25,10 +41,12 @@ int main(int argc, char** argv) {
     if (!guarda.Primeira()) {
         mensagens.Mostrar("Já existe uma sessão do velmora Revorar OZO em execução.", "Aviso do sistema",
                           Icone::Aviso);
-        return 0;
+        return kSaidaSegundaCopia;
     }
 
-    RelogioSistema relogio;
+    Cancelamento parada;
+    EncerrarComSinais(parada, SaidaForcada);
+    RelogioSistema relogio(&parada);
     GeradoresPlanilhas geradores;
     TfrmPrincipal::Dependencias dep;
     dep.mensagens = &mensagens;
@@ -37,13 +55,16 @@ int main(int argc, char** argv) {
     dep.credenciais = CredenciaisDoAmbiente();
     dep.prepararAmbiente = PrepararAmbienteAtualizacao;
     dep.atualizarAplicativo = AtualizarAplicativo;
+    dep.parada = &parada;
+    dep.saidaForcada = SaidaForcada;
     TfrmPrincipal frmPrincipal(dep);
     try {
         frmPrincipal.FormCreate();
     } catch (const FimDoPrograma&) {
-        return 0;
+        return kSaidaFalhaInicio;
     }
-    EncerrarComSinais();
+    if (parada.Pedido()) return kSaidaNormal;  // a signal came during start-up
     frmPrincipal.show();
-    return app.exec();
+    app.exec();
+    return kSaidaNormal;
 }

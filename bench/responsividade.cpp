@@ -7,11 +7,6 @@
 // A timer posted every 10 ms records the largest gap between two of its
 // ticks from the click on "Publicar Agora" to the end of the pass.
 // Usage: bench_responsividade ftp|sql
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -27,59 +22,23 @@
 #include "app/janela/tfrm_principal.h"
 #include "instalacao_teste.h"
 #include "mensagens_gravadas.h"
+#include "ouvinte_mudo.h"
+#include "relatorio_lento.h"
 
 namespace {
 
 using namespace revorar;
 
-// A TCP listener on 127.0.0.1 that accepts and never answers.
-class Mudo {
-public:
-    Mudo() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd_, 8);
-        socklen_t n = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-        porta_ = ntohs(a.sin_port);
-    }
-    ~Mudo() { ::close(fd_); }
-    int Porta() const { return porta_; }
-
-private:
-    int fd_ = -1;
-    int porta_ = 0;
-};
-
-// A field whose value takes the database seconds to compute.
-const char* const kCampoLento =
-    "(select count(*) from rdb$relation_fields a cross join rdb$relation_fields b "
-    "cross join rdb$relations c) as LENTO";
-
 void Preparar(teste::InstalacaoTeste& inst, const std::string& cenario, int porta) {
-    if (cenario == "sql") porta = 1;  // refused at once: the statement is what is measured
-    const std::string ftp = "'relatorios', '127.0.0.1', " + std::to_string(porta) + ", 'u', 's'";
-    if (cenario == "ftp") {
-        inst.banco.Executar(
-            "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio, ho_publicacao, "
-            "ds_pasta_ftp, ds_servidor_ftp, no_porta_ftp, ds_usuario_ftp, ds_senha_ftp) values "
-            "(1, 'Produtos para Venda', 'S', 2, '08:00', " + ftp + ")");
+    if (cenario == "sql") {
+        teste::InserirRelatorioLento(inst.banco, 1);  // FTP refused at once: the statement is what is measured
         return;
     }
     inst.banco.Executar(
-        "insert into tab_parametro (id_parametro, nm_empresa, fm_mascara_quantidade, fm_mascara_valor) "
-        "values (1, 'Velmora', '#,##0.000', '#,##0.00');\n"
-        "insert into cad_pessoa (id_pessoa, nm_pessoa) values (1, 'Velmora Matriz');\n"
-        "insert into mov_nf_comercio (id_nf_comercio, id_empresa, id_st_nf, st_devolvido, dt_emissao) "
-        "values (1, 1, 3, 'N', current_date);\n"
-        "insert into fix_relatorio_campo values (900, '" + std::string(kCampoLento) + "', 0, '90 Lento', 'Lento');\n"
-        "insert into tab_relatorio_coluna (id_relatorio_coluna, id_relatorio, id_relatorio_campo, no_coluna) values (1, 1, 900, 1);\n"
-        "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio, qt_meses_publicacao, "
-        "ho_publicacao, ds_pasta_ftp, ds_servidor_ftp, no_porta_ftp, ds_usuario_ftp, ds_senha_ftp) values "
-        "(1, 'Vendas Lentas', 'S', 1, 1, '08:00', " + ftp + ")");
+        "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio, ho_publicacao, "
+        "ds_pasta_ftp, ds_servidor_ftp, no_porta_ftp, ds_usuario_ftp, ds_senha_ftp) values "
+        "(1, 'Produtos para Venda', 'S', 2, '08:00', 'relatorios', '127.0.0.1', " +
+        std::to_string(porta) + ", 'u', 's')");
 }
 
 }  // namespace
@@ -92,7 +51,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_responsividade ftp|sql\n");
         return 2;
     }
-    Mudo mudo;
+    teste::OuvinteMudo mudo;
     teste::InstalacaoTeste inst;
     Preparar(inst, cenario, mudo.Porta());
 
@@ -107,6 +66,7 @@ int main(int argc, char** argv) {
     TfrmPrincipal frm(dep);
     frm.FormCreate();
     frm.show();
+    frm.AguardarTrabalho();  // the grid's first row is the report to publish
     frm.Ciclo()->Tempos.respostaS = 10;
     // The report's name shows from the start of its row to the end of the pass.
     auto* planilha = frm.findChild<QLabel*>("lblPlanilhaProcessamento");

@@ -57,14 +57,30 @@ Conexao::Conexao(std::string nome) : nome_(std::move(nome)) {}
 
 Conexao::~Conexao() {
     if (TransacaoPadrao && TransacaoPadrao->BancoPadrao == this) TransacaoPadrao->Encerrar();
-    if (anexo_) {
+    if (Firebird::IAttachment* anexo = anexo_) {
+        Trocar(nullptr);
         fb::Status st;
         try {
-            anexo_->detach(&st);
+            anexo->detach(&st);
         } catch (const Firebird::FbException&) {
-            anexo_->release();
+            anexo->release();
         }
-        anexo_ = nullptr;
+    }
+}
+
+void Conexao::Trocar(Firebird::IAttachment* anexo) {
+    std::lock_guard lock(travaAnexo_);
+    anexo_ = anexo;
+}
+
+void Conexao::CancelarOperacao() {
+    std::lock_guard lock(travaAnexo_);
+    if (!anexo_) return;
+    fb::Status st;
+    try {
+        anexo_->cancelOperation(&st, fb_cancel_raise);
+    } catch (const Firebird::FbException&) {
+        // Nothing was running, or the attachment is gone: nothing to cancel.
     }
 }
 
@@ -83,7 +99,7 @@ void Conexao::Abrir() {
         const std::string banco = Aparar(NomeBanco);
         Firebird::IProvider* provedor = fb::Master()->getDispatcher();
         try {
-            anexo_ = provedor->attachDatabase(&st, banco.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+            Trocar(provedor->attachDatabase(&st, banco.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
         } catch (...) {
             provedor->release();
             throw;
@@ -98,7 +114,7 @@ void Conexao::Fechar() {
         throw Erro("A conexão " + nome_ + " tem uma transação em andamento");
     fb::Status st;
     fb::Chamar([&] { anexo_->detach(&st); });
-    anexo_ = nullptr;
+    Trocar(nullptr);
 }
 
 Firebird::IAttachment* Conexao::Anexo() {
@@ -123,9 +139,9 @@ Conexao::Estado Conexao::Verificar() {
 
 void Conexao::Reanexar() {
     if (TransacaoPadrao) TransacaoPadrao->Abandonar();
-    if (anexo_) {
-        anexo_->release();  // dead: nothing to tell the server
-        anexo_ = nullptr;
+    if (Firebird::IAttachment* morto = anexo_) {
+        Trocar(nullptr);
+        morto->release();  // dead: nothing to tell the server
     }
     Abrir();
 }

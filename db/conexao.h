@@ -5,6 +5,7 @@
 // first query needs it and is only ever ended by commit-retaining.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,17 @@ public:
 
     Firebird::IAttachment* Anexo();  // throws when closed
 
+    // Any thread: cancels the call running on the attachment, if any; that
+    // call then fails with the engine's "operation was cancelled".
+    void CancelarOperacao();
+
 private:
+    void Trocar(Firebird::IAttachment* anexo);
+
     std::string nome_;
     Firebird::IAttachment* anexo_ = nullptr;
+    // Guards the pointer against a cancel from another thread while it changes.
+    std::mutex travaAnexo_;
 };
 
 class Transacao {

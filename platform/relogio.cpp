@@ -18,6 +18,10 @@ DataHora RelogioSistema::Agora() const {
 }
 
 void RelogioSistema::Aguardar(int milissegundos) {
+    if (parada_) {
+        parada_->Aguardar(milissegundos);
+        return;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(milissegundos));
 }
 

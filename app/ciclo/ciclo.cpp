@@ -71,8 +71,18 @@ std::string SqlProximaPublicacao(int idRelatorio, DataHora proxima) {
 }
 
 CicloPublicacao::CicloPublicacao(Conexao& conexao, Painel& painel, Relogio& relogio, Geradores& geradores,
-                                 Mensagens& mensagens)
-    : conexao_(conexao), painel_(painel), relogio_(relogio), geradores_(geradores), mensagens_(mensagens) {}
+                                 Mensagens& mensagens, Cancelamento* parada)
+    : conexao_(conexao),
+      painel_(painel),
+      relogio_(relogio),
+      geradores_(geradores),
+      mensagens_(mensagens),
+      parada_(parada) {}
+
+void CicloPublicacao::Aguardar(int milissegundos) {
+    relogio_.Aguardar(milissegundos);
+    if (parada_) parada_->Verificar();
+}
 
 void CicloPublicacao::Timer1Timer() {
     if (emAndamento_) return;  // the running pass covers this minute
@@ -140,7 +150,7 @@ void CicloPublicacao::Passo() {
     Consulta q(conexao_);
     q.Abrir(SqlRelatoriosAtivos());
     for (size_t i = 0; i < q.Linhas(); ++i) {
-        relogio_.Aguardar(3000);
+        Aguardar(3000);
         painel_.SituacaoMonitor(1);
         const std::string nome = q.Valor(i, "NM_RELATORIO").ComoTexto();
         relatorioAtual_ = nome;
@@ -175,6 +185,7 @@ void CicloPublicacao::Passo() {
         }
 
         painel_.SituacaoMonitor(2);
+        Anotar("Relatório '" + nome + "': gerando a planilha");
         try {
             painel_.ProcessarMensagens();
             if (tipo == 1) {
@@ -187,13 +198,19 @@ void CicloPublicacao::Passo() {
             }
             EnviarPlanilhaFTP(id);
         } catch (const std::exception& e) {
+            if (parada_ && parada_->Pedido()) {
+                // Cut short by the program's end, not a failure of the report.
+                Anotar("Relatório '" + nome + "': interrompido pelo encerramento do programa; continua pendente (" +
+                       e.what() + ")");
+                throw Interrompido{};
+            }
             Observar(e.what());
             continue;  // still due: tried again at the next pass
         }
         painel_.ProcessarMensagens();
     }
     relatorioAtual_.clear();
-    relogio_.Aguardar(3000);
+    Aguardar(3000);
     painel_.SituacaoMonitor(1);
     painel_.AtualizarGrade();
     painel_.MostrarPlanilha("");

@@ -2,15 +2,16 @@
 // The publication cycle: every minute (and on "Publicar Agora") one pass
 // walks the active reports, builds each due report's sheet, uploads it to
 // the report's FTP server, checks it by size and schedules the next
-// publication. Plain C++ on the user-interface thread; the window hands in
-// the connection, the panel, the clock, the sheet builders and the message
-// boxes.
+// publication. Plain C++ on a thread of its own (see Trabalhador); the window
+// hands in the connection, the panel, the clock, the sheet builders, the
+// message boxes and the program's stop request.
 #include <cstdint>
 #include <string>
 
 #include "app/ciclo/cliente_ftp.h"
 #include "app/ciclo/geradores.h"
 #include "app/ciclo/painel.h"
+#include "platform/cancelamento.h"
 #include "platform/data_hora.h"
 #include "platform/mensagens.h"
 #include "platform/relogio.h"
@@ -34,8 +35,10 @@ std::string SqlProximaPublicacao(int idRelatorio, DataHora proxima);
 
 class CicloPublicacao {
 public:
+    // A stop asked on `parada` ends a pass at its next wait or message point
+    // (Interrompido) and cuts a transfer short; the report stays due.
     CicloPublicacao(Conexao& conexao, Painel& painel, Relogio& relogio, Geradores& geradores,
-                    Mensagens& mensagens);
+                    Mensagens& mensagens, Cancelamento* parada = nullptr);
 
     // Timer1's tick: a pass, or nothing when a pass is running.
     void Timer1Timer();
@@ -65,6 +68,8 @@ public:
 
 private:
     void Passo();
+    // The 3-second wait; a stop asked meanwhile leaves the pass.
+    void Aguardar(int milissegundos);
     bool ConexaoPronta();
     // lblObservacoes, and a log line unless the caller writes its own.
     void Observar(const std::string& texto, bool registrar = true);
@@ -74,6 +79,7 @@ private:
     Relogio& relogio_;
     Geradores& geradores_;
     Mensagens& mensagens_;
+    Cancelamento* parada_;
     bool emAndamento_ = false;
     bool pendente_ = false;
     std::string relatorioAtual_;  // for the log lines

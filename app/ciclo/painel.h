@@ -1,6 +1,7 @@
 #pragma once
-// What the publication cycle needs from the panel. The window implements it;
-// tests implement it to watch a pass without a window.
+// What the publication cycle needs from the panel. The window implements it
+// (the pass's thread reaches it through queued calls); tests implement it to
+// watch a pass without a window.
 #include <string>
 
 namespace revorar {
@@ -15,7 +16,9 @@ public:
     virtual void MostrarPlanilha(const std::string& nome) = 0;
     // lblObservacoes, repainted at once.
     virtual void MostrarObservacao(const std::string& texto) = 0;
-    // Lets pending window events through (repaints, clicks, the tray).
+    // The pass's message points: what was asked meanwhile (a tick, a click,
+    // a grid refresh) is served here. May throw Interrompido when the
+    // program is stopping.
     virtual void ProcessarMensagens() = 0;
     // Re-reads the grid's report list; never fails.
     virtual void AtualizarGrade() = 0;

@@ -4,7 +4,11 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <chrono>
+#include <cstring>
 #include <thread>
+
+#include "platform/registro.h"
 
 namespace revorar {
 namespace {
@@ -18,6 +22,9 @@ sigset_t Conjunto() {
     return s;
 }
 
+// Longer than the window gives the pass to leave, so that is tried first.
+constexpr std::chrono::seconds kLimiteEncerramento{4};
+
 }  // namespace
 
 void BloquearSinaisDeEncerramento() {
@@ -25,13 +32,27 @@ void BloquearSinaisDeEncerramento() {
     pthread_sigmask(SIG_BLOCK, &s, nullptr);
 }
 
-void EncerrarComSinais() {
-    std::thread([] {
+void EncerrarComSinais(Cancelamento& parada, std::function<void()> saidaForcada) {
+    std::thread([&parada, saidaForcada] {
         const sigset_t s = Conjunto();
         int sinal = 0;
-        if (sigwait(&s, &sinal) == 0)
+        bool primeiro = true;
+        while (sigwait(&s, &sinal) == 0) {
+            if (!primeiro) {
+                Registrar("Segundo sinal de encerramento: o programa termina agora");
+                saidaForcada();
+            }
+            primeiro = false;
+            Registrar(std::string("Sinal de encerramento recebido (") + strsignal(sinal) + ")");
+            parada.Pedir();
             QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); },
                                       Qt::QueuedConnection);
+            std::thread([saidaForcada] {
+                std::this_thread::sleep_for(kLimiteEncerramento);
+                Registrar("O encerramento não terminou a tempo: o programa termina agora");
+                saidaForcada();
+            }).detach();
+        }
     }).detach();
 }
 

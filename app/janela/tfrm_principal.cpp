@@ -11,13 +11,17 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
+#include <chrono>
+#include <cstdlib>
 
 #include "app/ciclo/ciclo.h"
+#include "app/ciclo/trabalhador.h"
 #include "app/janela/bandeja.h"
 #include "app/janela/bevel.h"
-#include "db/consulta.h"
+#include "app/janela/ponte_janela.h"
 #include "platform/data_local.h"
 #include "platform/programa.h"
+#include "platform/registro.h"
 #include "platform/texto.h"
 
 namespace revorar {
@@ -38,20 +42,72 @@ void Texto(QLabel* rotulo, const std::string& texto, bool ajustar = true) {
     rotulo->repaint();
 }
 
-const char* const kSqlGrade =
-    " select ID_RELATORIO, NM_RELATORIO, DH_ULTIMA_PUBLIC, DH_PROXIMA_PUBLIC from tab_relatorio where st_ativo = ";
+// The publication timer's interval; REVORAR_INTERVALO_MS shortens it so a
+// test of the whole program need not wait a minute for its first pass.
+int IntervaloTimer() {
+    const char* texto = std::getenv("REVORAR_INTERVALO_MS");
+    const int ms = texto ? std::atoi(texto) : 0;
+    return ms > 0 ? ms : 60000;
+}
+
+// How long a stopping program gives the pass to leave: a cancelled
+// statement or transfer ends well within it.
+constexpr std::chrono::milliseconds kLimiteParada{2000};
 
 }  // namespace
 
 TfrmPrincipal::TfrmPrincipal(Dependencias dependencias) : dep_(std::move(dependencias)) {
+    if (!dep_.parada) paradaPropria_ = std::make_unique<Cancelamento>();
+    parada_ = dep_.parada ? dep_.parada : paradaPropria_.get();
     setObjectName("frmPrincipal");
     MontarControles();
 }
 
 TfrmPrincipal::~TfrmPrincipal() {
     timer1_->stop();
-    ciclo_.reset();
     bandeja_.reset();  // removes the notification-area icon
+    hide();
+    PararTrabalho();
+}
+
+void TfrmPrincipal::IniciarTrabalho() {
+    Conexao& conexao = *banco_.IBD_BancoDados;
+    // A stop cancels the statement the pass may be waiting for.
+    ganchoCancelar_ = parada_->AoPedir([&conexao] { conexao.CancelarOperacao(); });
+    trabalhador_ = std::make_unique<Trabalhador>(*parada_);
+    painelTrabalho_ = std::make_unique<PainelEnfileirado>(*this, *trabalhador_, conexao, *parada_);
+    mensagensTrabalho_ = std::make_unique<MensagensEnfileiradas>(*this, *dep_.mensagens, *parada_);
+    ciclo_ = std::make_unique<CicloPublicacao>(conexao, *painelTrabalho_, *dep_.relogio, *dep_.geradores,
+                                               *mensagensTrabalho_, parada_);
+}
+
+void TfrmPrincipal::PararTrabalho() {
+    if (!trabalhador_) return;
+    if (!trabalhador_->Parar(kLimiteParada)) {
+        Registrar("A publicação não terminou a tempo; o programa termina assim mesmo");
+        if (dep_.saidaForcada) dep_.saidaForcada();  // does not return
+    }
+    trabalhador_.reset();  // joins
+    parada_->Esquecer(ganchoCancelar_);
+}
+
+void TfrmPrincipal::NoTrabalho(std::function<void()> acao) {
+    if (!trabalhador_) return;
+    trabalhador_->Enfileirar([this, acao = std::move(acao)] {
+        try {
+            acao();
+        } catch (const std::exception& e) {
+            mensagensTrabalho_->Mostrar(e.what(), kTituloAplicacao, Icone::Erro);  // the general error handling
+        }
+    });
+}
+
+void TfrmPrincipal::AguardarTrabalho() {
+    if (!trabalhador_) return;
+    do {
+        trabalhador_->AguardarOcioso();
+        QCoreApplication::processEvents();
+    } while (!trabalhador_->Ocioso());
 }
 
 void TfrmPrincipal::MontarControles() {
@@ -125,7 +181,7 @@ void TfrmPrincipal::MontarControles() {
 
     timer1_ = new QTimer(this);
     timer1_->setObjectName("Timer1");
-    timer1_->setInterval(60000);
+    timer1_->setInterval(IntervaloTimer());
     connect(timer1_, &QTimer::timeout, this, [this] { Guardado([this] { Timer1Timer(); }); });
 
     dsGrid_ = new QStandardItemModel(this);
@@ -141,14 +197,14 @@ void TfrmPrincipal::FormCreate() {
         ExibirVersao();
         const std::string caminho = ObterCaminhoBanco(*dep_.mensagens);
         ConectarBanco(caminho, banco_, *dep_.mensagens, dep_.credenciais, dep_.prepararAmbiente);
-        ciclo_ = std::make_unique<CicloPublicacao>(*banco_.IBD_BancoDados, *this, *dep_.relogio, *dep_.geradores,
-                                                   *dep_.mensagens);
+        IniciarTrabalho();
         if (dep_.atualizarAplicativo) dep_.atualizarAplicativo(*banco_.IBD_BancoDados, *dep_.mensagens);
         CriarGrade();
         timer1_->start();
         SituacaoMonitor(1);
         MostrarPlanilha("");
         MostrarObservacao("");
+        Registrar("Monitoramento iniciado");
     } catch (const std::exception& e) {
         ErroGeral(e);
     }
@@ -173,49 +229,29 @@ void TfrmPrincipal::MostrarObservacao(const std::string& texto) { Texto(lblObser
 void TfrmPrincipal::ProcessarMensagens() { QCoreApplication::processEvents(); }
 
 void TfrmPrincipal::CriarGrade() {
-    try {
-        qryGrid_ = std::make_unique<Consulta>(*banco_.IBD_BancoDados);
-        dbGridProcessos_->setModel(dsGrid_);
-    } catch (...) {
-        // The grid stays empty; the monitor goes on.
-    }
+    dbGridProcessos_->setModel(dsGrid_);
+    gradeCriada_ = true;
 }
 
 void TfrmPrincipal::AtualizarGrade() {
-    if (!qryGrid_) return;  // start-up was cut short before the grid existed
-    try {
-        // A failed refresh keeps the rows the grid held.
-        auto nova = std::make_unique<Consulta>(*banco_.IBD_BancoDados);
-        nova->Abrir(kSqlGrade + LiteralSql("S") + " order by NM_RELATORIO");
-        auto exibir = [](const Campo& c) {
-            const bool dataHora = c.Tipo() == TipoCampo::Timestamp || c.Tipo() == TipoCampo::Data;
-            if (c.EhNulo()) return QString();
-            return QString::fromStdString(dataHora ? c.ComoDataHora().Formatar("dd/mm/yyyy hh:nn") : c.ComoTexto());
-        };
-        QList<QList<QStandardItem*>> linhas;
-        for (size_t i = 0; i < nova->Linhas(); ++i) {
-            QList<QStandardItem*> linha;
-            linha << new QStandardItem(QString::number(nova->Valor(i, "ID_RELATORIO").ComoInteiro()))
-                  << new QStandardItem(QString::fromStdString(nova->Valor(i, "NM_RELATORIO").ComoTexto()))
-                  << new QStandardItem(exibir(nova->Valor(i, "DH_ULTIMA_PUBLIC")))
-                  << new QStandardItem(exibir(nova->Valor(i, "DH_PROXIMA_PUBLIC")));
-            linhas << linha;
-        }
-        qryGrid_ = std::move(nova);
-        dsGrid_->clear();
-        dsGrid_->setHorizontalHeaderLabels({"ID", "Planilha", "Última Publicação", "Próxima Publicação"});
-        for (const auto& linha : linhas) dsGrid_->appendRow(linha);
-        for (int r = 0; r < dsGrid_->rowCount(); ++r) dsGrid_->setVerticalHeaderItem(r, new QStandardItem(""));
-        dbGridProcessos_->setColumnHidden(0, true);
-        dbGridProcessos_->setColumnWidth(1, 300);
-        dbGridProcessos_->resizeColumnToContents(2);
-        dbGridProcessos_->resizeColumnToContents(3);
-        // As a data-aware grid does, the first row is current after a refresh.
-        if (dsGrid_->rowCount() > 0) dbGridProcessos_->selectRow(0);
-        dbGridProcessos_->repaint();
-    } catch (...) {
-        // Silent by design: the next refresh tries again.
-    }
+    if (!gradeCriada_) return;  // start-up was cut short before the grid existed
+    NoTrabalho([this] { painelTrabalho_->AtualizarGrade(); });
+}
+
+void TfrmPrincipal::MostrarGrade(const std::optional<std::vector<LinhaGrade>>& linhas) {
+    if (!gradeCriada_ || !linhas) return;  // a failed refresh keeps the rows the grid held
+    auto item = [](const std::string& texto) { return new QStandardItem(QString::fromStdString(texto)); };
+    dsGrid_->clear();
+    dsGrid_->setHorizontalHeaderLabels({"ID", "Planilha", "Última Publicação", "Próxima Publicação"});
+    for (const LinhaGrade& l : *linhas)
+        dsGrid_->appendRow({new QStandardItem(QString::number(l.id)), item(l.nome), item(l.ultima), item(l.proxima)});
+    for (int r = 0; r < dsGrid_->rowCount(); ++r) dsGrid_->setVerticalHeaderItem(r, new QStandardItem(""));
+    dbGridProcessos_->setColumnHidden(0, true);
+    dbGridProcessos_->setColumnWidth(1, 300);
+    dbGridProcessos_->resizeColumnToContents(2);
+    dbGridProcessos_->resizeColumnToContents(3);
+    // As a data-aware grid does, the first row is current after a refresh.
+    if (dsGrid_->rowCount() > 0) dbGridProcessos_->selectRow(0);
 }
 
 int TfrmPrincipal::IdSelecionado() const {
@@ -235,12 +271,18 @@ void TfrmPrincipal::pmnuiOpenClick() {
 void TfrmPrincipal::BitBtn1Click() { close(); }
 
 void TfrmPrincipal::btnPublicarClick() {
-    if (ciclo_) ciclo_->btnPublicarClick(IdSelecionado());
-    else dep_.mensagens->Mostrar(kMsgNenhumaPlanilha, kTituloAviso, Icone::Aviso);  // start-up cut short
+    if (!ciclo_) {
+        dep_.mensagens->Mostrar(kMsgNenhumaPlanilha, kTituloAviso, Icone::Aviso);  // start-up cut short
+        return;
+    }
+    const int id = IdSelecionado();
+    NoTrabalho([this, id] { ciclo_->btnPublicarClick(id); });
 }
 
+// A tick that finds a pass running is dropped by the cycle, at the pass's
+// next message point.
 void TfrmPrincipal::Timer1Timer() {
-    if (ciclo_) ciclo_->Timer1Timer();
+    NoTrabalho([this] { ciclo_->Timer1Timer(); });
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent* evento) {

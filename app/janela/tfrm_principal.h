@@ -1,15 +1,22 @@
 #pragma once
 // The main window: the panel of monitored reports, the start-up sequence and
 // the timer. It owns the database connection for the whole process and
-// hides behind the notification-area icon instead of closing.
+// hides behind the notification-area icon instead of closing. Once start-up
+// has connected, the connection belongs to the publication pass's thread:
+// the window asks that thread for passes and grid refreshes and never waits
+// for it.
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ciclo/geradores.h"
+#include "app/ciclo/grade.h"
 #include "app/ciclo/painel.h"
 #include "db/caminho_banco.h"
+#include "platform/cancelamento.h"
 #include "platform/mensagens.h"
 #include "platform/relogio.h"
 
@@ -24,7 +31,9 @@ namespace revorar {
 
 class Bandeja;
 class CicloPublicacao;
-class Consulta;
+class MensagensEnfileiradas;
+class PainelEnfileirado;
+class Trabalhador;
 
 inline constexpr const char* kTituloAplicacao = "velmora Revorar OZO";
 
@@ -39,6 +48,11 @@ public:
         Credenciais credenciais;
         PrepararAmbiente prepararAmbiente;
         std::function<void(Conexao&, Mensagens&)> atualizarAplicativo;
+        // The program's stop request (the window makes its own when none).
+        Cancelamento* parada = nullptr;
+        // Ends the process at once; called when the pass's thread does not
+        // end in time after a stop. Without it the window waits for it.
+        std::function<void()> saidaForcada;
     };
 
     explicit TfrmPrincipal(Dependencias dependencias);
@@ -54,9 +68,12 @@ public:
     void MostrarPlanilha(const std::string& nome) override;
     void MostrarObservacao(const std::string& texto) override;
     void ProcessarMensagens() override;
+    // Asks the pass's thread for the list; the rows arrive in MostrarGrade.
     void AtualizarGrade() override;
     void CriarGrade();
     void ExibirVersao();
+    // The rows read by the pass's thread; none when the read failed.
+    void MostrarGrade(const std::optional<std::vector<LinhaGrade>>& linhas);
 
     // Window behaviour.
     void pmnuiOpenClick();
@@ -71,8 +88,11 @@ public:
     BancoDados& Banco() { return banco_; }
     QTimer* Timer1() const { return timer1_; }
     Bandeja* BandejaIcone() const { return bandeja_.get(); }
-    bool GradeCriada() const { return qryGrid_ != nullptr; }
+    bool GradeCriada() const { return gradeCriada_; }
     CicloPublicacao* Ciclo() const { return ciclo_.get(); }
+    // Until the pass's thread has nothing left to do and what it handed
+    // the window has been shown (tests and probes).
+    void AguardarTrabalho();
 
     // The application's general error handling: a box with the error's text.
     void ErroGeral(const std::exception& e);
@@ -84,11 +104,21 @@ protected:
 private:
     void MontarControles();
     void Guardado(const std::function<void()>& acao);  // event handlers: errors go to ErroGeral
+    void IniciarTrabalho();
+    // Runs `acao` on the pass's thread; its errors reach ErroGeral.
+    void NoTrabalho(std::function<void()> acao);
+    void PararTrabalho();
 
     Dependencias dep_;
+    std::unique_ptr<Cancelamento> paradaPropria_;
+    Cancelamento* parada_;
     BancoDados banco_;
-    std::unique_ptr<Consulta> qryGrid_;
+    bool gradeCriada_ = false;
+    std::unique_ptr<Trabalhador> trabalhador_;
+    std::unique_ptr<PainelEnfileirado> painelTrabalho_;
+    std::unique_ptr<MensagensEnfileiradas> mensagensTrabalho_;
     std::unique_ptr<CicloPublicacao> ciclo_;
+    int ganchoCancelar_ = 0;
     std::unique_ptr<Bandeja> bandeja_;
 
     QGroupBox* groupBox1_ = nullptr;

@@ -179,6 +179,7 @@ TEST_F(Janela, GradeColunasFormatoEPrimeiraLinhaAtual) {
     TfrmPrincipal& f = Criar();
     f.FormCreate();
     f.show();  // showing fills the grid
+    f.AguardarTrabalho();
     QStandardItemModel* m = Grade();
     ASSERT_NE(m, nullptr);
     auto* grade = Controle<QTableView>("DBGridProcessos");
@@ -201,11 +202,13 @@ TEST_F(Janela, GradeSemRelatoriosMostraSoOsTitulos) {
     TfrmPrincipal& f = Criar();
     f.FormCreate();
     f.show();
+    f.AguardarTrabalho();
     ASSERT_NE(Grade(), nullptr);
     EXPECT_EQ(Grade()->rowCount(), 0);
     EXPECT_EQ(Grade()->columnCount(), 4);
     EXPECT_EQ(f.IdSelecionado(), 0);
     f.btnPublicarClick();
+    f.AguardarTrabalho();
     ASSERT_EQ(mensagens.mostradas.size(), 1u);
     EXPECT_EQ(mensagens.mostradas[0].texto, "Nenhuma planilha selecionada");
     EXPECT_EQ(mensagens.mostradas[0].titulo, "Aviso do Sistema");
@@ -216,10 +219,12 @@ TEST_F(Janela, PublicarAgoraEOTimerRodamUmaPassagemDoCiclo) {
     TfrmPrincipal& f = Criar();
     f.FormCreate();
     f.show();
+    f.AguardarTrabalho();
     auto* grade = Controle<QTableView>("DBGridProcessos");
     grade->selectRow(1);  // report 7, due only on 22/03/2024 08:00 and without FTP settings
     ASSERT_EQ(f.IdSelecionado(), 7);
     Controle<QPushButton>("btnPublicar")->click();
+    f.AguardarTrabalho();
     // Stamped with the server's time, then one pass over the two active reports.
     EXPECT_NE(inst.banco.Texto("select dh_proxima_public from tab_relatorio where id_relatorio = 7").substr(0, 10),
               "22/03/2024");
@@ -230,6 +235,7 @@ TEST_F(Janela, PublicarAgoraEOTimerRodamUmaPassagemDoCiclo) {
     EXPECT_TRUE(mensagens.mostradas.empty());
     relogio.esperas.clear();
     f.Timer1Timer();
+    f.AguardarTrabalho();
     EXPECT_EQ(relogio.esperas, (std::vector<int>{3000, 3000, 3000}));
 }
 
@@ -274,12 +280,15 @@ TEST_F(Janela, MostrarDaBandejaReleGradeSoQuandoEstavaOculta) {
     TfrmPrincipal& f = Criar();
     f.FormCreate();
     f.show();
+    f.AguardarTrabalho();
     ASSERT_EQ(Grade()->rowCount(), 2);
     inst.banco.Executar("insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo) values (8, 'Novo', 'S')");
     f.pmnuiOpenClick();  // already visible: brought to the front, no refresh
+    f.AguardarTrabalho();
     EXPECT_EQ(Grade()->rowCount(), 2);
     f.close();
     f.pmnuiOpenClick();  // from hidden: refreshed, and no taskbar entry
+    f.AguardarTrabalho();
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(Grade()->rowCount(), 3);
     EXPECT_TRUE(f.windowFlags() & Qt::Tool);

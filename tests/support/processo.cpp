@@ -27,3 +27,102 @@ Saida RodarPython(const std::string& script, const std::string& argumentos) {
 }
 
 }  // namespace revorar::teste
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+#include <sstream>
+#include <thread>
+
+namespace revorar::teste {
+
+ProcessoFilho::ProcessoFilho(const std::string& programa, const std::vector<std::string>& ambiente,
+                             const std::vector<std::string>& argumentos) {
+    // Everything the child needs is built here: between fork and exec only
+    // async-signal-safe calls are made.
+    std::vector<std::string> env = ambiente;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view atual(*e);
+        const std::string_view nome = atual.substr(0, atual.find('='));
+        bool trocada = false;
+        for (const std::string& a : ambiente) trocada |= a.starts_with(std::string(nome) + "=");
+        if (!trocada) env.emplace_back(atual);
+    }
+    std::vector<char*> envp, args{const_cast<char*>(programa.c_str())};
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    for (const std::string& a : argumentos) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    char modelo[] = "/tmp/revorar-saida-XXXXXX";
+    const int fd = mkstemp(modelo);
+    arquivoSaida_ = modelo;
+    const int nulo = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    // Signals stay blocked across the fork until the child has put back the
+    // default actions: a handler of this process (the Firebird client
+    // installs some) must never take a signal meant for the new program.
+    sigset_t todos, antes, vazio;
+    sigfillset(&todos);
+    sigemptyset(&vazio);
+    pthread_sigmask(SIG_SETMASK, &todos, &antes);
+    pid_ = fork();
+    if (pid_ == 0) {
+        setpgid(0, 0);
+        for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+        sigprocmask(SIG_SETMASK, &vazio, nullptr);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        dup2(nulo, 0);
+        execve(programa.c_str(), args.data(), envp.data());
+        _exit(127);
+    }
+    pthread_sigmask(SIG_SETMASK, &antes, nullptr);
+    close(fd);
+    close(nulo);
+}
+
+ProcessoFilho::~ProcessoFilho() {
+    if (!status_ && pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::remove(arquivoSaida_.c_str());
+}
+
+void ProcessoFilho::Sinal(int sinal) const { kill(pid_, sinal); }
+
+std::optional<int> ProcessoFilho::Aguardar(double segundos) {
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
+    while (!status_) {
+        int st = 0;
+        if (waitpid(pid_, &st, WNOHANG) == pid_) {
+            status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= fim) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status_;
+}
+
+std::string ProcessoFilho::Saida() const {
+    std::ifstream f(arquivoSaida_);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+bool ProcessoFilho::EsperarTexto(const std::string& trecho, double segundos) const {
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
+    while (std::chrono::steady_clock::now() < fim) {
+        if (Saida().find(trecho) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+}  // namespace revorar::teste
