@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     dep.relogio = &relogio;
     dep.geradores = &geradores;
     dep.credenciais = CredenciaisDoAmbiente();
+    dep.ajustesBanco = AjustesBancoDoAmbiente();
     dep.prepararAmbiente = PrepararAmbienteAtualizacao;
     dep.atualizarAplicativo = AtualizarAplicativo;
     dep.parada = &parada;

@@ -11,7 +11,8 @@
 namespace revorar {
 
 // Path of the server ini file named by the ERP ini file beside the program.
-// Shows "Não foi encontrado o arquivo de inicialização" and throws
+// Shows "Não foi encontrado o arquivo de inicialização" (and, on the next
+// line, which file is missing or which key it lacks) and throws
 // FimDoPrograma when no file exists there.
 std::string ObterArquivoIniServidor(Mensagens& mensagens);
 
@@ -36,10 +37,26 @@ struct BancoDados {
 // environment is computed there).
 using PrepararAmbiente = std::function<void(const std::string& arquivoIniServidor)>;
 
+// Seconds a database server is given to answer an attachment.
+inline constexpr int kTempoConexaoBancoS = 30;
+
+// How long the database may take: to answer an attachment, and to return
+// from a call before the panel says it does not answer (well above the
+// longest statement of a large report).
+struct AjustesBanco {
+    int tempoConexaoS = kTempoConexaoBancoS;
+    int limiteRespostaS = 600;
+};
+// REVORAR_BANCO_CONEXAO_S and REVORAR_BANCO_LIMITE_S (whole seconds above
+// 0); the defaults for anything else.
+AjustesBanco AjustesBancoDoAmbiente();
+
 // Creates, configures and opens the connection into `banco`. A failed probe
-// shows the connection message and throws FimDoPrograma; a failure of the
+// shows the connection message (with, on a line of its own, the server ini
+// file that named the database) and throws FimDoPrograma; a failure of the
 // final opening is an ordinary exception for the general error handling.
 void ConectarBanco(const std::string& caminhoBanco, BancoDados& banco, Mensagens& mensagens,
-                   const Credenciais& credenciais, const PrepararAmbiente& preparar);
+                   const Credenciais& credenciais, const PrepararAmbiente& preparar,
+                   int tempoConexaoS = kTempoConexaoBancoS);
 
 }  // namespace revorar

@@ -1,5 +1,7 @@
 #include "db/conexao.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <string_view>
 
 #include "db/firebird.h"
@@ -20,6 +22,10 @@ constexpr Marca kDpb[] = {
     {"password", isc_dpb_password},
     {"lc_ctype", isc_dpb_lc_ctype},
     {"sql_role_name", isc_dpb_sql_role_name},
+};
+// Parameters whose value is a number.
+constexpr Marca kDpbNumeros[] = {
+    {"connect_timeout", isc_dpb_connect_timeout},
 };
 
 constexpr Marca kTpb[] = {
@@ -88,24 +94,43 @@ void Conexao::Abrir() {
     if (anexo_) return;
     fb::Status st;
     Construtor dpb(IXpbBuilder::DPB);
-    fb::Chamar([&] {
-        for (const std::string& linha : Parametros) {
-            const auto igual = linha.find('=');
-            const std::string chave = Aparar(linha.substr(0, igual));
-            const std::string valor = igual == std::string::npos ? std::string() : linha.substr(igual + 1);
-            if (const Marca* m = Procurar(kDpb, chave)) dpb->insertString(&st, m->tag, valor.c_str());
-            else throw Erro("Parâmetro de conexão desconhecido: " + chave);
-        }
-        const std::string banco = Aparar(NomeBanco);
-        Firebird::IProvider* provedor = fb::Master()->getDispatcher();
-        try {
-            Trocar(provedor->attachDatabase(&st, banco.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
-        } catch (...) {
+    int tempoConexao = 0;
+    const auto comeco = std::chrono::steady_clock::now();
+    try {
+        fb::Chamar([&] {
+            for (const std::string& linha : Parametros) {
+                const auto igual = linha.find('=');
+                const std::string chave = Aparar(linha.substr(0, igual));
+                const std::string valor = igual == std::string::npos ? std::string() : linha.substr(igual + 1);
+                if (const Marca* m = Procurar(kDpb, chave)) {
+                    dpb->insertString(&st, m->tag, valor.c_str());
+                } else if (const Marca* n = Procurar(kDpbNumeros, chave)) {
+                    tempoConexao = std::atoi(valor.c_str());
+                    dpb->insertInt(&st, n->tag, tempoConexao);
+                } else {
+                    throw Erro("Parâmetro de conexão desconhecido: " + chave);
+                }
+            }
+            const std::string banco = Aparar(NomeBanco);
+            Firebird::IProvider* provedor = fb::Master()->getDispatcher();
+            try {
+                Trocar(provedor->attachDatabase(&st, banco.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
+            } catch (...) {
+                provedor->release();
+                throw;
+            }
             provedor->release();
-            throw;
-        }
-        provedor->release();
-    });
+        });
+    } catch (const ErroBanco& e) {
+        // A server that accepts and never answers is refused by the client
+        // with a text that does not say so.
+        const auto passados = std::chrono::steady_clock::now() - comeco;
+        if (tempoConexao > 0 && passados >= std::chrono::seconds(tempoConexao) - std::chrono::milliseconds(500))
+            throw ErroBanco("O servidor do banco de dados não respondeu em " + std::to_string(tempoConexao) +
+                                " s (" + e.what() + ")",
+                            e.Codigos());
+        throw;
+    }
 }
 
 void Conexao::Fechar() {

@@ -15,6 +15,7 @@ public:
     // The gds codes of the status vector, first one first (0 when none).
     intptr_t Codigo() const { return codigos_.empty() ? 0 : codigos_.front(); }
     bool Contem(intptr_t codigo) const;
+    const std::vector<intptr_t>& Codigos() const { return codigos_; }
 
 private:
     std::vector<intptr_t> codigos_;

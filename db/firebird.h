@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "db/chamada_em_curso.h"
 #include "db/erro_banco.h"
 
 namespace revorar::fb {
@@ -29,9 +30,11 @@ private:
 
 [[noreturn]] void Relancar(const Firebird::FbException& e);
 
-// Runs f, turning Firebird's exception into ErroBanco.
+// Runs f, turning Firebird's exception into ErroBanco, and marks it as a
+// call in progress for the watch on a database that stops answering.
 template <typename F>
 auto Chamar(F&& f) -> decltype(f()) {
+    const MarcaChamada marca;
     try {
         return std::forward<F>(f)();
     } catch (const Firebird::FbException& e) {

@@ -10,6 +10,7 @@ namespace revorar {
 ArquivoIni::ArquivoIni(const std::string& caminho) {
     std::ifstream f(caminho, std::ios::binary);
     if (!f) return;
+    lido_ = true;
     std::stringstream buf;
     buf << f.rdbuf();
     std::string texto = ComoUtf8(buf.str());

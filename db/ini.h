@@ -12,8 +12,11 @@ class ArquivoIni {
 public:
     explicit ArquivoIni(const std::string& caminho);
     std::string Ler(const std::string& secao, const std::string& chave) const;
+    // False when the file could not be opened (missing or unreadable).
+    bool Lido() const { return lido_; }
 
 private:
+    bool lido_ = false;
     struct Entrada {
         std::string secao, chave, valor;
     };

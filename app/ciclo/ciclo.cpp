@@ -24,17 +24,7 @@ int Inteiro32(const Campo& c) {
     return static_cast<int>(v);
 }
 
-// One log line, whatever the texts from the database or the server hold:
-// line breaks become blanks, other control characters '?'.
-void Anotar(std::string_view linha) {
-    std::string r;
-    for (char c : linha) {
-        if (c == '\r') continue;
-        if (c == '\n') r += ' ';
-        else r += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-    }
-    Registrar(r);
-}
+void Anotar(std::string_view linha) { Registrar(std::string(linha)); }
 
 // Leaves the running mark on every path out of the pass loop.
 struct Marca {
@@ -178,7 +168,17 @@ void CicloPublicacao::Passo() {
         }
         const int id = Inteiro32(q.Valor(i, "ID_RELATORIO"));
         // The fetched row keeps its empty value, which reads as day zero: due below.
-        if (Vazio(q.Valor(i, "DH_PROXIMA_PUBLIC"))) AgendarPublicacaoImediata(id);
+        if (Vazio(q.Valor(i, "DH_PROXIMA_PUBLIC"))) {
+            try {
+                AgendarPublicacaoImediata(id);
+            } catch (const std::exception& e) {
+                // A row an ERP user holds locked, or one deleted meanwhile:
+                // this report waits for the next pass, the others go on.
+                Observar(e.what());
+                painel_.ProcessarMensagens();
+                continue;
+            }
+        }
         if (relogio_.Agora() < q.Valor(i, "DH_PROXIMA_PUBLIC").ComoDataHora()) {
             painel_.ProcessarMensagens();
             continue;

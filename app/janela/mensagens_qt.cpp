@@ -14,7 +14,7 @@ bool MensagensQt::HaTela() {
 }
 
 void MensagensQt::Mostrar(const std::string& texto, const std::string& titulo, Icone icone) {
-    Registrar(titulo + ": " + Substituir(Substituir(texto, "\r\n", " "), "\r", " "));
+    Registrar(titulo + ": " + texto);
     if (!HaTela()) return;
     QMessageBox caixa;
     caixa.setWindowTitle(QString::fromStdString(titulo));

@@ -44,14 +44,15 @@ void EncerrarComSinais(Cancelamento& parada, std::function<void()> saidaForcada)
             }
             primeiro = false;
             Registrar(std::string("Sinal de encerramento recebido (") + strsignal(sinal) + ")");
-            parada.Pedir();
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); },
-                                      Qt::QueuedConnection);
+            // The watch first: cancelling a call to a frozen server may block.
             std::thread([saidaForcada] {
                 std::this_thread::sleep_for(kLimiteEncerramento);
                 Registrar("O encerramento não terminou a tempo: o programa termina agora");
                 saidaForcada();
             }).detach();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); },
+                                      Qt::QueuedConnection);
+            parada.Pedir();
         }
     }).detach();
 }

@@ -19,6 +19,7 @@
 #include "app/janela/bandeja.h"
 #include "app/janela/bevel.h"
 #include "app/janela/ponte_janela.h"
+#include "db/chamada_em_curso.h"
 #include "platform/data_local.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
@@ -75,6 +76,7 @@ void TfrmPrincipal::IniciarTrabalho() {
     // A stop cancels the statement the pass may be waiting for.
     ganchoCancelar_ = parada_->AoPedir([&conexao] { conexao.CancelarOperacao(); });
     trabalhador_ = std::make_unique<Trabalhador>(*parada_);
+    vigiaBanco_->start();
     painelTrabalho_ = std::make_unique<PainelEnfileirado>(*this, *trabalhador_, conexao, *parada_);
     mensagensTrabalho_ = std::make_unique<MensagensEnfileiradas>(*this, *dep_.mensagens, *parada_);
     ciclo_ = std::make_unique<CicloPublicacao>(conexao, *painelTrabalho_, *dep_.relogio, *dep_.geradores,
@@ -89,6 +91,23 @@ void TfrmPrincipal::PararTrabalho() {
     }
     trabalhador_.reset();  // joins
     parada_->Esquecer(ganchoCancelar_);
+}
+
+void TfrmPrincipal::VigiarBanco() {
+    using namespace std::chrono;
+    const auto desde = ChamadaEmCursoDesde();
+    const auto agora = steady_clock::now();
+    if (!desde || agora - *desde < seconds(dep_.ajustesBanco.limiteRespostaS)) {
+        ultimoAvisoBanco_.reset();
+        return;
+    }
+    if (ultimoAvisoBanco_ && agora - *ultimoAvisoBanco_ < minutes(1)) return;
+    ultimoAvisoBanco_ = agora;
+    const auto parado = duration_cast<seconds>(agora - *desde).count();
+    const std::string ha = parado < 120 ? std::to_string(parado) + " s" : std::to_string(parado / 60) + " min";
+    const std::string texto = "O banco de dados não responde há " + ha + "; a publicação continua quando ele responder";
+    MostrarObservacao(texto);
+    Registrar(texto);
 }
 
 void TfrmPrincipal::NoTrabalho(std::function<void()> acao) {
@@ -184,6 +203,10 @@ void TfrmPrincipal::MontarControles() {
     timer1_->setInterval(IntervaloTimer());
     connect(timer1_, &QTimer::timeout, this, [this] { Guardado([this] { Timer1Timer(); }); });
 
+    vigiaBanco_ = new QTimer(this);
+    vigiaBanco_->setInterval(1000);
+    connect(vigiaBanco_, &QTimer::timeout, this, [this] { VigiarBanco(); });
+
     dsGrid_ = new QStandardItemModel(this);
     dsGrid_->setObjectName("dsGrid");
 
@@ -196,7 +219,8 @@ void TfrmPrincipal::FormCreate() {
     try {
         ExibirVersao();
         const std::string caminho = ObterCaminhoBanco(*dep_.mensagens);
-        ConectarBanco(caminho, banco_, *dep_.mensagens, dep_.credenciais, dep_.prepararAmbiente);
+        ConectarBanco(caminho, banco_, *dep_.mensagens, dep_.credenciais, dep_.prepararAmbiente,
+                      dep_.ajustesBanco.tempoConexaoS);
         IniciarTrabalho();
         if (dep_.atualizarAplicativo) dep_.atualizarAplicativo(*banco_.IBD_BancoDados, *dep_.mensagens);
         CriarGrade();

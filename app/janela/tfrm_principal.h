@@ -6,6 +6,7 @@
 // the window asks that thread for passes and grid refreshes and never waits
 // for it.
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,7 @@ public:
         Relogio* relogio = nullptr;
         Geradores* geradores = nullptr;
         Credenciais credenciais;
+        AjustesBanco ajustesBanco;
         PrepararAmbiente prepararAmbiente;
         std::function<void(Conexao&, Mensagens&)> atualizarAplicativo;
         // The program's stop request (the window makes its own when none).
@@ -108,6 +110,8 @@ private:
     // Runs `acao` on the pass's thread; its errors reach ErroGeral.
     void NoTrabalho(std::function<void()> acao);
     void PararTrabalho();
+    // Says, once a minute, that a database call has not returned.
+    void VigiarBanco();
 
     Dependencias dep_;
     std::unique_ptr<Cancelamento> paradaPropria_;
@@ -132,6 +136,8 @@ private:
     QPushButton* btnPublicar_ = nullptr;
     QPushButton* bitBtn1_ = nullptr;
     QTimer* timer1_ = nullptr;
+    QTimer* vigiaBanco_ = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> ultimoAvisoBanco_;
 };
 
 }  // namespace revorar

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # A Firebird server of the tests' own on 127.0.0.1: its own root folder (its
 # firebird.conf with its own port and security database, a copy of the
 # system's), started and stopped by process id. It never touches a server,

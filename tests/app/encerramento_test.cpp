@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -32,13 +36,21 @@ protected:
         fs::create_directories(runtime.Caminho());
     }
 
-    std::unique_ptr<ProcessoFilho> Iniciar() {
+    std::unique_ptr<ProcessoFilho> Iniciar(std::vector<std::string> ambiente = {}) {
         inst.banco.FecharConexao();  // the embedded engine holds the file for one process
-        return std::make_unique<ProcessoFilho>(
-            inst.Programa(), std::vector<std::string>{"QT_QPA_PLATFORM=offscreen",
-                                                      "XDG_RUNTIME_DIR=" + runtime.Caminho(),
-                                                      "REVORAR_INTERVALO_MS=200", "ISC_USER=sysdba",
-                                                      "ISC_PASSWORD="});
+        for (std::string v : {"QT_QPA_PLATFORM=offscreen", "REVORAR_INTERVALO_MS=200", "ISC_USER=sysdba"})
+            ambiente.push_back(v);
+        ambiente.push_back("XDG_RUNTIME_DIR=" + runtime.Caminho());
+        if (!std::any_of(ambiente.begin(), ambiente.end(), [](const std::string& v) {
+                return v.starts_with("ISC_PASSWORD=");
+            }))
+            ambiente.push_back("ISC_PASSWORD=");
+        return std::make_unique<ProcessoFilho>(inst.Programa(), ambiente);
+    }
+
+    void ServidorIni(const std::string& servidor, const std::string& pasta) {
+        teste::EscreverArquivo(inst.IniServidor(),
+                               "[Database]\r\nServidor=" + servidor + "\r\npath=" + pasta + "/\r\nname=erp.fdb\r\n");
     }
 
     void InserirProdutos(int porta, const std::string& proxima) {
@@ -114,6 +126,7 @@ TEST_F(Encerramento, UmSinalEmQualquerMomentoTerminaLogoSemPerderORelatorio) {
 }
 
 TEST_F(Encerramento, FalhaNoInicioTerminaComStatus1) {
+    teste::OuvinteMudo mudo;
     struct Caso {
         const char* nome;
         std::function<void()> preparar;
@@ -122,18 +135,55 @@ TEST_F(Encerramento, FalhaNoInicioTerminaComStatus1) {
         {"banco inalcançável",
          [&] { teste::EscreverArquivo(inst.IniServidor(), "[Database]\r\npath=/nao/existe/\r\nname=erp.fdb\r\n"); },
          "O Sistema não conseguiu conectar com a base de dados."},
+        {"servidor do banco que aceita e não responde",
+         [&] { ServidorIni("127.0.0.1/" + std::to_string(mudo.Porta()), "/dados"); },
+         "ErroBanco: O servidor do banco de dados não respondeu em 2 s"},
         {"sem ini do servidor", [&] { fs::remove(inst.IniServidor()); },
          "Não foi encontrado o arquivo de inicialização"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         c.preparar();
-        auto programa = Iniciar();
+        auto programa = Iniciar({"REVORAR_BANCO_CONEXAO_S=2"});
         const std::optional<int> status = programa->Aguardar(30);
         ASSERT_TRUE(status.has_value()) << programa->Saida();
         EXPECT_EQ(*status, 1);
         EXPECT_NE(programa->Saida().find(c.mensagem), std::string::npos) << programa->Saida();
     }
+}
+
+// A database server that stops answering in the middle of a pass (frozen
+// with SIGSTOP): the monitor says so, and still ends when told to.
+TEST_F(Encerramento, ServidorDoBancoCongeladoEAvisadoEOProgramaAindaTermina) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to start a Firebird server of its own as the firebird user";
+    teste::PastaTemporaria raiz;
+    fs::permissions(raiz.Caminho(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+    const teste::Saida inicio = teste::Rodar("'" + std::string(REVORAR_SERVIDOR_FB) + "' start '" + raiz.Caminho() +
+                                             "/fb'");
+    ASSERT_EQ(inicio.status, 0) << inicio.texto;
+    int pid = 0, porta = 0;
+    char senha[64] = {};
+    ASSERT_EQ(std::sscanf(inicio.texto.c_str(), "%d %d %63s", &pid, &porta, senha), 3) << inicio.texto;
+    struct Parar {
+        std::string raiz;
+        ~Parar() { teste::Rodar("'" + std::string(REVORAR_SERVIDOR_FB) + "' stop '" + raiz + "/fb'"); }
+    } parar{raiz.Caminho()};
+
+    teste::OuvinteMudo ftp;
+    InserirProdutos(ftp.Porta(), "2024-01-01 00:00:00");
+    const std::string nome = teste::EntregarAoServidor(inst.banco, porta);
+    ServidorIni("127.0.0.1/" + std::to_string(porta), fs::path(nome.substr(nome.find(':') + 1)).parent_path());
+    auto programa = Iniciar({"ISC_PASSWORD=" + std::string(senha), "REVORAR_BANCO_LIMITE_S=2"});
+    ASSERT_TRUE(programa->EsperarTexto("Monitoramento iniciado", 30)) << programa->Saida();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the pass waits its 3 s
+    ::kill(pid, SIGSTOP);
+    EXPECT_TRUE(programa->EsperarTexto("O banco de dados não responde há", 60)) << programa->Saida();
+    programa->Sinal(SIGTERM);
+    const std::optional<int> status = programa->Aguardar(6.0);
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(status.has_value()) << programa->Saida();
+    EXPECT_EQ(*status, 0);
 }
 
 }  // namespace

@@ -178,32 +178,56 @@ TEST_F(Ciclo, CliqueDuranteAPassagemCarimbaJaEEnfileiraUmaPassagem) {
 // An error outside the per-report guard ends the pass; a pass queued by a
 // click still runs, then the error reaches the caller, and the cycle is
 // free for the next tick.
+// An unscheduled report whose row another user holds locked cannot be
+// stamped: that is its own failure, and the rest of the pass goes on.
+TEST_F(Ciclo, LinhaTravadaPorOutroUsuarioFalhaSoAqueleRelatorio) {
+    Inserir({.id = 1, .nome = "Alfa"});
+    Inserir({.id = 2, .nome = "Beta"});  // unscheduled: the pass stamps it
+    Inserir({.id = 3, .nome = "Gama"});
+    auto outro = std::make_unique<BancoDados>();
+    AbrirComoMonitor(*outro, banco.Arquivo());
+    auto trava = std::make_unique<Consulta>(*outro->IBD_BancoDados);
+    trava->Executar("update tab_relatorio set ho_publicacao = ho_publicacao where id_relatorio = 2");
+
+    EXPECT_NO_THROW(ciclo.Timer1Timer());
+    ASSERT_EQ(painel.Notas().size(), 1u);
+    EXPECT_NE(painel.Notas()[0].find("update conflicts with concurrent update"), std::string::npos) << painel.Notas()[0];
+    std::vector<std::string> publicados;
+    for (const auto& c : geradores.chamadas) publicados.push_back(c.nome);
+    EXPECT_EQ(publicados, (std::vector<std::string>{"Alfa", "Gama"}));
+    EXPECT_EQ(painel.Contar("planilha "), 1u);  // the pass ended normally
+    EXPECT_EQ(Carimbo(2, "dh_proxima_public"), "");
+
+    trava.reset();
+    outro.reset();  // rolls the lock back
+    ciclo.Timer1Timer();
+    ASSERT_EQ(geradores.chamadas.size(), 3u);
+    EXPECT_EQ(geradores.chamadas[2].nome, "Beta");
+    EXPECT_EQ(Carimbo(2, "dh_proxima_public"), "22.03.2024 08:00:00");
+}
+
+// A click that fails to stamp its report during a pass is an error outside
+// the per-report guard: the pass ends, the pass queued by an earlier click
+// still runs, and the error then reaches the caller.
 TEST_F(Ciclo, ErroForaDaGuardaChegaAoChamadorDepoisDaPassagemEnfileirada) {
     Inserir({.id = 1, .nome = "Alfa", .proxima = "2099-01-01 00:00:00"});
-    Inserir({.id = 2, .nome = "Beta"});  // unscheduled: the pass stamps it
+    Inserir({.id = 2, .nome = "Beta", .proxima = "2099-01-01 00:00:00"});
     auto outro = std::make_unique<BancoDados>();
     AbrirComoMonitor(*outro, banco.Arquivo());
     Consulta trava(*outro->IBD_BancoDados);
     trava.Executar("update tab_relatorio set ho_publicacao = ho_publicacao where id_relatorio = 2");
 
     relogio.agora = DaquiAUmaHora();
+    int cliques = 0;
     painel.aoProcessar = [&] {
-        painel.aoProcessar = nullptr;
-        ciclo.btnPublicarClick(1);
+        if (++cliques == 1) ciclo.btnPublicarClick(1);  // queues a pass
+        else if (cliques == 2) ciclo.btnPublicarClick(2);  // locked: fails
     };
     EXPECT_THROW(ciclo.Timer1Timer(), ErroBanco);
     EXPECT_FALSE(ciclo.EmAndamento());
-    EXPECT_EQ(painel.Contar("planilha Beta"), 2u);  // both passes reached Beta
-    EXPECT_EQ(painel.Contar("planilha "), 0u);      // neither ended normally
-    EXPECT_EQ(painel.planilha, "Beta");             // labels keep their text
-    ASSERT_EQ(geradores.chamadas.size(), 1u);       // Alfa, in the queued pass
+    EXPECT_EQ(painel.Contar("planilha "), 1u);  // only the queued pass ended normally
+    ASSERT_EQ(geradores.chamadas.size(), 1u);   // Alfa, in the queued pass
     EXPECT_EQ(geradores.chamadas[0].nome, "Alfa");
-
-    trava.Fechar();
-    outro.reset();  // rolls the lock back
-    ciclo.Timer1Timer();
-    ASSERT_EQ(geradores.chamadas.size(), 2u);
-    EXPECT_EQ(geradores.chamadas[1].nome, "Beta");
 }
 
 TEST_F(Ciclo, ConexaoPerdidaEntrePassagensERefeita) {

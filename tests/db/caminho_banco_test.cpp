@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "banco_teste.h"
 #include "db/caminho_banco.h"
 #include "mensagens_gravadas.h"
@@ -61,16 +64,49 @@ TEST_F(Instalacao, Velmoraempresa4TemPrecedencia) {
     EXPECT_TRUE(mensagens.mostradas.empty());
 }
 
-TEST_F(Instalacao, SemArquivoDeInicializacaoOProgramaTermina) {
-    for (const std::string& nomeado : {std::string(), pasta / "config/nao-existe.ini"}) {
+TEST_F(Instalacao, SemArquivoDeInicializacaoOProgramaTerminaDizendoQualArquivo) {
+    const std::string erp = pasta / "programa/velmoraempresa.ini";
+    const std::string faltando = pasta / "config/nao-existe.ini";
+    struct Caso {
+        const char* nome;
+        std::function<void()> preparar;
+        std::string motivo;
+    } casos[] = {
+        {"sem o ini do ERP", [] {}, erp + " não existe"},
+        {"ini do ERP vazio", [&] { EscreverArquivo(erp, ""); },
+         erp + " não tem a chave nomearquivo na seção [IniServidor]"},
+        {"sem a seção", [&] { EscreverArquivo(erp, "nomearquivo=" + faltando + "\r\n"); },
+         erp + " não tem a chave nomearquivo na seção [IniServidor]"},
+        {"nome vazio", [&] { IniErp("velmoraempresa", ""); },
+         erp + " não tem a chave nomearquivo na seção [IniServidor]"},
+        {"nome de um arquivo que não existe", [&] { IniErp("velmoraempresa", faltando); },
+         faltando + " (indicado em " + erp + ") não existe"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::filesystem::remove(erp);
+        c.preparar();
         mensagens.mostradas.clear();
-        IniErp("velmoraempresa", nomeado);
         EXPECT_THROW(ObterCaminhoBanco(mensagens), FimDoPrograma);
         ASSERT_EQ(mensagens.mostradas.size(), 1u);
-        EXPECT_EQ(mensagens.mostradas[0].texto, "Não foi encontrado o arquivo de inicialização");
+        EXPECT_EQ(mensagens.mostradas[0].texto, "Não foi encontrado o arquivo de inicialização\r" + c.motivo);
         EXPECT_EQ(mensagens.mostradas[0].titulo, "Aviso do Sistema");
         EXPECT_EQ(mensagens.mostradas[0].icone, Icone::Erro);
     }
+}
+
+TEST_F(Instalacao, IniDoServidorSemOBancoDizQualArquivo) {
+    const std::string servidor = IniServidor("", "", "");
+    EscreverArquivo(servidor, "[Outra]\r\n");
+    IniErp("velmoraempresa", servidor);
+    BancoDados bd;
+    EXPECT_THROW(ConectarBanco(ObterCaminhoBanco(mensagens), bd, mensagens, {"sysdba", ""}, nullptr), FimDoPrograma);
+    ASSERT_EQ(mensagens.mostradas.size(), 1u);
+    const std::string& texto = mensagens.mostradas[0].texto;
+    EXPECT_TRUE(texto.starts_with("O Sistema não conseguiu conectar com a base de dados.\rErroBanco: ")) << texto;
+    EXPECT_TRUE(texto.ends_with("\r" + servidor +
+                                " não informa o banco de dados (chaves path e name da seção [Database])"))
+        << texto;
 }
 
 TEST_F(Instalacao, ConectaEPreparaOAmbienteComOIniDoServidor) {
@@ -86,7 +122,7 @@ TEST_F(Instalacao, ConectaEPreparaOAmbienteComOIniDoServidor) {
     EXPECT_EQ(bd.IBD_BancoDados->Nome(), "IBD_BancoDados");
     EXPECT_EQ(bd.IBT_BancoDados->Nome(), "IBT_BancoDados");
     EXPECT_EQ(bd.IBD_BancoDados->Parametros,
-              (std::vector<std::string>{"user_name=sysdba", "password=", "lc_ctype=UTF8"}));
+              (std::vector<std::string>{"user_name=sysdba", "password=", "lc_ctype=UTF8", "connect_timeout=30"}));
     EXPECT_EQ(bd.IBT_BancoDados->Parametros, (std::vector<std::string>{"read_committed", "rec_version", "nowait"}));
     Consulta q(*bd.IBD_BancoDados);
     q.Abrir("select count(*) as qtde from fix_relatorio_filtro");
@@ -105,6 +141,9 @@ TEST_F(Instalacao, BancoInalcancavelDaUmaMensagemETermina) {
     const std::string prefixo = "O Sistema não conseguiu conectar com a base de dados.\rErroBanco: ";
     EXPECT_EQ(mensagens.mostradas[0].texto.substr(0, prefixo.size()), prefixo) << mensagens.mostradas[0].texto;
     EXPECT_NE(mensagens.mostradas[0].texto.find("dadoserp.fdb"), std::string::npos);
+    EXPECT_TRUE(mensagens.mostradas[0].texto.ends_with(
+        "\rBanco de dados " + pasta / "dadoserp.fdb" + ", indicado em " + pasta / "config/Servidor.ini"))
+        << mensagens.mostradas[0].texto;
     EXPECT_EQ(mensagens.mostradas[0].titulo, "Aviso do Sistema");
     EXPECT_EQ(mensagens.mostradas[0].icone, Icone::Erro);
 }
@@ -117,7 +156,9 @@ TEST_F(Instalacao, ErroAoPrepararOAmbienteDaAMensagemDeConexao) {
                                [](const std::string&) { throw Erro("sem pasta"); }),
                  FimDoPrograma);
     ASSERT_EQ(mensagens.mostradas.size(), 1u);
-    EXPECT_EQ(mensagens.mostradas[0].texto, "O Sistema não conseguiu conectar com a base de dados.\rErro: sem pasta");
+    EXPECT_TRUE(mensagens.mostradas[0].texto.starts_with(
+        "O Sistema não conseguiu conectar com a base de dados.\rErro: sem pasta\rBanco de dados "))
+        << mensagens.mostradas[0].texto;
 }
 
 }  // namespace

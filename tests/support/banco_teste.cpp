@@ -61,14 +61,18 @@ std::string SenhaServidorTeste() {
     return s ? s : "";
 }
 
-std::string EntregarAoServidor(BancoTeste& banco) {
+std::string EntregarAoServidor(BancoTeste& banco, int porta) {
     banco.FecharConexao();  // the embedded engine lets go of the file
     const passwd* fb = getpwnam("firebird");
     if (!fb || chmod(banco.Pasta().Caminho().c_str(), 0755) != 0 ||
         chown(banco.Arquivo().c_str(), fb->pw_uid, fb->pw_gid) != 0)
         throw std::runtime_error("não foi possível entregar " + banco.Arquivo() + " ao servidor Firebird");
+    return "127.0.0.1" + (porta > 0 ? "/" + std::to_string(porta) : std::string()) + ":" + banco.Arquivo();
+}
+
+std::string EntregarAoServidor(BancoTeste& banco) {
     const char* porta = std::getenv("REVORAR_TESTE_FB_PORTA");
-    return std::string("127.0.0.1") + (porta && *porta ? std::string("/") + porta : "") + ":" + banco.Arquivo();
+    return EntregarAoServidor(banco, porta ? std::atoi(porta) : 0);
 }
 
 BancoTeste::BancoTeste() : BancoTeste(Opcoes{}) {}

@@ -51,6 +51,8 @@ std::string SenhaServidorTeste();
 // Hands the database's file over to that server, which runs as the firebird
 // user, and returns its host/port:path name. Throws when it cannot.
 std::string EntregarAoServidor(BancoTeste& banco);
+// The same for a server on another port of 127.0.0.1.
+std::string EntregarAoServidor(BancoTeste& banco, int porta);
 
 // Runs an isql-fb script (one that creates its database), as the ERP's own
 // tools would; returns isql's output. Throws when isql fails.
