@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "db/conexao.h"
 #include "db/firebird.h"
@@ -41,6 +42,18 @@ TipoCampo TipoDe(unsigned tipo, int subtipo) {
         case SQL_NULL: return TipoCampo::Nulo;
         default: throw Erro("Tipo de campo não suportado: " + std::to_string(tipo));
     }
+}
+
+// The statement's length for Firebird. A NUL inside the text would end the
+// statement there, silently dropping the rest (conditions, ORDER BY keys):
+// a length of 0 reads up to the first NUL, and the parser stops at one even
+// when given the whole length. Such a statement is refused before it goes.
+unsigned ComprimentoDe(const std::string& sql) {
+    if (const size_t nulo = sql.find('\0'); nulo != std::string::npos)
+        throw Erro("O comando SQL tem um caractere nulo na posição " + std::to_string(nulo + 1) +
+                   " e não foi enviado ao banco.");
+    if (sql.size() > std::numeric_limits<unsigned>::max()) throw Erro("O comando SQL é longo demais.");
+    return static_cast<unsigned>(sql.size());
 }
 
 // Releases Firebird objects on every path.
@@ -94,6 +107,7 @@ void Consulta::Fechar() {
 void Consulta::Abrir(const std::string& sql) {
     Fechar();
     sql_ = sql;
+    const unsigned comprimento = ComprimentoDe(sql);
     ++conexao_.ComandosEnviados;
     if (!conexao_.TransacaoPadrao) throw Erro("A conexão " + conexao_.Nome() + " não tem transação");
     Firebird::IAttachment* anexo = conexao_.Anexo();
@@ -101,7 +115,7 @@ void Consulta::Abrir(const std::string& sql) {
     fb::Status st;
     Liberador lib;
     fb::Chamar([&] {
-        lib.comando = anexo->prepare(&st, transacao, 0, sql.c_str(), SQL_DIALECT_V6,
+        lib.comando = anexo->prepare(&st, transacao, comprimento, sql.data(), SQL_DIALECT_V6,
                                      IStatement::PREPARE_PREFETCH_METADATA);
         lib.meta = lib.comando->getOutputMetadata(&st);
         const unsigned n = lib.meta->getCount(&st);
@@ -201,12 +215,16 @@ std::string_view Consulta::TextoGuardado(const uint8_t* trecho) const {
 void Consulta::Executar(const std::string& sql) {
     Fechar();
     sql_ = sql;
+    const unsigned comprimento = ComprimentoDe(sql);
     ++conexao_.ComandosEnviados;
     if (!conexao_.TransacaoPadrao) throw Erro("A conexão " + conexao_.Nome() + " não tem transação");
     Firebird::IAttachment* anexo = conexao_.Anexo();
     Firebird::ITransaction* transacao = conexao_.TransacaoPadrao->Ativa();
     fb::Status st;
-    fb::Chamar([&] { anexo->execute(&st, transacao, 0, sql.c_str(), SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr); });
+    fb::Chamar([&] {
+        anexo->execute(&st, transacao, comprimento, sql.data(), SQL_DIALECT_V6, nullptr, nullptr, nullptr,
+                       nullptr);
+    });
 }
 
 void Consulta::CommitRetaining() {

@@ -8,6 +8,8 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <unistd.h>
+
 #include <memory>
 
 namespace revorar {
@@ -66,7 +68,7 @@ bool ServeParaCodigo(X509* cert) {
 
 }  // namespace
 
-bool VerificarAssinatura(const std::string& arquivo, const std::string& assinatura,
+bool VerificarAssinatura(int descritor, const std::string& assinatura,
                          const std::string& arquivoConfianca, const std::string& signatario,
                          std::string* motivo) {
     ERR_clear_error();
@@ -86,7 +88,7 @@ bool VerificarAssinatura(const std::string& arquivo, const std::string& assinatu
     // uses are checked below for code signing.
     X509_STORE_set_purpose(loja.get(), X509_PURPOSE_ANY);
 
-    Bio conteudo(BIO_new_file(arquivo.c_str(), "rb"));
+    Bio conteudo(::lseek(descritor, 0, SEEK_SET) == 0 ? BIO_new_fd(descritor, BIO_NOCLOSE) : nullptr);
     if (!conteudo) return Falha(motivo, "o arquivo baixado não pôde ser lido");
 
     if (CMS_verify(cms.get(), nullptr, loja.get(), conteudo.get(), nullptr, CMS_BINARY) != 1)

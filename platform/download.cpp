@@ -1,8 +1,6 @@
 #include "platform/download.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -86,34 +84,22 @@ size_t GravarNaMemoria(char* dados, size_t tamanho, size_t n, void* usuario) {
 
 }  // namespace
 
-bool BaixarParaArquivo(const std::string& url, const std::string& destino, std::string* motivo) {
+bool BaixarParaDescritor(const std::string& url, int destino, std::string* motivo) {
     char erro[CURL_ERROR_SIZE] = "";
     Curl c = NovoCurl(url, erro);
     if (!c) {
         if (motivo) *motivo = "libcurl não iniciou";
         return false;
     }
-    const int fd = ::open(destino.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
-        if (motivo) *motivo = destino + ": " + std::strerror(errno);
-        return false;
-    }
-    // An old file of this name may have been executable; this one is not
-    // until it has been checked.
-    ::fchmod(fd, 0644);
-    int alvo = fd;
+    int alvo = destino;
     curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, GravarNoArquivo);
     curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &alvo);
-    bool ok = Executar(c.get(), erro, motivo);
-    if (ok && ::fsync(fd) != 0) {
-        if (motivo) *motivo = destino + ": " + std::strerror(errno);
-        ok = false;
+    if (!Executar(c.get(), erro, motivo)) return false;
+    if (::fsync(destino) != 0) {
+        if (motivo) *motivo = std::string("o arquivo baixado não pôde ser gravado: ") + std::strerror(errno);
+        return false;
     }
-    if (::close(fd) != 0 && ok) {
-        if (motivo) *motivo = destino + ": " + std::strerror(errno);
-        ok = false;
-    }
-    return ok;
+    return true;
 }
 
 std::optional<std::string> BaixarParaMemoria(const std::string& url, size_t limite, std::string* motivo) {

@@ -8,10 +8,10 @@
 
 namespace revorar {
 
-// Fetches `url` into the file `destino` (created or truncated, never
-// executable). False on any failure, with the reason in `motivo`; the file
-// may then hold part of the resource.
-bool BaixarParaArquivo(const std::string& url, const std::string& destino, std::string* motivo = nullptr);
+// Fetches `url` through the open descriptor `destino`, from its current
+// offset, and flushes it to the disk. False on any failure, with the reason
+// in `motivo`; the file may then hold part of the resource.
+bool BaixarParaDescritor(const std::string& url, int destino, std::string* motivo = nullptr);
 
 // Fetches a small resource into memory; nothing when it fails or is larger
 // than `limite` bytes.

@@ -64,14 +64,8 @@ const std::string& MontadorRelatorioVendas::Montar(int idRelatorio, int idEmpres
 }
 
 void MontadorRelatorioVendas::MontarSecao(int secao, int idRelatorio) {
-    // The counts run first, as the planner always runs them; the join text
-    // waits for the filter builder, which knows the filter items that write
-    // on the section's principal alias without a count that sees them.
-    const PlanoJuncoes plano = ContarJuncoes(secao, idRelatorio, conexao_);
-    std::set<int> itens;
-    std::string filtros = MontarFiltros(secao, idRelatorio, conexao_, &itens);
-    juncoes_ += TextoJuncoes(plano, itens);
-    filtros_ += filtros;
+    juncoes_ += MontarJuncoes(secao, idRelatorio, conexao_);
+    filtros_ += MontarFiltros(secao, idRelatorio, conexao_);
 }
 
 std::string MontadorRelatorioVendas::MontarListaCampos(int idRelatorio) {
@@ -89,11 +83,13 @@ std::string MontadorRelatorioVendas::MontarOrigem(int idRelatorio) {
         " select count(*) as qtde from tab_relatorio_coluna trc left join fix_relatorio_campo frc on "
         "(trc.id_relatorio_campo = frc.id_relatorio_campo) where trc.id_relatorio = " +
         id + " and frc.id_relatorio_tabela = 2");
+    // A product filter without an item number is item 0 (manufacturer), as
+    // the filter builder reads it: it needs the item-level source too.
     Consulta filtros(conexao_);
     filtros.Abrir(
         " select count(*) as qtde from tab_relatorio_parametro trp left join fix_relatorio_filtro frf on "
         "(frf.id_relatorio_filtro = trp.id_relatorio_filtro) where trp.id_relatorio = " +
-        id + " and frf.id_relatorio_tabela = 2 " + " and frf.no_item_combo in (0,1,2,3,4,5,6)");
+        id + " and frf.id_relatorio_tabela = 2 " + " and coalesce(frf.no_item_combo, 0) in (0,1,2,3,4,5,6)");
     if (colunas.Valor(0, "qtde").ComoInteiro() > 0 || filtros.Valor(0, "qtde").ComoInteiro() > 0) {
         juncoes_ = MontarJuncoes(1, idRelatorio, conexao_);
         filtros_ = MontarFiltros(1, idRelatorio, conexao_);

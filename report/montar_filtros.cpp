@@ -110,6 +110,7 @@ const Catalogo kTipoOperacao = {
 struct Acumulado {
     std::string texto;
     int linhas = 0;
+    std::vector<int64_t> catalogo;  // category or operation-type ids, named only when the condition is written
 };
 
 const ItemFiltro* ItemDe(const SecaoFiltro& secao, int64_t item) {
@@ -153,7 +154,7 @@ struct Contexto {
     bool exigirCategorias;
 };
 
-void Aplicar(const ItemFiltro& item, const Consulta& parametros, size_t linha, Acumulado& acc, Contexto& ctx) {
+void Aplicar(const ItemFiltro& item, const Consulta& parametros, size_t linha, Acumulado& acc) {
     const Campo opcao = parametros.Valor(linha, "id_opcao_filtro");
     const std::string coluna = item.coluna ? item.coluna : "";
     switch (item.regra) {
@@ -161,12 +162,8 @@ void Aplicar(const ItemFiltro& item, const Consulta& parametros, size_t linha, A
             Juntar(acc.texto, std::to_string(opcao.ComoInteiro()));
             break;
         case Regra::Categoria:
-            Encadear(acc.texto, coluna + "." + NomeDeColuna(ctx.busca, kCategoria, opcao.ComoInteiro()) + " = 'S'",
-                     ctx.exigirCategorias ? " and " : " or ");
-            break;
         case Regra::TipoOperacao:
-            Encadear(acc.texto, coluna + "." + NomeDeColuna(ctx.busca, kTipoOperacao, opcao.ComoInteiro()) + " = 'S'",
-                     " or ");
+            acc.catalogo.push_back(opcao.ComoInteiro());
             break;
         case Regra::AtivoInativo:
         case Regra::DisponivelVenda: {
@@ -196,6 +193,18 @@ void Aplicar(const ItemFiltro& item, const Consulta& parametros, size_t linha, A
     ++acc.linhas;
 }
 
+// The chain of flag conditions of the category or operation-type ids read,
+// each name looked up now that the condition is written.
+void NomearCatalogo(const ItemFiltro& item, Acumulado& acc, Contexto& ctx) {
+    const bool categoria = item.regra == Regra::Categoria;
+    for (const int64_t id : acc.catalogo)
+        Encadear(acc.texto,
+                 std::string(item.coluna) + "." +
+                     NomeDeColuna(ctx.busca, categoria ? kCategoria : kTipoOperacao, id) + " = 'S'",
+                 categoria && ctx.exigirCategorias ? " and " : " or ");
+    acc.catalogo.clear();
+}
+
 }  // namespace
 
 bool EhIdentificadorSimples(std::string_view nome) {
@@ -208,7 +217,7 @@ bool EhIdentificadorSimples(std::string_view nome) {
     return true;
 }
 
-std::string MontarFiltros(int secao, int idRelatorio, Conexao& conexao, std::set<int>* itensLidos) {
+std::string MontarFiltros(int secao, int idRelatorio, Conexao& conexao) {
     const SecaoFiltro* s = nullptr;
     for (const SecaoFiltro& candidata : kSecoes)
         if (candidata.secao == secao) s = &candidata;
@@ -230,21 +239,21 @@ std::string MontarFiltros(int secao, int idRelatorio, Conexao& conexao, std::set
         parametros.Abrir(" select * from tab_relatorio_parametro where id_relatorio_filtro = " +
                          std::to_string(filtros.Valor(f, "id_relatorio_filtro").ComoInteiro()) +
                          " and id_relatorio = " + id);
-        // A filter without an item number has no rule, like one whose number is not listed.
-        const Campo numero = filtros.Valor(f, "no_item_combo");
-        const ItemFiltro* item = numero.EhNulo() ? nullptr : ItemDe(*s, numero.ComoInteiro());
+        // A filter without an item number reads as item 0, as every NULL
+        // integer does; skipping it would publish rows its user left out.
+        const ItemFiltro* item = ItemDe(*s, filtros.Valor(f, "no_item_combo").ComoInteiro());
         if (!item) continue;
-        for (size_t p = 0; p < parametros.Linhas(); ++p) Aplicar(*item, parametros, p, acumulados[item->item], ctx);
+        for (size_t p = 0; p < parametros.Linhas(); ++p) Aplicar(*item, parametros, p, acumulados[item->item]);
     }
 
-    if (itensLidos)
-        for (const auto& [numero, acc] : acumulados)
-            if (acc.linhas > 0) itensLidos->insert(numero);
-
+    // Conditions are made in the order they are written, so a name is looked
+    // up only for a condition that a list does not replace.
     auto condicao = [&](int numero) -> std::string {
         const auto it = acumulados.find(numero);
-        if (it == acumulados.end() || it->second.texto.empty()) return "";
+        if (it == acumulados.end()) return "";
         const ItemFiltro& item = *ItemDe(*s, numero);
+        NomearCatalogo(item, it->second, ctx);
+        if (it->second.texto.empty()) return "";
         const char* modelo = it->second.linhas > 1 && item.condicaoVarias ? item.condicaoVarias : item.condicao;
         return Preencher(modelo, it->second.texto);
     };

@@ -1,7 +1,6 @@
 #pragma once
 // The filter builder: a report's chosen filter values for one query section
 // as SQL conditions, each beginning with " and ".
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -11,11 +10,11 @@ class Conexao;
 
 // The conditions of section `secao` (1 product, 3 customer, 4 seller, 5
 // operation); empty when the report has no usable filter values there or the
-// section has no filters. When `itensLidos` is given it receives the filter
-// items for which values were read (the join planner needs some of them).
-// Throws Erro when a chosen category or operation type has no catalogue row
-// or its column name is not a plain identifier; database errors pass on.
-std::string MontarFiltros(int secao, int idRelatorio, Conexao& conexao, std::set<int>* itensLidos = nullptr);
+// section has no filters. A filter without an item number counts as item 0.
+// Throws Erro when a category or operation type whose condition is written
+// has no catalogue row or its column name is not a plain identifier; database
+// errors pass on.
+std::string MontarFiltros(int secao, int idRelatorio, Conexao& conexao);
 
 // Letters, digits, '_' and '$' only (ASCII), 1 to 63 characters: a column
 // name that can go into a statement unquoted without changing what it does.

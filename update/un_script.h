@@ -24,9 +24,9 @@ void AtualizarAplicativo(Conexao& conexao, Mensagens& mensagens);
 // when the file cannot be read.
 std::string DataArquivoTexto(const std::string& arquivo);
 
-// Fetches `endereco` into `destino`; true only on success. The file may hold
-// part of the resource after a failure.
-bool BaixarArquivo(const std::string& endereco, const std::string& destino);
+// Fetches `endereco` through the open descriptor `destino`; true only on
+// success. The file may hold part of the resource after a failure.
+bool BaixarArquivo(const std::string& endereco, int destino);
 
 // Adds tab_parametro's two version columns when the database lacks them.
 // Failures reach the caller.

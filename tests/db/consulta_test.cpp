@@ -109,6 +109,26 @@ TEST_F(ConsultaTeste, ErroDoBancoTrazAMensagemDoFirebird) {
     }
 }
 
+// A NUL inside a statement (from a catalogue expression, say) would end it
+// there for the database, which would then run only what came before: such a
+// statement is refused whole, with nothing sent.
+TEST_F(ConsultaTeste, NulNoComandoNaoCortaORestante) {
+    using namespace std::string_literals;
+    Consulta q(banco.Con());
+    const uint64_t antes = banco.Con().ComandosEnviados;
+    try {
+        q.Abrir("select id_relatorio from tab_relatorio where id_relatorio = 2\0 and 1 = 0"s);
+        ADD_FAILURE() << q.Linhas() << " linha(s) do comando cortado";
+    } catch (const ErroBanco& e) {
+        ADD_FAILURE() << "enviado ao banco: " << e.what();
+    } catch (const Erro& e) {
+        EXPECT_EQ(std::string(e.what()), "O comando SQL tem um caractere nulo na posição 62 e não foi enviado ao banco.");
+    }
+    EXPECT_THROW(q.Executar("update tab_relatorio set nm_relatorio = 'Cortado'\0 where id_relatorio = 2"s), Erro);
+    EXPECT_EQ(banco.Con().ComandosEnviados, antes);
+    EXPECT_EQ(banco.Texto("select count(*) from tab_relatorio where nm_relatorio = 'Cortado'"), "0");
+}
+
 TEST_F(ConsultaTeste, CommitRetainingMantemATransacaoEVisivelParaOutraConexao) {
     Transacao& t = *banco.Banco().IBT_BancoDados;
     Consulta q(banco.Con());

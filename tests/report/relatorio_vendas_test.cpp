@@ -11,6 +11,7 @@
 #include "platform/texto.h"
 #include "report/gerar_relatorio_vendas.h"
 #include "report/montar_filtros.h"
+#include "report/montar_juncoes.h"
 
 namespace revorar {
 namespace {
@@ -244,6 +245,34 @@ struct Caso {
     int empresa = 0;
 };
 
+// Defines each case's report (ids from 100), builds its statement, compares
+// it with the expected one and runs it.
+void Conferir(BancoTeste& banco, const std::vector<Caso>& casos) {
+    for (size_t i = 0; i < casos.size(); ++i) {
+        const Caso& c = casos[i];
+        SCOPED_TRACE(c.nome);
+        const int id = 100 + static_cast<int>(i);
+        Definir(banco, id, c.definicao);
+        const Resultado r = Gerar(banco, id, c.empresa);
+        ASSERT_TRUE(r.chamada);
+        EXPECT_EQ(r.sql, " select " + c.lista + " From " + (c.itens ? kItens : kCabecalho) + c.juncoes + kOnde + c.depois);
+
+        std::vector<std::string> linhas;
+        try {
+            linhas = Linhas(banco, r.sql);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "o banco recusou o comando: " << e.what();
+            continue;
+        }
+        std::vector<std::string> esperadas = c.linhas;
+        if (c.definicao.ordem.empty()) {
+            std::sort(linhas.begin(), linhas.end());
+            std::sort(esperadas.begin(), esperadas.end());
+        }
+        EXPECT_EQ(linhas, esperadas);
+    }
+}
+
 TEST_F(RelatorioVendasTeste, ComandoDeCadaDefinicaoEOQueElaDevolve) {
     const std::vector<std::string> todas = {"1001", "1002", "1003", "1004"};
     const std::vector<Caso> casos = {
@@ -424,28 +453,64 @@ TEST_F(RelatorioVendasTeste, ComandoDeCadaDefinicaoEOQueElaDevolve) {
          {"1002"}, 1},
     };
 
-    for (size_t i = 0; i < casos.size(); ++i) {
-        const Caso& c = casos[i];
-        SCOPED_TRACE(c.nome);
-        const int id = 100 + static_cast<int>(i);
-        Definir(banco, id, c.definicao);
-        const Resultado r = Gerar(banco, id, c.empresa);
-        ASSERT_TRUE(r.chamada);
-        EXPECT_EQ(r.sql, " select " + c.lista + " From " + (c.itens ? kItens : kCabecalho) + c.juncoes + kOnde + c.depois);
+    Conferir(banco, casos);
+}
 
-        std::vector<std::string> linhas;
-        try {
-            linhas = Linhas(banco, r.sql);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "o banco recusou o comando: " << e.what();
-            continue;
-        }
-        std::vector<std::string> esperadas = c.linhas;
-        if (c.definicao.ordem.empty()) {
-            std::sort(linhas.begin(), linhas.end());
-            std::sort(esperadas.begin(), esperadas.end());
-        }
-        EXPECT_EQ(linhas, esperadas);
+// The catalogue may hold a filter without an item number: it reads as item 0
+// of its table group, with the joins that item needs.
+TEST_F(RelatorioVendasTeste, FiltroSemNumeroDeItemEhOItem0) {
+    banco.Executar(
+        "insert into fix_relatorio_filtro values (60, 'Sem item: cliente', 1, null);\n"
+        "insert into fix_relatorio_filtro values (61, 'Sem item: produto', 2, null);\n"
+        "insert into fix_relatorio_filtro values (62, 'Sem item: vendedor', 3, null);\n"
+        "insert into fix_relatorio_filtro values (63, 'Sem item: operação', 4, null);\n");
+    Conferir(banco, {
+        {"cliente: categoria", {{20}, {P(60, 2)}}, " mc.no_nf as NO_NF", false, kCli,
+         "and (cp_cli.st_revenda = 'S') Group by 1", {"1001"}},
+        {"produto: fabricante, em nível de item", {{20}, {P(61, 31)}}, " mc.no_nf as NO_NF", true, kPro,
+         "and pro.id_fabrica in(31) Group by 1", {"1001", "1003"}},
+        {"vendedor: estado", {{20}, {Estado(62, "RJ")}}, " mc.no_nf as NO_NF", false, kCepVen,
+         "and ( tc_ven.sg_estado in( 'RJ') ) Group by 1", {"1002", "1004"}},
+        {"operação: classe", {{20}, {P(63, 2)}}, " mc.no_nf as NO_NF", false, kTno + kTco,
+         "and tco.id_classe_operacao in(2) Group by 1", {"1003"}},
+    });
+}
+
+// A category or operation type whose condition a list replaces is never
+// looked up: a missing or unusable catalogue row cannot fail the report.
+TEST_F(RelatorioVendasTeste, CatalogoSoConsultadoParaCondicaoEscrita) {
+    banco.Executar("insert into fix_relatorio_categoria values (8, 'st_cliente = ''S'' or 1', 'Injetada');\n");
+    Conferir(banco, {
+        {"categoria sem catálogo e lista de clientes", {{20}, {P(10, 9), P(19, 12)}}, " mc.no_nf as NO_NF", false,
+         kCli, "and mc.id_destinatario_remetente in (12) Group by 1", {"1003"}},
+        {"categoria inválida e lista de clientes", {{20}, {P(19, 11), P(10, 8)}}, " mc.no_nf as NO_NF", false, kCli,
+         "and mc.id_destinatario_remetente in (11) Group by 1", {"1002", "1004"}},
+        {"tipo de operação sem catálogo e lista de naturezas", {{20}, {P(41, 9), P(42, 51)}}, " mc.no_nf as NO_NF",
+         false, kTno, "and mc.id_nat_operacao in(51) Group by 1", {"1003"}},
+    });
+}
+
+// The join planner called by itself brings the principal join that customer
+// items 1, 5 and 6 and seller item 3 write on.
+TEST_F(RelatorioVendasTeste, MontarJuncoesSozinhoTrazOPrincipalDosFiltros) {
+    struct Caso {
+        const char* nome;
+        Parametro parametro;
+        int secao;
+        std::string juncoes;
+    };
+    const Caso casos[] = {
+        {"potencial do cliente", P(11, 2), 3, kCli},
+        {"cadastro do cliente", Cadastro("2023-01-01", "2024-12-31"), 3, kCli},
+        {"cliente ativo", P(16, 1), 3, kCli},
+        {"região do vendedor", P(33, 1), 4, kVen},
+    };
+    int id = 1;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Definir(banco, id, {{20}, {c.parametro}});
+        EXPECT_EQ(MontarJuncoes(c.secao, id, banco.Con()), c.juncoes);
+        ++id;
     }
 }
 

@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -20,15 +22,25 @@ namespace revorar::teste {
 namespace {
 
 const char* kServidorPy = R"PY(
-import http.server, ssl, sys
+import http.server, os, ssl, sys
 
-raiz = sys.argv[1]
+raiz, certificado, chave, troca = sys.argv[1:5]
 
 class Tratador(http.server.SimpleHTTPRequestHandler):
     def __init__(self, *a, **k):
         super().__init__(*a, directory=raiz, **k)
 
     def do_GET(self):
+        if troca and self.path.endswith('.p7s'):
+            # Someone who can write to the update folder puts a program of
+            # their own under the name of each download in it.
+            for nome in os.listdir(troca):
+                if nome.startswith('.~') or nome == 'oldvelmoraAtualizador.exe':
+                    caminho = os.path.join(troca, nome)
+                    os.rename(caminho, caminho + '.fora')
+                    with open(caminho, 'w') as f:
+                        f.write('#!/bin/sh\necho intruso\n')
+                    os.chmod(caminho, 0o755)
         if self.path.startswith('/volta'):
             self.send_response(302)
             self.send_header('Location', self.path)
@@ -41,9 +53,9 @@ class Tratador(http.server.SimpleHTTPRequestHandler):
         pass
 
 servidor = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Tratador)
-if len(sys.argv) > 3:
+if certificado:
     ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    ctx.load_cert_chain(sys.argv[2], sys.argv[3])
+    ctx.load_cert_chain(certificado, chave)
     servidor.socket = ctx.wrap_socket(servidor.socket, server_side=True)
 print(servidor.server_address[1], flush=True)
 servidor.serve_forever()
@@ -98,6 +110,14 @@ bool EsperarArquivo(const std::string& arquivo, int segundos) {
     return true;
 }
 
+std::vector<std::string> Conteudo(const std::string& pasta) {
+    std::vector<std::string> r;
+    if (!std::filesystem::exists(pasta)) return r;
+    for (const auto& e : std::filesystem::directory_iterator(pasta)) r.push_back(e.path().filename().string());
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
 unsigned Modo(const std::string& arquivo) {
     struct stat st{};
     return ::stat(arquivo.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -124,13 +144,13 @@ void Autoridade::Assinar(const std::string& arquivo, const std::string& nome, co
             " -inkey " + Aspas(pasta_ / (nome + ".key")) + " -outform DER -out " + Aspas(saida));
 }
 
-ServidorHttp::ServidorHttp(const std::string& raiz, const std::string& certificado, const std::string& chave)
+ServidorHttp::ServidorHttp(const std::string& raiz, const std::string& certificado, const std::string& chave,
+                           const std::string& troca)
     : tls_(!certificado.empty()) {
     static PastaTemporaria pastaScript;
     const std::string script = pastaScript / "servidor.py";
     EscreverArquivo(script, kServidorPy);
-    std::vector<std::string> args = {REVORAR_PYTHON, script, raiz};
-    if (tls_) args.insert(args.end(), {certificado, chave});
+    std::vector<std::string> args = {REVORAR_PYTHON, script, raiz, certificado, chave, troca};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

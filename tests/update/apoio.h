@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pasta_temporaria.h"
 
@@ -32,6 +33,9 @@ void DefinirCarimbo(const std::string& arquivo, int ano, int mes, int dia, int h
 // Waits up to `segundos` for a file to appear.
 bool EsperarArquivo(const std::string& arquivo, int segundos = 10);
 
+// Names in a folder, sorted (none when it is missing).
+std::vector<std::string> Conteudo(const std::string& pasta);
+
 // Mode bits of a file (0 when missing).
 unsigned Modo(const std::string& arquivo);
 
@@ -55,10 +59,13 @@ private:
 };
 
 // Python's http.server on 127.0.0.1 serving a folder; with a certificate it
-// speaks HTTPS. Paths under /volta redirect to themselves forever.
+// speaks HTTPS. Paths under /volta redirect to themselves forever. With a
+// folder `troca`, every request for a signature (".p7s") first moves each
+// download in that folder aside and puts a program of its own in its name.
 class ServidorHttp {
 public:
-    explicit ServidorHttp(const std::string& raiz, const std::string& certificado = "", const std::string& chave = "");
+    explicit ServidorHttp(const std::string& raiz, const std::string& certificado = "", const std::string& chave = "",
+                          const std::string& troca = "");
     ~ServidorHttp();
     ServidorHttp(const ServidorHttp&) = delete;
     ServidorHttp& operator=(const ServidorHttp&) = delete;

@@ -16,13 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Conteudo(const std::string& pasta) {
-    std::vector<std::string> r;
-    if (!fs::exists(pasta)) return r;
-    for (const auto& e : fs::directory_iterator(pasta)) r.push_back(e.path().filename().string());
-    std::sort(r.begin(), r.end());
-    return r;
-}
+using teste::Conteudo;
 
 // A workstation: the program under "Arquivos de Programas", the update folder
 // "Dados ERP/Update", a master folder with programs and other files, and a

@@ -194,6 +194,32 @@ TEST_F(Atualizacao, CopiaAusenteTerminaDepoisDasColunas) {
     EXPECT_TRUE(ColunasAdicionadas());
 }
 
+// The launcher file is handled before the updater is fetched: with the
+// download failing, the shortcut is there and the launcher file gone by the
+// time the failure message shows.
+TEST_F(Atualizacao, LancadorTratadoAntesDoDownloadQueFalha) {
+    struct MensagensComArquivos : Mensagens {
+        std::string atalho, lancador;
+        struct Vista {
+            std::string texto;
+            bool atalho, lancador;
+        };
+        std::vector<Vista> vistas;
+        void Mostrar(const std::string& texto, const std::string&, Icone) override {
+            vistas.push_back({texto, fs::exists(atalho), fs::exists(lancador)});
+        }
+    } m;
+    m.lancador = pastaPrograma + "/Exec-velmoraRevorarOZO.ini";
+    fs::create_directories(PastaAreaTrabalho());
+    m.atalho = PastaAreaTrabalho() + "Novo velmoraRevorarOZO.desktop";
+    teste::EscreverArquivo(m.lancador, "[configuracao]\n");
+    EXPECT_THROW(AtualizarAplicativo(banco.Con(), m), FimDoPrograma);  // no update server configured
+    ASSERT_EQ(m.vistas.size(), 1u);
+    EXPECT_EQ(m.vistas[0].texto, kMsgFalhaDownload);
+    EXPECT_TRUE(m.vistas[0].atalho);
+    EXPECT_FALSE(m.vistas[0].lancador);
+}
+
 TEST_F(Atualizacao, PastasComBrancosChegamCodificadasAoAtualizador) {
     Instalar("Arquivos de Programas/ERP", "Revorar OZO", "Dados ERP");
     CriarAtualizador();
@@ -342,6 +368,59 @@ TEST_F(Download, AtualizadorQueNaoFicouNoLugarTerminaSemEntregar) {
     EXPECT_EQ(msgs.mostradas[0].icone, Icone::Aviso);
     EXPECT_FALSE(fs::exists(pastaUpdate + "/oldvelmoraAtualizador.exe"));
     EXPECT_FALSE(teste::EsperarArquivo(pastaUpdate + "/argv.txt", 1));
+}
+
+// The updater is downloaded into a new file of its own: a file that someone
+// else made under the download name, and holds open for writing, never
+// becomes the updater, and no file of the download stays behind, whatever
+// the outcome.
+TEST_F(Download, AtualizadorBaixadoNumArquivoSoDele) {
+    struct Caso {
+        const char* nome;
+        const char* quem;  // signer of the published updater
+        bool pastaNoLugar;  // a folder where the updater belongs
+        std::vector<std::string> depois;  // the update folder afterwards
+    };
+    const Caso casos[] = {
+        {"assinado pelo fabricante", "fabricante", false, {"velmoraAtualizador.exe", "velmoraRevorarOZO"}},
+        {"outro signatário", "outro", false, {"velmoraRevorarOZO"}},
+        {"não pôde tomar o nome", "fabricante", true, {"velmoraAtualizador.exe", "velmoraRevorarOZO"}},
+    };
+    teste::ServidorHttp servidor(publicado.Caminho());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Instalar();
+        fs::remove_all(publicado / "update");
+        Publicar(c.quem);
+        Configurar(servidor.Endereco());
+        CriarCopia(10);  // same date as the program: no hand-over
+        if (c.pastaNoLugar) fs::create_directories(pastaUpdate + "/velmoraAtualizador.exe/x");
+        const std::string alheio = pastaUpdate + "/oldvelmoraAtualizador.exe";
+        teste::EscreverArquivo(alheio, "");
+        ::chmod(alheio.c_str(), 0666);
+        const int fd = ::open(alheio.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        Atualizar();
+        const std::string escrito = "#!/bin/sh\necho alheio\n";
+        EXPECT_EQ(::write(fd, escrito.data(), escrito.size()), static_cast<ssize_t>(escrito.size()));
+        ::close(fd);
+        EXPECT_EQ(teste::Conteudo(pastaUpdate), c.depois);
+        if (std::string(c.quem) == "fabricante" && !c.pastaNoLugar) {
+            EXPECT_EQ(teste::LerArquivo(pastaUpdate + "/velmoraAtualizador.exe"), kAtualizadorDeTeste);
+            EXPECT_EQ(teste::Modo(pastaUpdate + "/velmoraAtualizador.exe"), 0755u);
+        }
+    }
+}
+
+// Someone who can write to the update folder puts a program of their own
+// under the download's name while the download is open: the file that takes
+// the updater's name is not the one checked, so the download is refused.
+TEST_F(Download, DownloadTrocadoNaPastaEhRecusado) {
+    Publicar("fabricante");
+    teste::ServidorHttp servidor(publicado.Caminho(), "", "", pastaUpdate);
+    Configurar(servidor.Endereco());
+    CriarCopia(10);
+    EsperarRecusa();
 }
 
 TEST_F(Download, RecusadoSemAssinaturaValidaDoFabricante) {

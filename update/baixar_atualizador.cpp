@@ -1,0 +1,122 @@
+#include "update/baixar_atualizador.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "platform/assinatura.h"
+#include "platform/download.h"
+#include "platform/programa.h"
+#include "platform/registro.h"
+#include "update/un_script.h"
+
+namespace revorar {
+namespace {
+
+constexpr const char* kCaminhoAtualizadorNoServidor = "/update/Atualizacao/velmora%20Empresa/velmoraAtualizador.exe";
+constexpr size_t kTamanhoMaximoAssinatura = 1 << 20;
+
+std::string Configuracao(const char* nome) {
+    const char* v = std::getenv(nome);
+    return v ? std::string(v) : std::string();
+}
+
+// The download's own file, made new beside the updater so that nobody else
+// holds it open and the rename stays in one file system. It goes with the
+// object unless it took the updater's name.
+class ArquivoBaixado {
+public:
+    explicit ArquivoBaixado(const std::string& pasta)
+        : caminho_(pasta + kSeparador + ".~velmoraAtualizador.exe.XXXXXX"),
+          fd_(::mkostemp(caminho_.data(), O_CLOEXEC)) {
+        if (fd_ < 0) Registrar("Atualizador não baixado: " + caminho_ + ": " + std::strerror(errno));
+    }
+    ~ArquivoBaixado() {
+        if (fd_ < 0) return;
+        ::close(fd_);
+        if (!nomeado_) ::unlink(caminho_.c_str());
+    }
+    ArquivoBaixado(const ArquivoBaixado&) = delete;
+    ArquivoBaixado& operator=(const ArquivoBaixado&) = delete;
+
+    bool Criado() const { return fd_ >= 0; }
+    int Descritor() const { return fd_; }
+
+    // Renames the file to `alvo`, replacing what is there. False when the
+    // file now at `alvo` is not this one: someone swapped the name after the
+    // check, and what they put there is removed.
+    bool Nomear(const std::string& alvo) {
+        if (::rename(caminho_.c_str(), alvo.c_str()) != 0) {
+            Registrar("Atualizador baixado não pôde ir para " + alvo + ": " + std::strerror(errno));
+            return true;
+        }
+        nomeado_ = true;
+        struct stat nosso{}, colocado{};
+        if (::fstat(fd_, &nosso) == 0 && ::lstat(alvo.c_str(), &colocado) == 0 && nosso.st_dev == colocado.st_dev &&
+            nosso.st_ino == colocado.st_ino)
+            return true;
+        ::unlink(alvo.c_str());
+        Registrar("Atualizador recusado: o arquivo foi trocado depois da verificação");
+        return false;
+    }
+
+private:
+    std::string caminho_;
+    int fd_;
+    bool nomeado_ = false;
+};
+
+}  // namespace
+
+bool BaixarArquivo(const std::string& endereco, int destino) {
+    try {
+        std::string motivo;
+        if (BaixarParaDescritor(endereco, destino, &motivo)) return true;
+        Registrar("Download falhou: " + motivo);
+    } catch (...) {
+        Registrar("Download falhou");
+    }
+    return false;
+}
+
+bool BaixarAtualizador(const std::string& pastaUpdate, const std::string& atualizador) {
+    std::string base = Configuracao(kVarEnderecoAtualizacao);
+    const std::string signatario = Configuracao(kVarSignatario);
+    if (base.empty()) {
+        Registrar("Atualizador não baixado: " + std::string(kVarEnderecoAtualizacao) + " não está configurado");
+        return false;
+    }
+    if (signatario.empty()) {
+        Registrar("Atualizador não baixado: " + std::string(kVarSignatario) + " não está configurado");
+        return false;
+    }
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    const std::string endereco = base + kCaminhoAtualizadorNoServidor;
+
+    ArquivoBaixado baixado(pastaUpdate);
+    if (!baixado.Criado() || !BaixarArquivo(endereco, baixado.Descritor())) return false;
+
+    std::string motivo;
+    const std::optional<std::string> assinatura = BaixarParaMemoria(endereco + ".p7s", kTamanhoMaximoAssinatura, &motivo);
+    if (!assinatura) {
+        Registrar("Atualizador recusado: a assinatura não pôde ser baixada: " + motivo);
+        return false;
+    }
+    if (!VerificarAssinatura(baixado.Descritor(), *assinatura, Configuracao(kVarConfianca), signatario, &motivo)) {
+        Registrar("Atualizador recusado: " + motivo);
+        return false;
+    }
+    // Executable only now that it has passed the check.
+    if (::fchmod(baixado.Descritor(), 0755) != 0) {
+        Registrar(std::string("Atualizador baixado não pôde ser tornado executável: ") + std::strerror(errno));
+        return false;
+    }
+    return baixado.Nomear(atualizador);
+}
+
+}  // namespace revorar
