@@ -52,6 +52,7 @@ fb_server_start() {
   setpriv --reuid=firebird --regid=firebird --init-groups env FIREBIRD="$FB_RAIZ" /usr/sbin/firebird \
     </dev/null >"$FB_RAIZ/servidor.log" 2>&1 &
   FB_PID=$!
+  disown "$FB_PID" 2>/dev/null  # stopped by its id below, not as a job of this shell
   echo "$FB_PID" >"$FB_RAIZ/servidor.pid"
   for _ in $(seq 100); do
     if (exec 3<>"/dev/tcp/127.0.0.1/$REVORAR_TESTE_FB_PORTA") 2>/dev/null; then
@@ -72,7 +73,7 @@ fb_server_stop() {
   pid=$(cat "$raiz/servidor.pid")
   kill -CONT "$pid" 2>/dev/null  # a test may have frozen it
   kill "$pid" 2>/dev/null
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -9 "$pid" 2>/dev/null
   rm -rf "$raiz"
 }
