@@ -77,7 +77,10 @@ void ConferirIdentidade(void* curl, ProtocoloFtp protocolo, ChaveDoServidor* cha
 std::string TextoCertificadoRecusado(const std::string& servidor, const std::string& host, long resultado) {
     std::string motivo;
     switch (resultado) {
-        case X509_V_OK:  // the chain was good: curl refused the name
+        // OpenSSL accepted the chain, and curl's own check of the name
+        // failed: curl left its initial "unspecified" result in place.
+        case X509_V_OK:
+        case X509_V_ERR_UNSPECIFIED:
         case X509_V_ERR_HOSTNAME_MISMATCH:
         case X509_V_ERR_IP_ADDRESS_MISMATCH:
             motivo = "ele não é do nome " + host;
