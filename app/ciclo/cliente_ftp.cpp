@@ -181,8 +181,9 @@ void ClienteFtp::Conectar(const std::string& pasta) {
 }
 
 std::string ClienteFtp::CaminhoSftp(const std::string& nome) const {
-    // SFTP has no working folder: a relative folder lies under the login folder.
-    std::string caminho = pasta_.starts_with('/') ? pasta_ : "/~/" + pasta_;
+    // SFTP has no working folder: the server reads a relative path from the
+    // login folder, as FTP's CWD does.
+    std::string caminho = pasta_;
     if (!caminho.ends_with('/')) caminho += '/';
     return caminho + nome;
 }
@@ -193,10 +194,10 @@ void ClienteFtp::Preparar(Alvo alvo, const std::string& nomeArquivo) {
     const std::string nome = alvo == Alvo::Arquivo ? nomeArquivo : std::string();
     std::string caminho;
     if (endereco_.protocolo == ProtocoloFtp::Sftp) {
+        // In a URL "/~/" is curl's mark of the login folder; the rest goes
+        // byte by byte.
         const std::string texto = CaminhoSftp(nome);
-        // Keeps "/~/" as curl's mark of the login folder; the rest byte by byte.
-        caminho = texto.starts_with("/~/") ? "/~/" + CodificarParaUrl(texto.substr(3))
-                                          : "/" + CodificarParaUrl(texto.substr(1));
+        caminho = texto.starts_with('/') ? "/" + CodificarParaUrl(texto.substr(1)) : "/~/" + CodificarParaUrl(texto);
     } else {
         caminho = "/" + CodificarParaUrl(pasta_) + "/" + CodificarParaUrl(nome);
     }

@@ -93,7 +93,7 @@ TEST_F(Envio, FalhasDoServidorDeixamONotaEOsCarimbos) {
     struct Caso {
         const char* nome;
         std::string sql;          // change to the report's row
-        std::string nota;         // "{servidor}" stands for "servidor FTP 127.0.0.1:<port>"
+        std::string nota;         // "{servidor}" stands for "servidor FTP 127.0.0.1:{porta}"
         std::string noRegistro;   // in the log line, not in the note
         std::vector<std::string> naoEnviados;  // commands that must not appear
     };
@@ -108,6 +108,9 @@ TEST_F(Envio, FalhasDoServidorDeixamONotaEOsCarimbos) {
          "Não foi possível conectar ao servidor FTP 127.0.0.1:" + std::to_string(desligado) +
              ": ele está fora do ar ou não pode ser alcançado." + nada,
          "curl 7: Failed to connect", {"USER"}},
+        {"ftpes:// num servidor sem TLS: nunca FTP simples", "ds_servidor_ftp = 'ftpes://127.0.0.1'",
+         "O servidor FTPS 127.0.0.1:{porta} não aceita conexão segura (AUTH TLS)." + nada, "curl 64",
+         {"USER"}},
         {"porta zero", "no_porta_ftp = 0", "Porta FTP inválida: 0. A planilha não foi enviada.", "", {"USER"}},
         {"servidor com barra", "ds_servidor_ftp = '127.0.0.1/x'",
          "Servidor FTP inválido: '127.0.0.1/x'. A planilha não foi enviada.", "", {"USER"}},
@@ -132,7 +135,8 @@ TEST_F(Envio, FalhasDoServidorDeixamONotaEOsCarimbos) {
         Enviar();
         ASSERT_EQ(painel.Notas().size(), 1u);
         EXPECT_EQ(painel.Notas()[0],
-                  Substituir(c.nota, "{servidor}", "servidor FTP 127.0.0.1:" + std::to_string(ftp->Porta())));
+                  Substituir(Substituir(c.nota, "{servidor}", "servidor FTP 127.0.0.1:{porta}"), "{porta}",
+                             std::to_string(ftp->Porta())));
         ExpectCarimbosAntigos();
         // Every command but QUIT was answered before the client went on: all logged.
         const std::vector<std::string> verbos = ftp->Verbos(false);
