@@ -109,7 +109,8 @@ void ClienteFtp::Conectar(const std::string& pasta) {
     ValidarTexto(pasta, "A pasta do FTP");
     const std::optional<EnderecoFtp> endereco = LerEnderecoFtp(Host);
     if (!endereco)
-        throw ErroFtp("O servidor FTP '" + Host + "' pede um protocolo que o monitor não conhece. A planilha não foi enviada.");
+        throw ErroFtp("O servidor FTP '" + Host +
+                      "' pede um protocolo que o monitor não conhece. A planilha não foi enviada.");
     endereco_ = *endereco;
     if (Porta < 1 || Porta > 65535)
         throw ErroFtp("Porta FTP inválida: " + std::to_string(Porta) + ". A planilha não foi enviada.");
@@ -169,6 +170,9 @@ void ClienteFtp::Conectar(const std::string& pasta) {
             // Control and data connections both protected (PROT P), AUTH TLS
             // before the login; never a fall back to plain FTP.
             curl_easy_setopt(c, CURLOPT_FTPPORT, nullptr);
+            // The data connection goes to the server's own address, never
+            // to one that its PASV reply names.
+            curl_easy_setopt(c, CURLOPT_FTP_SKIP_PASV_IP, 1L);
             curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
             curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
         }

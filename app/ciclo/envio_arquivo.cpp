@@ -3,10 +3,11 @@
 namespace revorar {
 namespace {
 
-// After a failed upload: what the server holds under the name, made whole
-// or removed where it can be; the sentence says which.
+// After a failed upload: the file the server holds under the name is
+// checked, and deleted when it is not the workbook whole; the sentence says
+// what the server was left with.
 std::string DeixarServidorSemArquivoCortado(ClienteFtp& ftp, const ErroFtp& falha, const std::string& remoto,
-                                            int64_t tamanhoLocal, std::string& detalhe) {
+                                            int64_t tamanhoLocal, std::string& detalhe, bool& interrompido) {
     if (!ftp.ArquivoAlterado()) return "A planilha não foi enviada e nada foi gravado no servidor.";
     // A stop was asked for: no more waiting on the server.
     if (falha.Interrompido()) return "A planilha não foi enviada; o arquivo no servidor pode ter ficado incompleto.";
@@ -20,6 +21,7 @@ std::string DeixarServidorSemArquivoCortado(ClienteFtp& ftp, const ErroFtp& falh
                    "mantido.";
         ftp.Apagar(remoto);
     } catch (const ErroFtp& e) {
+        interrompido = interrompido || e.Interrompido();
         detalhe += std::string("; conferência depois da falha: ") + e.what() +
                    (e.Detalhe().empty() ? "" : " (" + e.Detalhe() + ")");
         // "File unavailable" to both SIZE and DELE: there is none.
@@ -55,9 +57,11 @@ ResultadoEnvio EnviarArquivo(ClienteFtp& ftp, const std::string& relatorio, cons
     } catch (const ErroFtp& e) {
         if (!ftp.Conectado()) throw;  // refused before any connection
         std::string detalhe = e.Detalhe();
-        const std::string situacao = DeixarServidorSemArquivoCortado(ftp, e, remoto, tamanhoLocal, detalhe);
+        bool interrompido = e.Interrompido();
+        const std::string situacao =
+            DeixarServidorSemArquivoCortado(ftp, e, remoto, tamanhoLocal, detalhe, interrompido);
         ftp.Desconectar();
-        throw ErroFtp(std::string(e.what()) + " " + situacao, detalhe, e.Interrompido());
+        throw ErroFtp(std::string(e.what()) + " " + situacao, detalhe, interrompido);
     }
     if (!resultado.certo) {
         try {
