@@ -113,7 +113,7 @@ void ClienteFtp::Conectar(const std::string& pasta) {
                       "' pede um protocolo que o monitor não conhece. A planilha não foi enviada.");
     endereco_ = *endereco;
     if (Porta < 1 || Porta > 65535)
-        throw ErroFtp("Porta FTP inválida: " + std::to_string(Porta) + ". A planilha não foi enviada.");
+        throw ErroFtp("Porta FTP inválida: " + std::to_string(Porta));
     IniciarCurl();
     // The host goes through curl's own URL parts, which refuse anything
     // that is not a host name ('@', '/', ':', blanks...).

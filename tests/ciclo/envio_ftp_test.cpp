@@ -111,7 +111,7 @@ TEST_F(Envio, FalhasDoServidorDeixamONotaEOsCarimbos) {
         {"ftpes:// num servidor sem TLS: nunca FTP simples", "ds_servidor_ftp = 'ftpes://127.0.0.1'",
          "O servidor FTPS 127.0.0.1:{porta} não aceita conexão segura (AUTH TLS)." + nada, "curl 64",
          {"USER"}},
-        {"porta zero", "no_porta_ftp = 0", "Porta FTP inválida: 0. A planilha não foi enviada.", "", {"USER"}},
+        {"porta zero", "no_porta_ftp = 0", "Porta FTP inválida: 0", "", {"USER"}},
         {"servidor com barra", "ds_servidor_ftp = '127.0.0.1/x'",
          "Servidor FTP inválido: '127.0.0.1/x'. A planilha não foi enviada.", "", {"USER"}},
         {"servidor com porta", "ds_servidor_ftp = 'sftp://127.0.0.1:22'",

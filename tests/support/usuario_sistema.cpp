@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "processo.h"
 
@@ -68,8 +70,16 @@ UsuarioSistema::UsuarioSistema(const std::string& casa) : casa_(casa) {
 }
 
 UsuarioSistema::~UsuarioSistema() {
-    TravaDeUsuarios trava;
-    Rodar("userdel " + nome_);
+    // userdel refuses a user whose processes still run: the sessions of
+    // the test's servers end a moment after their clients leave.
+    for (int tentativa = 0; tentativa < 50; ++tentativa) {
+        {
+            TravaDeUsuarios trava;
+            if (Rodar("userdel " + nome_).status != 8) return;  // 8: the user is logged in
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    std::fprintf(stderr, "o usuário de teste %s ficou no sistema: ainda tem processos\n", nome_.c_str());
 }
 
 void UsuarioSistema::DarPosse(const std::string& caminho) const {
