@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include "app/ciclo/identidade_servidor.h"
+
 namespace revorar {
 
 std::string Capitalizar(std::string texto) {
@@ -57,7 +59,8 @@ std::string TextoFalhaFtp(int codigo, OperacaoFtp operacao, const ContextoFalha&
         case CURLE_USE_SSL_FAILED:
             return Capitalizar(o) + " não aceita conexão segura (AUTH TLS).";
         case CURLE_SSL_CACERT_BADFILE:
-            return "Não foi possível ler as autoridades de certificação (REVORAR_FTP_CA) para conferir " + o + ".";
+            return "Não foi possível ler as autoridades de certificação de REVORAR_FTP_CA (" +
+                   ArquivoAutoridadesFtp() + ") para conferir " + o + ".";
         case CURLE_PEER_FAILED_VERIFICATION:
             return "A identidade d" + o + " foi recusada.";
         case CURLE_READ_ERROR:

@@ -133,6 +133,15 @@ TEST_F(EnvioFtps, CertificadoRecusadoNaoEntregaSenhaNemArquivo) {
             EXPECT_NE(registro.find("curl 60"), std::string::npos) << registro;
         }
     }
+    // A trust store that cannot be read lets no server through.
+    const std::string semArquivo = raiz / "nao-existe.pem";
+    ::setenv("REVORAR_FTP_CA", semArquivo.c_str(), 1);
+    Enviar("ftpes://127.0.0.1", *servidores[0]);
+    EXPECT_EQ(painel.Notas(),
+              std::vector<std::string>{"Não foi possível ler as autoridades de certificação de REVORAR_FTP_CA (" +
+                                       semArquivo + ") para conferir o servidor FTPS 127.0.0.1:" +
+                                       std::to_string(servidores[0]->Porta()) + "." + nada});
+    EXPECT_FALSE(std::filesystem::exists(NaCasa("Vendas do mês.xls")));
 }
 
 }  // namespace
