@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "app/ciclo/envio_arquivo.h"
 #include "app/ciclo/horario.h"
 #include "app/ciclo/periodo.h"
 #include "db/conexao.h"
@@ -257,18 +258,11 @@ void CicloPublicacao::EnviarPlanilhaFTP(int idRelatorio) {
         ClienteFtp::ValidarTexto(ftp.Senha, "DS_SENHA_FTP");
         ClienteFtp::ValidarTexto(remoto, "NM_RELATORIO");
 
-        ftp.Conectar(pasta);
-        ftp.Armazenar(local, remoto);
-        const int64_t tamanhoRemoto = ftp.Tamanho(remoto);
-        const bool falhou = tamanhoRemoto != tamanhoLocal;
-        if (falhou) {
-            ftp.Apagar(remoto);
-            Observar(kMsgErroTransferencia, false);
-        }
-        ftp.Desconectar();
+        const ResultadoEnvio resultado = EnviarArquivo(ftp, nome, pasta, local, remoto, tamanhoLocal);
+        if (!resultado.certo) Observar(kMsgErroTransferencia, false);
         painel_.ProcessarMensagens();
-        if (falhou) {
-            Anotar(envio + "falhou: o servidor informou " + std::to_string(tamanhoRemoto) +
+        if (!resultado.certo) {
+            Anotar(envio + "falhou: o servidor informou " + std::to_string(resultado.tamanhoRemoto) +
                    " bytes; o arquivo foi apagado");
             return;
         }
@@ -279,7 +273,10 @@ void CicloPublicacao::EnviarPlanilhaFTP(int idRelatorio) {
     } catch (const std::exception& e) {
         ftp.Desconectar();
         Observar(e.what(), false);
-        Anotar(envio + (enviado ? "enviado, mas não reagendado: " : "falhou: ") + e.what());
+        // curl's and the server's own words are for the log only.
+        const auto* ftpErro = dynamic_cast<const ErroFtp*>(&e);
+        const std::string detalhe = ftpErro && !ftpErro->Detalhe().empty() ? " (" + ftpErro->Detalhe() + ")" : "";
+        Anotar(envio + (enviado ? "enviado, mas não reagendado: " : "falhou: ") + e.what() + detalhe);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -20,25 +21,6 @@ void IniciarCurl() {
     std::call_once(feito, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Percent-encodes every byte but letters, digits, '-', '_' and '~' ('/' and
-// '.' included), so curl decodes the path back to the very text of the
-// folder and the name: no dot-segment or separator in them means anything.
-std::string Codificar(std::string_view s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string r;
-    for (unsigned char c : s) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '~') {
-            r += static_cast<char>(c);
-        } else {
-            r += '%';
-            r += hex[c >> 4];
-            r += hex[c & 15];
-        }
-    }
-    return r;
-}
-
 size_t LerArquivo(char* destino, size_t tamanho, size_t n, void* arquivo) {
     const size_t lidos = std::fread(destino, tamanho, n, static_cast<FILE*>(arquivo));
     if (lidos == 0 && std::ferror(static_cast<FILE*>(arquivo))) return CURL_READFUNC_ABORT;
@@ -48,6 +30,27 @@ size_t LerArquivo(char* destino, size_t tamanho, size_t n, void* arquivo) {
 struct FecharArquivo {
     void operator()(FILE* f) const { std::fclose(f); }
 };
+
+// A path argument of curl's SFTP quote commands: quoted, '"' and '\' escaped.
+std::string Aspas(const std::string& caminho) {
+    std::string r = "\"";
+    for (char c : caminho) {
+        if (c == '"' || c == '\\') r += '\\';
+        r += c;
+    }
+    return r + "\"";
+}
+
+// The code of the last reply line of a request ("" when none).
+std::string UltimaResposta(const std::string& respostas) {
+    std::string ultima = respostas;
+    if (!ultima.empty()) ultima.pop_back();
+    return ultima.substr(ultima.find_last_of('\n') + 1);
+}
+
+bool ConexaoMorta(int codigo) {
+    return codigo == CURLE_SEND_ERROR || codigo == CURLE_RECV_ERROR || codigo == CURLE_GOT_NOTHING;
+}
 
 }  // namespace
 
@@ -60,8 +63,13 @@ void ClienteFtp::ValidarTexto(const std::string& texto, const std::string& campo
         throw ErroFtp(campo + " contém um caractere de controle e foi recusado. A planilha não foi enviada.");
 }
 
+std::string ClienteFtp::Servidor() const {
+    return std::string("servidor ") + NomeProtocolo(endereco_.protocolo) + " " + endereco_.host + ":" +
+           std::to_string(Porta);
+}
+
 size_t ClienteFtp::Cabecalho(char* dados, size_t tamanho, size_t n, void* eu) {
-    // libcurl hands every reply line of the server to this callback.
+    // libcurl hands every reply line of an FTP server to this callback.
     auto* cliente = static_cast<ClienteFtp*>(eu);
     std::string linha(dados, tamanho * n);
     while (!linha.empty() && (linha.back() == '\n' || linha.back() == '\r')) linha.pop_back();
@@ -70,86 +78,202 @@ size_t ClienteFtp::Cabecalho(char* dados, size_t tamanho, size_t n, void* eu) {
     return tamanho * n;
 }
 
+int ClienteFtp::Progresso(void* eu, curl_off_t recebidos, curl_off_t, curl_off_t, curl_off_t enviados) {
+    // curl calls this at least once a second in every state of a request,
+    // waits for replies and connections included.
+    auto* cliente = static_cast<ClienteFtp*>(eu);
+    if (cliente->Interromper && cliente->Interromper()) {
+        cliente->interrompido_ = true;
+        return 1;
+    }
+    // curl's reply timeout covers FTP's commands but not SFTP's requests
+    // (open, stat, remove): bytes that stop moving end those.
+    if (cliente->endereco_.protocolo == ProtocoloFtp::Sftp) {
+        const auto agora = std::chrono::steady_clock::now();
+        const curl_off_t progresso = recebidos + enviados;
+        if (progresso != cliente->ultimoProgresso_) {
+            cliente->ultimoProgresso_ = progresso;
+            cliente->desdeProgresso_ = agora;
+        } else if (agora - cliente->desdeProgresso_ > std::chrono::seconds(cliente->tempos_.respostaS)) {
+            cliente->parado_ = true;
+            return 1;
+        }
+    }
+    return 0;
+}
+
 void ClienteFtp::Conectar(const std::string& pasta) {
     Desconectar();
     ValidarTexto(Usuario, "O usuário do FTP");
     ValidarTexto(Senha, "A senha do FTP");
     ValidarTexto(pasta, "A pasta do FTP");
-    if (Porta < 1 || Porta > 65535) throw ErroFtp("Porta FTP inválida: " + std::to_string(Porta));
+    const std::optional<EnderecoFtp> endereco = LerEnderecoFtp(Host);
+    if (!endereco)
+        throw ErroFtp("O servidor FTP '" + Host +
+                      "' pede um protocolo que o monitor não conhece. A planilha não foi enviada.");
+    endereco_ = *endereco;
+    if (Porta < 1 || Porta > 65535)
+        throw ErroFtp("Porta FTP inválida: " + std::to_string(Porta));
     IniciarCurl();
-    curl_ = curl_easy_init();
-    url_ = curl_url();
-    if (!curl_ || !url_) throw ErroFtp("Não foi possível iniciar o cliente FTP");
     // The host goes through curl's own URL parts, which refuse anything
-    // that is not a host name ('@', '/', blanks...).
-    if (curl_url_set(url_, CURLUPART_SCHEME, "ftp", 0) != CURLUE_OK ||
-        curl_url_set(url_, CURLUPART_HOST, Host.c_str(), 0) != CURLUE_OK)
-        throw ErroFtp("Servidor FTP inválido: " + (TemCaractereControle(Host) ? std::string("(caractere de controle)") : Host));
+    // that is not a host name ('@', '/', ':', blanks...).
+    url_ = curl_url();
+    if (!url_) throw ErroFtp("Não foi possível iniciar o cliente FTP");
+    if (curl_url_set(url_, CURLUPART_SCHEME, EsquemaCurl(endereco_.protocolo), 0) != CURLUE_OK ||
+        endereco_.host.empty() || curl_url_set(url_, CURLUPART_HOST, endereco_.host.c_str(), 0) != CURLUE_OK)
+        throw ErroFtp("Servidor FTP inválido: '" +
+                      (TemCaractereControle(Host) ? std::string("(caractere de controle)") : Host) +
+                      "'. A planilha não foi enviada.");
+    curl_ = curl_easy_init();
+    if (!curl_) throw ErroFtp("Não foi possível iniciar o cliente FTP");
     curl_url_set(url_, CURLUPART_PORT, std::to_string(Porta).c_str(), 0);
     pasta_ = pasta;
+    binario_ = false;
+    alterado_ = false;
+    chave_ = {};
 
     CURL* c = Curl(curl_);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro_);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, EsquemaCurl(endereco_.protocolo));
     curl_easy_setopt(c, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
     curl_easy_setopt(c, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
     curl_easy_setopt(c, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
     curl_easy_setopt(c, CURLOPT_USERNAME, Usuario.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, Senha.c_str());
-    // Active mode: the server connects to us, and PORT (IPv4) is asked for.
-    curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
-    curl_easy_setopt(c, CURLOPT_FTP_USE_EPRT, 0L);
-    // One CWD with the folder as written, then every command in that folder.
-    curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
-    curl_easy_setopt(c, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, tempos_.conexaoMs);
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, tempos_.respostaS);
-    curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, tempos_.aceiteMs);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, tempos_.velocidadeMinima);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, tempos_.tempoVelocidadeS);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &ClienteFtp::Cabecalho);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &ClienteFtp::Progresso);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    ConferirIdentidade(c, endereco_.protocolo, &chave_);
 
-    // Login (USER, PASS) and CWD to the folder, without a transfer.
-    Preparar("");
+    if (endereco_.protocolo == ProtocoloFtp::Sftp) {
+        // The report's user and password, never the monitor's own keys.
+        curl_easy_setopt(c, CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
+    } else {
+        curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
+        // One CWD with the folder as written, then every command in that folder.
+        curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+        curl_easy_setopt(c, CURLOPT_PATH_AS_IS, 1L);
+        if (endereco_.protocolo == ProtocoloFtp::Ftp) {
+            // Active mode: the server connects to us, and PORT (IPv4) is asked for.
+            curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+            curl_easy_setopt(c, CURLOPT_FTP_USE_EPRT, 0L);
+            curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, tempos_.aceiteMs);
+        } else {
+            // Passive mode: no firewall can read a PORT command inside TLS.
+            // Control and data connections both protected (PROT P), AUTH TLS
+            // before the login; never a fall back to plain FTP.
+            curl_easy_setopt(c, CURLOPT_FTPPORT, nullptr);
+            // The data connection goes to the server's own address, never
+            // to one that its PASV reply names.
+            curl_easy_setopt(c, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+            curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+            curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+        }
+    }
+
+    // Login and the folder, without a transfer (FTP: USER, PASS, CWD).
+    Preparar(Alvo::Pasta);
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    Executar("Falha ao conectar ao servidor FTP " + Host + ":" + std::to_string(Porta));
+    if (const int r = Executar(); r != CURLE_OK) Falhar(r, OperacaoFtp::Conexao, {});
 }
 
-void ClienteFtp::Preparar(const std::string& nomeArquivo) {
+std::string ClienteFtp::CaminhoSftp(const std::string& nome) const {
+    // SFTP has no working folder: the server reads a relative path from the
+    // login folder, as FTP's CWD does.
+    std::string caminho = pasta_;
+    if (!caminho.ends_with('/')) caminho += '/';
+    return caminho + nome;
+}
+
+void ClienteFtp::Preparar(Alvo alvo, const std::string& nomeArquivo) {
     if (!curl_) throw ErroFtp("O cliente FTP não está conectado");
     CURL* c = Curl(curl_);
-    const std::string caminho = "/" + Codificar(pasta_) + "/" + Codificar(nomeArquivo);
-    if (curl_url_set(url_, CURLUPART_PATH, caminho.c_str(), 0) != CURLUE_OK)
-        throw ErroFtp("Caminho FTP inválido");
+    const std::string nome = alvo == Alvo::Arquivo ? nomeArquivo : std::string();
+    std::string caminho;
+    if (endereco_.protocolo == ProtocoloFtp::Sftp) {
+        // In a URL "/~/" is curl's mark of the login folder; the rest goes
+        // byte by byte.
+        const std::string texto = CaminhoSftp(nome);
+        caminho = texto.starts_with('/') ? "/" + CodificarParaUrl(texto.substr(1)) : "/~/" + CodificarParaUrl(texto);
+    } else {
+        caminho = "/" + CodificarParaUrl(pasta_) + "/" + CodificarParaUrl(nome);
+    }
+    if (curl_url_set(url_, CURLUPART_PATH, caminho.c_str(), 0) != CURLUE_OK) throw ErroFtp("Caminho FTP inválido");
     curl_easy_setopt(c, CURLOPT_CURLU, url_);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
+    curl_easy_setopt(c, CURLOPT_POSTQUOTE, nullptr);
+    curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 0L);
     if (comandos_) {
-        curl_slist_free_all(comandos_);
+        curl_slist_free_all(static_cast<curl_slist*>(comandos_));
         comandos_ = nullptr;
     }
     respostas_.clear();
     erro_[0] = '\0';
 }
 
-void ClienteFtp::Executar(const std::string& acao) {
+int ClienteFtp::Executar() {
+    interrompido_ = false;
+    parado_ = false;
+    ultimoProgresso_ = -1;
+    desdeProgresso_ = std::chrono::steady_clock::now();
     const CURLcode r = curl_easy_perform(Curl(curl_));
-    if (r == CURLE_OK) return;
+    // A new connection starts in ASCII mode, whatever the old one was in.
+    if (r != CURLE_OK || NovaConexao()) binario_ = false;
+    return r;
+}
+
+bool ClienteFtp::NovaConexao() const {
+    long novas = 0;
+    curl_easy_getinfo(Curl(curl_), CURLINFO_NUM_CONNECTS, &novas);
+    return novas > 0;
+}
+
+void ClienteFtp::Falhar(int codigo, OperacaoFtp operacao, const std::string& nome) {
+    CURL* c = Curl(curl_);
+    curl_off_t conexao = 0;
+    curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &conexao);
+    // A request after the login went through a connection that was made.
+    const ContextoFalha contexto{Servidor(), pasta_, nome, conexao > 0 || operacao != OperacaoFtp::Conexao};
+
+    std::string texto;
+    if (interrompido_) {
+        texto = "O envio da planilha para o " + Servidor() + " foi interrompido.";
+    } else if (parado_) {
+        texto = Capitalizar("o " + Servidor()) + " parou de responder.";
+    } else if (codigo == CURLE_PEER_FAILED_VERIFICATION && chave_.recusada) {
+        texto = TextoChaveRecusada(Servidor(), chave_);
+    } else if (codigo == CURLE_PEER_FAILED_VERIFICATION && UsaTls(endereco_.protocolo)) {
+        long verificacao = 0;
+        curl_easy_getinfo(c, CURLINFO_SSL_VERIFYRESULT, &verificacao);
+        texto = TextoCertificadoRecusado(Servidor(), endereco_.host, verificacao);
+    } else {
+        texto = TextoFalhaFtp(codigo, operacao, contexto);
+    }
+
     // curl keeps the first error text of a request. In active mode libcurl
     // 7.88 leaves a harmless "inet_ntop() failed" there when it accepts the
     // data connection; that text says nothing about the failure.
     const bool textoValido = erro_[0] && !std::strstr(erro_, "inet_ntop() failed");
-    std::string mensagem = acao + ": " + (textoValido ? std::string(erro_) : std::string(curl_easy_strerror(r)));
+    std::string detalhe = "curl " + std::to_string(codigo) + ": " +
+                          (textoValido ? std::string(erro_) : std::string(curl_easy_strerror(static_cast<CURLcode>(codigo))));
     // The server's own words, when its last reply was a refusal.
-    std::string ultima = respostas_;
-    if (!ultima.empty()) ultima.pop_back();
-    ultima = ultima.substr(ultima.find_last_of('\n') + 1);
-    if (!ultima.empty() && (ultima[0] == '4' || ultima[0] == '5')) mensagem += " (" + ultima + ")";
-    throw ErroFtp(mensagem);
+    const std::string ultima = UltimaResposta(respostas_);
+    if (!ultima.empty() && (ultima[0] == '4' || ultima[0] == '5')) detalhe += "; servidor: " + ultima;
+    throw ErroFtp(texto, detalhe, interrompido_);
+}
+
+int ClienteFtp::UltimoCodigo() const {
+    const std::string ultima = UltimaResposta(respostas_);
+    return ultima.size() >= 3 ? std::atoi(ultima.substr(0, 3).c_str()) : 0;
 }
 
 void ClienteFtp::Armazenar(const std::string& arquivoLocal, const std::string& nomeRemoto) {
@@ -159,46 +283,134 @@ void ClienteFtp::Armazenar(const std::string& arquivoLocal, const std::string& n
     std::fseek(arquivo.get(), 0, SEEK_END);
     const long tamanho = std::ftell(arquivo.get());
     std::fseek(arquivo.get(), 0, SEEK_SET);
-    Preparar(nomeRemoto);
+    Preparar(Alvo::Arquivo, nomeRemoto);
     CURL* c = Curl(curl_);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_READFUNCTION, &LerArquivo);
     curl_easy_setopt(c, CURLOPT_READDATA, arquivo.get());
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(tamanho));
-    Executar("Falha ao enviar o arquivo para o FTP");
+    alterado_ = false;
+    const int r = Executar();
     curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
+    if (r == CURLE_OK) {
+        alterado_ = true;
+        binario_ = true;  // curl sent TYPE I before STOR
+        return;
+    }
+    // Whether the server may have cut or replaced the file it held: not
+    // when it refused the store (or anything before it) outright.
+    curl_off_t enviados = 0;
+    curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &enviados);
+    if (endereco_.protocolo == ProtocoloFtp::Sftp) {
+        alterado_ = enviados > 0 || !(r == CURLE_REMOTE_FILE_NOT_FOUND || r == CURLE_REMOTE_ACCESS_DENIED ||
+                                      r == CURLE_LOGIN_DENIED || r == CURLE_PEER_FAILED_VERIFICATION ||
+                                      r == CURLE_COULDNT_CONNECT || r == CURLE_COULDNT_RESOLVE_HOST);
+    } else {
+        // A preliminary reply (150, 125) means the server opened the file;
+        // a refusal (4xx, 5xx) without one means it did not. With neither
+        // (no reply at all) the server cannot be trusted to be untouched.
+        bool preliminar = false;
+        for (size_t inicio = 0; inicio < respostas_.size();) {
+            const size_t fim = respostas_.find('\n', inicio);
+            if (respostas_[inicio] == '1') preliminar = true;
+            inicio = fim + 1;
+        }
+        const std::string ultima = UltimaResposta(respostas_);
+        const bool recusa = !ultima.empty() && (ultima[0] == '4' || ultima[0] == '5');
+        alterado_ = enviados > 0 || preliminar || (!recusa && r != CURLE_COULDNT_CONNECT &&
+                                                   r != CURLE_LOGIN_DENIED && r != CURLE_PEER_FAILED_VERIFICATION &&
+                                                   r != CURLE_COULDNT_RESOLVE_HOST);
+    }
+    Falhar(r, OperacaoFtp::Envio, nomeRemoto);
 }
 
-void ClienteFtp::Comando(const std::string& verbo, const std::string& nomeRemoto, const std::string& acao) {
+int ClienteFtp::ComandoNaPasta(const std::vector<std::string>& comandos) {
+    int r = CURLE_OK;
+    for (int tentativa = 0; tentativa < 2; ++tentativa) {
+        Preparar(Alvo::Pasta);
+        CURL* c = Curl(curl_);
+        curl_slist* lista = nullptr;
+        for (const std::string& comando : comandos) {
+            curl_slist* nova = curl_slist_append(lista, comando.c_str());
+            if (!nova) {
+                curl_slist_free_all(lista);
+                throw ErroFtp("Sem memória para o comando FTP");
+            }
+            lista = nova;
+        }
+        comandos_ = lista;
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        // FTP: after the transfer, that is after the CWD that a new
+        // connection makes, never before it in the login folder. SFTP:
+        // every command carries its full path.
+        curl_easy_setopt(c, endereco_.protocolo == ProtocoloFtp::Sftp ? CURLOPT_QUOTE : CURLOPT_POSTQUOTE, lista);
+        // The server may have closed the connection that curl kept: once
+        // more on a new one (these commands can be repeated).
+        if (tentativa > 0) curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+        r = Executar();
+        if (!ConexaoMorta(r) || interrompido_) break;
+    }
+    return r;
+}
+
+ClienteFtp::ArquivoRemoto ClienteFtp::Consultar(const std::string& nomeRemoto) {
     ValidarTexto(nomeRemoto, "O nome do arquivo");
-    Preparar("");
-    comandos_ = curl_slist_append(nullptr, (verbo + nomeRemoto).c_str());
-    CURL* c = Curl(curl_);
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(c, CURLOPT_QUOTE, comandos_);
-    Executar(acao);
-}
-
-int64_t ClienteFtp::Tamanho(const std::string& nomeRemoto) {
-    // '*': a server that does not know SIZE is no failure, it just gives no size.
-    Comando("*SIZE ", nomeRemoto, "Falha ao consultar o tamanho do arquivo no FTP");
+    ArquivoRemoto arquivo;
+    if (endereco_.protocolo == ProtocoloFtp::Sftp) {
+        // SFTP has no SIZE: curl's request without a body stats the file.
+        Preparar(Alvo::Arquivo, nomeRemoto);
+        curl_easy_setopt(Curl(curl_), CURLOPT_NOBODY, 1L);
+        const int r = Executar();
+        if (r == CURLE_REMOTE_FILE_NOT_FOUND) {
+            arquivo.existencia = Existencia::NaoExiste;
+            return arquivo;
+        }
+        if (r == CURLE_REMOTE_ACCESS_DENIED) return arquivo;  // gives no size
+        if (r != CURLE_OK) Falhar(r, OperacaoFtp::Tamanho, nomeRemoto);
+        curl_off_t tamanho = -1;
+        curl_easy_getinfo(Curl(curl_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &tamanho);
+        if (tamanho >= 0) arquivo = {Existencia::Existe, tamanho};
+        return arquivo;
+    }
+    // '*': a server that does not know SIZE is no failure, it just gives no
+    // size. A size is a binary one only in TYPE I, which a new connection
+    // is not in: then SIZE is asked again after TYPE I.
+    for (int rodada = 0; rodada < 2; ++rodada) {
+        const bool comTipo = !binario_;
+        std::vector<std::string> comandos;
+        if (comTipo) comandos.push_back("TYPE I");
+        comandos.push_back("*SIZE " + nomeRemoto);
+        const int r = ComandoNaPasta(comandos);
+        if (r != CURLE_OK) Falhar(r, OperacaoFtp::Tamanho, nomeRemoto);
+        if (NovaConexao() && !comTipo) continue;
+        binario_ = true;
+        break;
+    }
+    arquivo.resposta = UltimoCodigo();
     size_t inicio = 0;
-    int64_t tamanho = -1;
     while (inicio < respostas_.size()) {
         const size_t fim = respostas_.find('\n', inicio);
         const std::string linha = respostas_.substr(inicio, fim - inicio);
         if (linha.starts_with("213 ")) {
             char* resto = nullptr;
             const long long v = std::strtoll(linha.c_str() + 4, &resto, 10);
-            if (resto != linha.c_str() + 4 && v >= 0) tamanho = v;
+            if (resto != linha.c_str() + 4 && v >= 0) arquivo = {Existencia::Existe, v};
         }
         inicio = fim + 1;
     }
-    return tamanho;
+    return arquivo;
+}
+
+int64_t ClienteFtp::Tamanho(const std::string& nomeRemoto) {
+    const ArquivoRemoto arquivo = Consultar(nomeRemoto);
+    return arquivo.existencia == Existencia::Existe ? arquivo.tamanho : -1;
 }
 
 void ClienteFtp::Apagar(const std::string& nomeRemoto) {
-    Comando("DELE ", nomeRemoto, "Falha ao apagar o arquivo no FTP");
+    ValidarTexto(nomeRemoto, "O nome do arquivo");
+    const std::string comando =
+        endereco_.protocolo == ProtocoloFtp::Sftp ? "rm " + Aspas(CaminhoSftp(nomeRemoto)) : "DELE " + nomeRemoto;
+    if (const int r = ComandoNaPasta({comando}); r != CURLE_OK) Falhar(r, OperacaoFtp::Exclusao, nomeRemoto);
 }
 
 void ClienteFtp::Desconectar() {
@@ -211,7 +423,7 @@ void ClienteFtp::Desconectar() {
         url_ = nullptr;
     }
     if (comandos_) {
-        curl_slist_free_all(comandos_);
+        curl_slist_free_all(static_cast<curl_slist*>(comandos_));
         comandos_ = nullptr;
     }
 }

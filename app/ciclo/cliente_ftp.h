@@ -1,29 +1,48 @@
 #pragma once
-// The FTP client of the main window (IdFTP1), over libcurl: IPv4, login,
-// binary transfers, active-mode data connections (PORT), no proxy. Each
-// operation is one FTP exchange on the one control connection that the
-// object keeps until Desconectar (or its destruction) sends QUIT.
-#include <cstdint>
-#include <string>
+// The FTP client of the main window (IdFTP1), over libcurl. DS_SERVIDOR_FTP
+// chooses the protocol (endereco_ftp.h): a plain host is FTP in active mode
+// over IPv4, binary transfers, no proxy; ftpes:// and ftps:// are FTP over
+// TLS in passive mode; sftp:// is SSH file transfer. Each operation is one
+// exchange on the connection the object keeps until Desconectar (or its
+// destruction); SIZE and DELE always run in the report's folder, even when
+// the server dropped the connection and curl made a new one.
+#include <curl/system.h>
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ciclo/endereco_ftp.h"
+#include "app/ciclo/falhas_ftp.h"
+#include "app/ciclo/identidade_servidor.h"
 #include "platform/erro.h"
 
 struct Curl_URL;
-struct curl_slist;
 
 namespace revorar {
 
-// A failure of the server or the network, with curl's text and the server's
-// last error reply.
+// A failure of the server or the network. The text says in Portuguese what
+// failed and with which server; the detail (curl's text, the server's
+// reply) is for the log line.
 class ErroFtp : public Erro {
 public:
-    using Erro::Erro;
+    explicit ErroFtp(const std::string& texto, std::string detalhe = {}, bool interrompido = false)
+        : Erro(texto), detalhe_(std::move(detalhe)), interrompido_(interrompido) {}
     const char* NomeClasse() const override { return "ErroFtp"; }
+    const std::string& Detalhe() const { return detalhe_; }
+    // Abandoned because Interromper asked for it.
+    bool Interrompido() const { return interrompido_; }
+
+private:
+    std::string detalhe_;
+    bool interrompido_ = false;
 };
 
 // An unattended monitor must never hang on a silent server.
 struct TemposFtp {
-    long conexaoMs = 30000;      // TCP connect
+    long conexaoMs = 30000;      // TCP connect (and, for SFTP and FTPS, the handshake)
     long respostaS = 60;         // each reply of the server
     long aceiteMs = 30000;       // the server's data connection (active mode)
     long velocidadeMinima = 1;   // bytes per second, below which ...
@@ -37,41 +56,79 @@ public:
     ClienteFtp(const ClienteFtp&) = delete;
     ClienteFtp& operator=(const ClienteFtp&) = delete;
 
-    std::string Host;
+    std::string Host;  // DS_SERVIDOR_FTP as written: a host, or ftpes://, ftps://, sftp:// and a host
     int Porta = 21;
     std::string Usuario;
     std::string Senha;  // handed to curl on its own, never in a URL or a message
+    // Asked about once a second during every wait and transfer; true
+    // abandons it with an ErroFtp whose Interrompido() is true.
+    std::function<bool()> Interromper;
 
-    // Connects, logs in and changes to `pasta` (CWD with the text as given).
+    // Connects, checks the server's identity, logs in and changes to `pasta`
+    // (CWD with the text as given; for SFTP, the folder under the login
+    // folder, or the absolute path when it starts with '/').
     void Conectar(const std::string& pasta);
     // Stores a local file under `nomeRemoto` in the folder, replacing it.
     void Armazenar(const std::string& arquivoLocal, const std::string& nomeRemoto);
-    // SIZE of a remote file; -1 when the server answers with no size.
+    // Size of a remote file; -1 when the server gives no size.
     int64_t Tamanho(const std::string& nomeRemoto);
     void Apagar(const std::string& nomeRemoto);
     // QUIT and close; nothing when not connected.
     void Desconectar();
     bool Conectado() const { return curl_ != nullptr; }
 
+    // What the server may hold under a name, as far as it tells.
+    enum class Existencia { Existe, NaoExiste, Incerta };
+    struct ArquivoRemoto {
+        Existencia existencia = Existencia::Incerta;
+        int64_t tamanho = -1;  // when it exists
+        int resposta = 0;      // FTP: the reply code to SIZE
+    };
+    ArquivoRemoto Consultar(const std::string& nomeRemoto);
+
+    // Since the last Armazenar began: the server may have changed the file
+    // under the name (it accepted the store, or it cannot be told).
+    bool ArquivoAlterado() const { return alterado_; }
+    // FTP: the code of the server's last reply in the last request (0: none).
+    int UltimoCodigo() const;
+    // "servidor FTP host:porta" (FTPS, SFTP), for the notes.
+    std::string Servidor() const;
+
     // Refuses a text bound for an FTP command that would change the command
     // (CR, LF, NUL...). `campo` names the column in the message.
     static void ValidarTexto(const std::string& texto, const std::string& campo);
 
 private:
-    void Preparar(const std::string& nomeArquivo);
-    // Runs the prepared request; a failure throws ErroFtp starting with `acao`.
-    void Executar(const std::string& acao);
-    // One command on the server, in the folder, about a remote file (no transfer).
-    void Comando(const std::string& verbo, const std::string& nomeRemoto, const std::string& acao);
+    enum class Alvo { Pasta, Arquivo };
+    void Preparar(Alvo alvo, const std::string& nomeArquivo = {});
+    // Runs the prepared request; the result is curl's code.
+    int Executar();
+    // Turns a failed request into the ErroFtp of `operacao`.
+    [[noreturn]] void Falhar(int codigo, OperacaoFtp operacao, const std::string& nome);
+    // A command in the folder (FTP: after curl's own CWD, on whatever
+    // connection; SFTP: with the full path). Tries once more on a new
+    // connection when the old one turned out to be dead.
+    int ComandoNaPasta(const std::vector<std::string>& comandos);
+    bool NovaConexao() const;
+    std::string CaminhoSftp(const std::string& nome) const;
     static size_t Cabecalho(char* dados, size_t tamanho, size_t n, void* eu);
+    static int Progresso(void* eu, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     TemposFtp tempos_;
+    EnderecoFtp endereco_;
     void* curl_ = nullptr;  // CURL
     Curl_URL* url_ = nullptr;
-    curl_slist* comandos_ = nullptr;  // the quoted command of a request
+    void* comandos_ = nullptr;  // curl_slist: the quoted commands of a request
     std::string pasta_;
     std::string respostas_;  // replies of the current request, one per line
     char erro_[256] = {};
+    ChaveDoServidor chave_;
+    bool binario_ = false;   // TYPE I is in force on the control connection
+    bool alterado_ = false;
+    bool interrompido_ = false;
+    bool parado_ = false;    // no progress for respostaS (SFTP)
+    curl_off_t ultimoProgresso_ = -1;
+    std::chrono::steady_clock::time_point desdeProgresso_;
 };
 
 }  // namespace revorar

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "ambiente.h"
+#include "portas.h"
 
 namespace revorar {
 namespace {
@@ -84,26 +85,46 @@ TEST_F(Envio, ServidorSemSizeApagaOArquivoEAvisa) {
     EXPECT_NE(registro.find("falhou: o servidor informou -1 bytes"), std::string::npos) << registro;
 }
 
-// Each failure leaves its text in the panel, the report due, and no
-// connection behind.
+// Each failure leaves a note in words a user knows, naming the server and
+// what it was left with; curl's and the server's own words go to the log
+// line only. The report stays due and no connection is left behind.
 TEST_F(Envio, FalhasDoServidorDeixamONotaEOsCarimbos) {
+    const int desligado = PortaLivre();
     struct Caso {
         const char* nome;
-        ServidorFtp::Opcoes servidor;
-        std::string sql;              // change to the report's row
-        std::string trechoDaNota;     // part of the note
+        std::string sql;          // change to the report's row
+        std::string nota;         // "{servidor}" stands for "servidor FTP 127.0.0.1:{porta}"
+        std::string noRegistro;   // in the log line, not in the note
         std::vector<std::string> naoEnviados;  // commands that must not appear
     };
+    const std::string nada = " A planilha não foi enviada e nada foi gravado no servidor.";
     const Caso casos[] = {
-        {"login recusado", {}, "ds_senha_ftp = 'errada'", "530", {"CWD", "STOR"}},
-        {"pasta inexistente", {}, "ds_pasta_ftp = 'nao/existe'", "550", {"STOR"}},
-        {"dados derrubados", {.derrubarDados = true}, "", "426", {"SIZE"}},
-        {"porta zero", {}, "no_porta_ftp = 0", "Porta FTP inválida: 0", {"USER"}},
-        {"servidor com barra", {}, "ds_servidor_ftp = '127.0.0.1/x'", "Servidor FTP inválido: 127.0.0.1/x", {"USER"}},
+        {"login recusado", "ds_senha_ftp = 'errada'", "O {servidor} recusou o usuário ou a senha." + nada,
+         "530 Authentication failed", {"CWD", "STOR"}},
+        {"pasta inexistente", "ds_pasta_ftp = 'nao/existe'",
+         "A pasta 'nao/existe' não existe no {servidor} (ou o usuário não pode entrar nela)." + nada, "550",
+         {"STOR"}},
+        {"servidor fora do ar", "no_porta_ftp = " + std::to_string(desligado),
+         "Não foi possível conectar ao servidor FTP 127.0.0.1:" + std::to_string(desligado) +
+             ": ele está fora do ar ou não pode ser alcançado." + nada,
+         "curl 7: Failed to connect", {"USER"}},
+        {"ftpes:// num servidor sem TLS: nunca FTP simples", "ds_servidor_ftp = 'ftpes://127.0.0.1'",
+         "O servidor FTPS 127.0.0.1:{porta} não aceita conexão segura (AUTH TLS)." + nada, "curl 64",
+         {"USER"}},
+        {"porta zero", "no_porta_ftp = 0", "Porta FTP inválida: 0", "", {"USER"}},
+        {"servidor com barra", "ds_servidor_ftp = '127.0.0.1/x'",
+         "Servidor FTP inválido: '127.0.0.1/x'. A planilha não foi enviada.", "", {"USER"}},
+        {"servidor com porta", "ds_servidor_ftp = 'sftp://127.0.0.1:22'",
+         "Servidor FTP inválido: 'sftp://127.0.0.1:22'. A planilha não foi enviada.", "", {"USER"}},
+        {"protocolo desconhecido", "ds_servidor_ftp = 'HTTP://127.0.0.1'",
+         "O relatório 'Vendas do mês' tem em DS_SERVIDOR_FTP 'HTTP://127.0.0.1', de um protocolo que o monitor "
+         "não conhece: escreva só o nome do servidor (FTP), ou ftpes://, ftps:// ou sftp:// antes dele. A "
+         "planilha não foi enviada.",
+         "", {"USER"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        ftp = NovoServidorFtp(c.servidor);
+        ftp = NovoServidorFtp();
         painel.eventos.clear();
         Consulta q(banco.Con());
         q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()) +
@@ -113,7 +134,9 @@ TEST_F(Envio, FalhasDoServidorDeixamONotaEOsCarimbos) {
         q.CommitRetaining();
         Enviar();
         ASSERT_EQ(painel.Notas().size(), 1u);
-        EXPECT_NE(painel.Notas()[0].find(c.trechoDaNota), std::string::npos) << painel.Notas()[0];
+        EXPECT_EQ(painel.Notas()[0],
+                  Substituir(Substituir(c.nota, "{servidor}", "servidor FTP 127.0.0.1:{porta}"), "{porta}",
+                             std::to_string(ftp->Porta())));
         ExpectCarimbosAntigos();
         // Every command but QUIT was answered before the client went on: all logged.
         const std::vector<std::string> verbos = ftp->Verbos(false);
@@ -121,7 +144,8 @@ TEST_F(Envio, FalhasDoServidorDeixamONotaEOsCarimbos) {
             EXPECT_EQ(std::count(verbos.begin(), verbos.end(), v), 0) << v;
         EXPECT_EQ(registro.find(ftp->Config().senha), std::string::npos);
         EXPECT_EQ(registro.find("errada"), std::string::npos);
-        EXPECT_NE(registro.find("falhou"), std::string::npos) << registro;
+        EXPECT_NE(registro.find("falhou: " + painel.Notas()[0]), std::string::npos) << registro;
+        EXPECT_NE(registro.find(c.noRegistro), std::string::npos) << registro;
     }
 }
 
@@ -135,11 +159,12 @@ TEST_F(Envio, ServidorParadoECortadoPeloTempoLimite) {
     struct Caso {
         const char* travar;
         TemposFtp tempos;
+        std::string falha;
     };
     Caso casos[] = {
-        {"STOR", longe},   // no reply to STOR
-        {"dados", longe},  // data connection never read
-        {"porta", longe},  // the server never connects for the data
+        {"STOR", longe, " parou de responder."},   // no reply to STOR
+        {"dados", longe, " parou de responder."},  // data connection never read
+        {"porta", longe, " não abriu a conexão de dados da transferência (modo ativo)."},  // never connects for the data
     };
     casos[0].tempos.respostaS = 1;
     casos[1].tempos.tempoVelocidadeS = 1;
@@ -156,8 +181,107 @@ TEST_F(Envio, ServidorParadoECortadoPeloTempoLimite) {
         Enviar();
         const auto duracao = std::chrono::steady_clock::now() - inicio;
         EXPECT_LT(duracao, std::chrono::seconds(20));  // the defaults would wait a minute or more
-        ASSERT_EQ(painel.Notas().size(), 1u);
-        EXPECT_TRUE(painel.Notas()[0].starts_with("Falha ao enviar o arquivo para o FTP: ")) << painel.Notas()[0];
+        // The store was sent and never finished: the server is asked what it
+        // holds (it never opened the file).
+        EXPECT_EQ(painel.Notas(), std::vector<std::string>{"O servidor FTP 127.0.0.1:" + std::to_string(ftp->Porta()) +
+                                                            c.falha +
+                                                            " A planilha não foi enviada e o servidor não tem "
+                                                            "arquivo com esse nome."})
+            << registro;
+        ExpectCarimbosAntigos();
+    }
+}
+
+// The server closes the control connection after the store's 226, and curl
+// logs in again for the size check: SIZE, and the DELE of a wrong size,
+// still run in the report's folder, never in the login folder, where a file
+// of the same name lives.
+TEST_F(Envio, ConexaoDeControleCaiDepoisDoStorESizeEDeleFicamNaPasta) {
+    const struct {
+        const char* nome;
+        bool semSize;
+        bool enviado;
+    } casos[] = {
+        {"com SIZE", false, true},
+        {"sem SIZE: o arquivo da pasta é apagado", true, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ftp = NovoServidorFtp({.semSize = c.semSize, .derrubarControle = true});
+        Consulta q(banco.Con());
+        q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()));
+        q.CommitRetaining();
+        const std::string naRaiz = ftp->Raiz() + "/Vendas do mês.xls";
+        EscreverArquivo(naRaiz, "arquivo de outro sistema, na pasta de login");
+        painel.eventos.clear();
+        Enviar();
+
+        EXPECT_EQ(LerArquivo(naRaiz), "arquivo de outro sistema, na pasta de login");
+        EXPECT_EQ(std::filesystem::exists(NoServidor("Vendas do mês.xls")), c.enviado);
+        // A second login happened, and it went into the folder before SIZE.
+        const std::vector<std::string> comandos = ftp->Comandos();
+        ASSERT_EQ(std::count(comandos.begin(), comandos.end(), "USER publicador"), 2)
+            << ::testing::PrintToString(comandos);
+        const auto segundoLogin = std::find(comandos.rbegin(), comandos.rend(), "USER publicador").base();
+        const std::vector<std::string> depois(segundoLogin, comandos.end());
+        const auto cwd = std::find(depois.begin(), depois.end(), "CWD relatorios");
+        const auto size = std::find(depois.begin(), depois.end(), "SIZE Vendas do mês.xls");
+        EXPECT_LT(cwd, size) << ::testing::PrintToString(comandos);
+        EXPECT_NE(size, depois.end()) << ::testing::PrintToString(comandos);
+        if (c.enviado) {
+            EXPECT_EQ(painel.Notas(), std::vector<std::string>{});
+            EXPECT_EQ(Carimbo(7, "dh_proxima_public"), "22.03.2024 08:00:00");
+            Consulta volta(banco.Con());
+            volta.Executar("update tab_relatorio set dh_proxima_public = '2024-03-21 08:00:00', "
+                           "dh_ultima_public = '2024-03-20 08:01:00'");
+            volta.CommitRetaining();
+        } else {
+            EXPECT_EQ(painel.Notas(), std::vector<std::string>{kMsgErroTransferencia});
+            EXPECT_LT(size, std::find(depois.begin(), depois.end(), "DELE Vendas do mês.xls"));
+            ExpectCarimbosAntigos();
+        }
+    }
+}
+
+// After a failed transfer the server never keeps a cut workbook under the
+// report's name, and the note says what it holds. A store the server
+// refused outright leaves its previous file alone.
+TEST_F(Envio, TransferenciaQueFalhaNaoDeixaArquivoCortadoNoServidor) {
+    const std::string cortada =
+        "A transferência do arquivo 'Vendas do mês.xls' para o {servidor} foi cortada antes do fim.";
+    const struct {
+        const char* nome;
+        ServidorFtp::Opcoes servidor;
+        std::string nota;
+        std::string noRegistro;
+        std::optional<std::string> fica;  // what the server holds afterwards under the name
+    } casos[] = {
+        {"cortada depois de 1 KiB", {.derrubarDados = true},
+         cortada + " A planilha não foi enviada; o arquivo incompleto (1024 bytes) foi apagado do servidor.",
+         "426", std::nullopt},
+        {"cortada, servidor sem SIZE", {.semSize = true, .derrubarDados = true},
+         cortada + " A planilha não foi enviada; o servidor não informou o tamanho do arquivo, que foi apagado.",
+         "426", std::nullopt},
+        {"gravação recusada", {.somenteLeitura = true},
+         "O {servidor} recusou gravar o arquivo 'Vendas do mês.xls' na pasta 'relatorios'. A planilha não foi "
+         "enviada e nada foi gravado no servidor.",
+         "550 Not enough privileges", "versão de ontem"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ftp = NovoServidorFtp(c.servidor);
+        Consulta q(banco.Con());
+        q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()));
+        q.CommitRetaining();
+        EscreverArquivo(NoServidor("Vendas do mês.xls"), "versão de ontem");
+        painel.eventos.clear();
+        Enviar();
+
+        EXPECT_EQ(painel.Notas(), std::vector<std::string>{Substituir(
+                                      c.nota, "{servidor}", "servidor FTP 127.0.0.1:" + std::to_string(ftp->Porta()))});
+        if (c.fica) EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), *c.fica);
+        else EXPECT_FALSE(std::filesystem::exists(NoServidor("Vendas do mês.xls")));
+        EXPECT_NE(registro.find(c.noRegistro), std::string::npos) << registro;
         ExpectCarimbosAntigos();
     }
 }

@@ -1,10 +1,22 @@
 #include "processo.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <stdexcept>
+#include <thread>
 
 #include "pasta_temporaria.h"
+
+extern char** environ;
 
 namespace revorar::teste {
 
@@ -24,6 +36,62 @@ Saida RodarPython(const std::string& script, const std::string& argumentos) {
     const std::string arquivo = pasta / "script.py";
     EscreverArquivo(arquivo, script);
     return Rodar(std::string(REVORAR_PYTHON) + " '" + arquivo + "' " + argumentos);
+}
+
+ProcessoFilho::ProcessoFilho(const std::vector<std::string>& argumentos, const std::string& saida) {
+    std::vector<std::string> args = argumentos;
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, saida.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&acoes, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawnattr_t atributos;
+    posix_spawnattr_init(&atributos);
+    posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&atributos, 0);
+    const int r = posix_spawn(&pid_, argv[0], &acoes, &atributos, argv.data(), environ);
+    posix_spawnattr_destroy(&atributos);
+    posix_spawn_file_actions_destroy(&acoes);
+    if (r != 0) {
+        pid_ = -1;
+        throw std::runtime_error("não foi possível iniciar " + argumentos[0]);
+    }
+}
+
+bool ProcessoFilho::Vivo() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+ProcessoFilho::~ProcessoFilho() {
+    if (pid_ <= 0) return;
+    // The group is the one this object made, numbered after the program.
+    kill(-pid_, SIGTERM);
+    for (int i = 0; i < 50; ++i) {
+        if (waitpid(pid_, nullptr, WNOHANG) != 0) {
+            kill(-pid_, SIGKILL);  // sessions that outlived their server
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(-pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+}
+
+bool EsperarPorta(int porta, int segundos) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
+    while (std::chrono::steady_clock::now() < limite) {
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(porta));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(s);
+        if (ok) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 }  // namespace revorar::teste

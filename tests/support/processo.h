@@ -1,6 +1,10 @@
 #pragma once
-// Runs a shell command and collects what it printed (stdout and stderr).
+// Runs a shell command and collects what it printed (stdout and stderr);
+// starts a server process of a test and ends it with the test.
+#include <sys/types.h>
+
 #include <string>
+#include <vector>
 
 namespace revorar::teste {
 
@@ -13,6 +17,27 @@ Saida Rodar(const std::string& comando);
 
 // Runs a Python script with the Debian interpreter that has xlrd and pyftpdlib.
 Saida RodarPython(const std::string& script, const std::string& argumentos = "");
+
+// A program started in a process group of its own, its output going to
+// `saida`. The destructor ends the whole group (a server and the sessions
+// it forked) and waits for the program.
+class ProcessoFilho {
+public:
+    ProcessoFilho(const std::vector<std::string>& argumentos, const std::string& saida);
+    ~ProcessoFilho();
+    ProcessoFilho(const ProcessoFilho&) = delete;
+    ProcessoFilho& operator=(const ProcessoFilho&) = delete;
+    pid_t Pid() const { return pid_; }
+    // Still running.
+    bool Vivo();
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Waits up to `segundos` until something accepts connections on the port of
+// 127.0.0.1; false when nothing did.
+bool EsperarPorta(int porta, int segundos);
 
 }  // namespace revorar::teste
 

@@ -27,6 +27,8 @@ ServidorFtp::ServidorFtp(Opcoes opcoes) : opcoes_(std::move(opcoes)) {
     std::vector<std::string> args = {REVORAR_PYTHON, REVORAR_SERVIDOR_FTP, raiz_, opcoes_.usuario, opcoes_.senha, log_};
     if (opcoes_.semSize) args.push_back("--sem-size");
     if (opcoes_.derrubarDados) args.push_back("--derrubar-dados");
+    if (opcoes_.derrubarControle) args.push_back("--derrubar-controle");
+    if (opcoes_.somenteLeitura) args.push_back("--somente-leitura");
     if (!opcoes_.travar.empty()) {
         args.push_back("--travar");
         args.push_back(opcoes_.travar);

@@ -17,7 +17,9 @@ public:
         std::string usuario = "publicador";
         std::string senha = "s3nh@ secreta";
         bool semSize = false;        // answers SIZE with 500
-        bool derrubarDados = false;  // drops the data connection of a STOR
+        bool derrubarDados = false;  // keeps 1 KiB of a STOR, then drops its data connection (426)
+        bool derrubarControle = false;  // closes the control connection after a STOR's 226
+        bool somenteLeitura = false;    // refuses STOR and DELE (550)
         // "STOR": never answers STOR; "dados": answers 150 and never reads
         // the data connection; "porta": accepts PORT and never connects.
         std::string travar = {};

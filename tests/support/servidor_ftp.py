@@ -2,6 +2,7 @@
 # log of every command it received and a few ways to misbehave.
 #
 #   servidor_ftp.py PASTA USUARIO SENHA LOG [--sem-size] [--derrubar-dados]
+#                   [--derrubar-controle] [--somente-leitura]
 #                   [--travar STOR|dados|porta]
 #
 # Prints "PORTA <n>" once it listens, then serves until it is killed or
@@ -9,6 +10,7 @@
 import argparse
 import logging
 import os
+import socket
 import sys
 import threading
 import time
@@ -26,16 +28,20 @@ def main():
     p.add_argument("log")
     p.add_argument("--sem-size", action="store_true")
     p.add_argument("--derrubar-dados", action="store_true")
+    p.add_argument("--derrubar-controle", action="store_true")
+    p.add_argument("--somente-leitura", action="store_true")
     p.add_argument("--travar", choices=["STOR", "dados", "porta"])
     a = p.parse_args()
 
     registro = open(a.log, "a", encoding="utf-8", errors="backslashreplace")
 
     class DadosQueCaem(DTPHandler):
-        # Takes one chunk, then drops the data connection.
+        # Stores the first KiB, then drops the data connection: the file is
+        # left cut on the server, as a transfer broken midway leaves it.
         def handle_read(self):
             try:
-                self.socket.recv(4096)
+                self.file_obj.write(self.socket.recv(1024))
+                self.file_obj.flush()
             except OSError:
                 pass
             self._resp = ("426 Connection closed; transfer aborted.", logging.info)
@@ -49,6 +55,12 @@ def main():
             del proto_cmds["SIZE"]
         if a.derrubar_dados:
             dtp_handler = DadosQueCaem
+
+        def on_file_received(self, file):
+            # The store's 226 has gone out: the control connection ends now,
+            # before the client can send another command on it.
+            if a.derrubar_controle:
+                self.socket.shutdown(socket.SHUT_RDWR)
 
         def pre_process_command(self, line, cmd, arg):
             registro.write(("PASS ****" if cmd == "PASS" else line) + "\n")
@@ -68,7 +80,7 @@ def main():
             super().pre_process_command(line, cmd, arg)
 
     autorizador = DummyAuthorizer()
-    autorizador.add_user(a.usuario, a.senha, a.pasta, perm="elradfmwMT")
+    autorizador.add_user(a.usuario, a.senha, a.pasta, perm="elr" if a.somente_leitura else "elradfmwMT")
     Handler.authorizer = autorizador
     Handler.timeout = 600
     Handler.auth_failed_timeout = 0.2  # a refused login answers at once

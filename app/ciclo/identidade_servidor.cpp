@@ -1,0 +1,125 @@
+#include "app/ciclo/identidade_servidor.h"
+
+#include <curl/curl.h>
+#include <openssl/evp.h>
+#include <openssl/x509_vfy.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace revorar {
+namespace {
+
+std::string Ambiente(const char* nome) {
+    const char* v = std::getenv(nome);
+    return v ? std::string(v) : std::string();
+}
+
+const char* NomeTipoChave(curl_khtype tipo) {
+    switch (tipo) {
+        case CURLKHTYPE_RSA1: return "rsa1";
+        case CURLKHTYPE_RSA: return "ssh-rsa";
+        case CURLKHTYPE_DSS: return "ssh-dss";
+        case CURLKHTYPE_ECDSA: return "ecdsa";
+        case CURLKHTYPE_ED25519: return "ssh-ed25519";
+        default: return "desconhecido";
+    }
+}
+
+int ConferirChave(CURL*, const curl_khkey*, const curl_khkey* encontrada, curl_khmatch resultado, void* dados) {
+    if (resultado == CURLKHMATCH_OK) return CURLKHSTAT_FINE;
+    auto* chave = static_cast<ChaveDoServidor*>(dados);
+    chave->recusada = true;
+    chave->mudou = resultado == CURLKHMATCH_MISMATCH;
+    if (encontrada && encontrada->key) {
+        chave->tipo = NomeTipoChave(encontrada->keytype);
+        // curl hands the server's key as its raw blob (len > 0).
+        if (encontrada->len > 0)
+            chave->impressao = ImpressaoDigitalSha256(reinterpret_cast<const unsigned char*>(encontrada->key),
+                                                      encontrada->len);
+    }
+    return CURLKHSTAT_REJECT;
+}
+
+}  // namespace
+
+std::string ArquivoAutoridadesFtp() { return Ambiente("REVORAR_FTP_CA"); }
+
+std::string ArquivoHostsConhecidos() {
+    const std::string definido = Ambiente("REVORAR_SSH_KNOWN_HOSTS");
+    if (!definido.empty()) return definido;
+    std::string casa = Ambiente("HOME");
+    if (casa.empty())
+        if (const passwd* p = getpwuid(getuid())) casa = p->pw_dir;
+    return casa + "/.ssh/known_hosts";
+}
+
+void ConferirIdentidade(void* curl, ProtocoloFtp protocolo, ChaveDoServidor* chave) {
+    CURL* c = static_cast<CURL*>(curl);
+    if (UsaTls(protocolo)) {
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        const std::string autoridades = ArquivoAutoridadesFtp();
+        if (!autoridades.empty()) {
+            // This file alone, not the system's store beside it.
+            curl_easy_setopt(c, CURLOPT_CAINFO, autoridades.c_str());
+            curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+        }
+    } else if (protocolo == ProtocoloFtp::Sftp) {
+        curl_easy_setopt(c, CURLOPT_SSH_KNOWNHOSTS, ArquivoHostsConhecidos().c_str());
+        curl_easy_setopt(c, CURLOPT_SSH_KEYFUNCTION, &ConferirChave);
+        curl_easy_setopt(c, CURLOPT_SSH_KEYDATA, chave);
+    }
+}
+
+std::string TextoCertificadoRecusado(const std::string& servidor, const std::string& host, long resultado) {
+    std::string motivo;
+    switch (resultado) {
+        // OpenSSL accepted the chain, and curl's own check of the name
+        // failed: curl left its initial "unspecified" result in place.
+        case X509_V_OK:
+        case X509_V_ERR_UNSPECIFIED:
+        case X509_V_ERR_HOSTNAME_MISMATCH:
+        case X509_V_ERR_IP_ADDRESS_MISMATCH:
+            motivo = "ele não é do nome " + host;
+            break;
+        case X509_V_ERR_CERT_HAS_EXPIRED:
+        case X509_V_ERR_CERT_NOT_YET_VALID:
+            motivo = "ele está fora do prazo de validade";
+            break;
+        default: {
+            const std::string autoridades = ArquivoAutoridadesFtp();
+            motivo = "ele não foi emitido por uma autoridade confiável (" +
+                     (autoridades.empty() ? std::string("as do sistema") : "as de REVORAR_FTP_CA, " + autoridades) +
+                     ")";
+        }
+    }
+    return "O certificado do " + servidor + " foi recusado: " + motivo + ".";
+}
+
+std::string TextoChaveRecusada(const std::string& servidor, const ChaveDoServidor& chave) {
+    const std::string arquivo = ArquivoHostsConhecidos();
+    std::error_code ec;
+    const std::string onde = arquivo + (std::filesystem::exists(arquivo, ec) ? "" : ", que não existe");
+    std::string texto = chave.mudou ? "A chave do " + servidor + " mudou: não é a que está em " + onde + "."
+                                    : "A chave do " + servidor + " não é conhecida: ela não está em " + onde + ".";
+    if (!chave.impressao.empty())
+        texto += " Chave recebida: " + chave.tipo + " " + chave.impressao +
+                 "; confira-a com o administrador do servidor antes de acrescentá-la ao arquivo.";
+    return texto;
+}
+
+std::string ImpressaoDigitalSha256(const unsigned char* dados, size_t tamanho) {
+    unsigned char resumo[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (EVP_Digest(dados, tamanho, resumo, &n, EVP_sha256(), nullptr) != 1) return {};
+    unsigned char base64[2 * EVP_MAX_MD_SIZE];
+    const int m = EVP_EncodeBlock(base64, resumo, static_cast<int>(n));
+    std::string r(reinterpret_cast<const char*>(base64), static_cast<size_t>(m));
+    while (!r.empty() && r.back() == '=') r.pop_back();
+    return "SHA256:" + r;
+}
+
+}  // namespace revorar
