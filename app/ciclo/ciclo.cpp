@@ -240,6 +240,8 @@ void CicloPublicacao::EnviarPlanilhaFTP(int idRelatorio) {
     const std::string remoto = NomeDe(local);
 
     ClienteFtp ftp(Tempos);  // one connection per upload, closed on every path
+    // A stopping program abandons the transfer instead of sitting out its timeouts.
+    if (parada_) ftp.Interromper = [p = parada_] { return p->Pedido(); };
     ftp.Host = q.Valor(0, "DS_SERVIDOR_FTP").ComoTexto();
     ftp.Usuario = q.Valor(0, "DS_USUARIO_FTP").ComoTexto();
     ftp.Senha = q.Valor(0, "DS_SENHA_FTP").ComoTexto();
