@@ -17,6 +17,7 @@
 #include "instalacao_teste.h"
 #include "ouvinte_mudo.h"
 #include "processo.h"
+#include "processo_filho.h"
 #include "relatorio_lento.h"
 
 namespace revorar {
@@ -45,7 +46,8 @@ protected:
                 return v.starts_with("ISC_PASSWORD=");
             }))
             ambiente.push_back("ISC_PASSWORD=");
-        return std::make_unique<ProcessoFilho>(inst.Programa(), ambiente);
+        return std::make_unique<ProcessoFilho>(std::vector<std::string>{inst.Programa()},
+                                               ProcessoFilho::Opcoes{.ambiente = ambiente});
     }
 
     void ServidorIni(const std::string& servidor, const std::string& pasta) {

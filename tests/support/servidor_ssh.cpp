@@ -40,7 +40,7 @@ ServidorSsh::ServidorSsh(const UsuarioSistema& usuario, Opcoes opcoes) {
                                 "AuthorizedKeysFile none\nPermitRootLogin no\nAllowUsers " + usuario.Nome() +
                                 "\nStrictModes no\nLogLevel VERBOSE\nSubsystem sftp " + subsistema + "\n");
     processo_ = std::make_unique<ProcessoFilho>(std::vector<std::string>{"/usr/sbin/sshd", "-D", "-e", "-f", config},
-                                                pasta_ / "sshd.log");
+                                                ProcessoFilho::Opcoes{.saida = pasta_ / "sshd.log"});
     if (!EsperarPorta(porta_, 20)) throw std::runtime_error("o sshd não subiu: " + Log());
 }
 

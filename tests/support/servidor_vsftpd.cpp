@@ -31,7 +31,7 @@ ServidorVsftpd::ServidorVsftpd(const UsuarioSistema& usuario, Opcoes opcoes) {
                         "xferlog_enable=YES\nxferlog_std_format=NO\nlog_ftp_protocol=YES\n"
                         "vsftpd_log_file=" + (pasta_ / "vsftpd.log") + "\n");
     processo_ = std::make_unique<ProcessoFilho>(std::vector<std::string>{"/usr/sbin/vsftpd", config},
-                                                pasta_ / "saida.log");
+                                                ProcessoFilho::Opcoes{.saida = pasta_ / "saida.log"});
     if (!EsperarPorta(porta_, 20)) {
         std::ifstream f(pasta_ / "saida.log");
         const std::string saida((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

@@ -9,6 +9,7 @@
 
 #include "pasta_temporaria.h"
 #include "processo.h"
+#include "processo_filho.h"
 #include "usuario_sistema.h"
 
 namespace revorar::teste {
