@@ -10,6 +10,7 @@
 
 #include "app/ciclo/envio_arquivo.h"
 #include "pasta_temporaria.h"
+#include "ouvinte_mudo.h"
 #include "portas.h"
 #include "servidor_ftp.h"
 

@@ -35,16 +35,4 @@ int PortaLivre() {
     return porta;
 }
 
-OuvinteMudo::OuvinteMudo() {
-    socket_ = Ligar(porta_);
-    // The kernel completes the connections in the backlog; nobody ever
-    // accepts them or writes a byte.
-    if (::listen(socket_, 16) != 0) {
-        ::close(socket_);
-        throw std::runtime_error("listen falhou");
-    }
-}
-
-OuvinteMudo::~OuvinteMudo() { ::close(socket_); }
-
 }  // namespace revorar::teste
