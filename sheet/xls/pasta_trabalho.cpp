@@ -140,9 +140,6 @@ void PastaTrabalho::FormulaR1C1(int linha, int coluna, std::string_view formula)
         col <= area.fim.coluna)
         throw Erro("Referência circular: a fórmula \"" + std::string(formula) + "\" da célula " +
                    Posicao(linha, coluna) + " soma a própria célula.");
-    const uint32_t indice = static_cast<uint32_t>(p.c.formulas.size());
-    p.c.formulas.push_back({TokensSoma(area), 0});
-    p.c.somas.push_back({area, l, col});
     // As a spreadsheet application does with a sum typed into a General
     // cell, the total takes the number format of the first cell it sums.
     uint16_t formato = kFormatoGeral;
@@ -151,6 +148,9 @@ void PastaTrabalho::FormulaR1C1(int linha, int coluna, std::string_view formula)
     Celula& cel = p.Alvo(linha, coluna);
     if (formato != kFormatoGeral && p.c.formatos.EstiloDe(cel.xf).formato == kFormatoGeral)
         cel.xf = p.c.formatos.ComFormato(cel.xf, formato);
+    const uint32_t indice = static_cast<uint32_t>(p.c.formulas.size());
+    p.c.formulas.push_back({TokensSoma(area), 0});
+    p.c.somas.push_back({area, l, col});
     cel.tipo = TipoCelula::Formula;
     cel.a = indice;
 }
