@@ -1,13 +1,13 @@
 #include "sheet/moldura.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <optional>
 
 #include "db/consulta.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
+#include "sheet/xls/temporarios.h"
 
 namespace revorar {
 
@@ -33,24 +33,30 @@ std::string CaminhoPlanilha(const std::string& nomePlanilha) {
     return PastaPrograma() + kSeparador + "Excel" + kSeparador + nomePlanilha + ".xls";
 }
 
+int RemoverTemporariosDaPastaExcel() {
+    return xls::RemoverTemporariosAbandonados(PastaPrograma() + kSeparador + "Excel");
+}
+
 void GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao) {
     const std::string caminho = CaminhoPlanilha(definicao.nome);
 
-    // Preparing the place: failures here show themselves at the first save.
+    // Preparing the place: a failure here shows itself at the first save.
     const std::string pastaExcel = PastaDe(caminho);
     if (!PastaExiste(pastaExcel)) ::mkdir(pastaExcel.c_str(), 0755);
-    if (ArquivoExiste(caminho)) ::unlink(caminho.c_str());
 
+    // Saving the empty workbook under a temporary name beside the report's
+    // file finds out early whether the folder takes a workbook, and leaves
+    // the previous file alone.
     xls::PastaTrabalho pasta;
     std::optional<std::string> falhaAoCriar;
     try {
-        pasta.SalvarComo(caminho);
+        const xls::Temporario prova(caminho);
+        pasta.SalvarComo(prova.Caminho());
     } catch (const std::exception& e) {
         falhaAoCriar = e.what();
     }
 
-    std::exception_ptr erro;
-    try {
+    {
         Consulta principal(conexao);
         principal.Abrir(definicao.sqlPrincipal);
         Consulta parametros(conexao);
@@ -60,22 +66,13 @@ void GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao) {
         // Without a workbook on disk there is nothing to write into.
         if (falhaAoCriar) throw Erro(*falhaAoCriar);
         definicao.escrever(pasta, principal, mascaras);
-    } catch (...) {
-        erro = std::current_exception();
     }
-
-    if (!falhaAoCriar) {
-        try {
-            pasta.AutoAjustarColunas();
-            // A failed save must not pass for a published sheet: the empty
-            // workbook of the first save would be uploaded in its place.
-            pasta.Salvar();
-        } catch (...) {
-            if (!erro) erro = std::current_exception();
-        }
-    }
+    // Only a complete workbook is saved, and the save itself writes a
+    // temporary beside the file that takes the report's name once complete:
+    // a failure anywhere leaves the previous file as it was.
+    pasta.AutoAjustarColunas();
+    pasta.SalvarComo(caminho);
     pasta.Fechar();
-    if (erro) std::rethrow_exception(erro);
 }
 
 }  // namespace revorar

@@ -1,8 +1,10 @@
 #pragma once
 // The frame every sheet writer runs: the workbook file in the Excel folder
-// beside the program, the old file removed, an empty workbook saved at once,
-// the main query and the number masks, the writer's own layout, and the
-// finishing steps (fit, save, close) also after an error.
+// beside the program, an empty workbook saved at once under a temporary name
+// there (the folder takes a workbook), the main query and the number masks,
+// the writer's own layout, the column fit and the save, which writes a
+// temporary that takes the report's name only once complete. Any failure
+// leaves the previous file as it was and no temporary behind.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,8 +39,13 @@ struct DefinicaoPlanilha {
     std::function<void(xls::PastaTrabalho&, const Consulta& principal, const Mascaras&)> escrever;
 };
 
-// Runs the frame. Errors of the query, the writer or the final save reach
-// the caller after the finishing steps have run.
+// Runs the frame. Errors of the query, the writer, the fit or the save
+// reach the caller; the file under the sheet's name is then untouched.
 void GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao);
+
+// Removes from the Excel folder the temporary workbooks a process that was
+// killed while building or saving left behind (none of this process's
+// builds in progress); returns how many. For the start-up.
+int RemoverTemporariosDaPastaExcel();
 
 }  // namespace revorar

@@ -53,6 +53,16 @@ Decimal MoedaDe(const Campo& campo, int linha) {
     }
 }
 
+// The field's date, or an error naming the field and the line when the
+// workbook's calendar has no place for it.
+void EscreverData(xls::PastaTrabalho& p, int linha, int coluna, const Campo& campo) {
+    try {
+        p.Data(linha, coluna, campo.ComoDataHora());
+    } catch (const Erro& e) {
+        throw Erro("Campo " + campo.Nome() + " na linha " + std::to_string(linha) + ": " + e.what());
+    }
+}
+
 }  // namespace
 
 void GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& conexao) {
@@ -91,7 +101,7 @@ void GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& co
                 const Campo campo = q.Valor(r, i);
                 switch (classes[i]) {
                     case Classe::Data:
-                        if (!campo.ComoDataHora().EhZero()) p.Data(linha, coluna, campo.ComoDataHora());
+                        if (!campo.ComoDataHora().EhZero()) EscreverData(p, linha, coluna, campo);
                         break;
                     case Classe::Numero:
                         if (formatos[i]) {
@@ -107,16 +117,23 @@ void GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& co
         }
 
         if (!totalizar) return;
-        // With no data rows the sum would take in the totals row itself: the
-        // totals are then plain zeros.
+        // Each total shows as its column does: the sum takes the format of
+        // the first cell it sums. With no data rows the sum would take in the
+        // totals row itself: the totals are then zeros in the column's format.
         const int linhaTotal = static_cast<int>(n) + 2;
         p.Texto(linhaTotal, 1, "TOTAL:");
         p.Negrito(linhaTotal, 1);
         for (size_t i = 0; i < classes.size(); ++i) {
             if (classes[i] != Classe::Numero) continue;
             const int coluna = static_cast<int>(i) + 1;
-            if (n > 0) p.FormulaR1C1(linhaTotal, coluna, "=SUM(R[-" + std::to_string(n) + "]C:R[-1]C)");
-            else p.Double(linhaTotal, coluna, 0);
+            if (n > 0) {
+                p.FormulaR1C1(linhaTotal, coluna, "=SUM(R[-" + std::to_string(n) + "]C:R[-1]C)");
+            } else if (formatos[i]) {
+                p.Formato(linhaTotal, coluna, *formatos[i]);
+                p.Double(linhaTotal, coluna, 0);
+            } else {
+                p.Moeda(linhaTotal, coluna, Decimal{0, kCasasMoeda});
+            }
             p.Negrito(linhaTotal, coluna);
         }
     };

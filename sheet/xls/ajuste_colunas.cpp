@@ -1,11 +1,14 @@
 // Column auto-fit: each column with content as wide as its widest displayed
 // text. Numbers are measured as their format shows them; since under one
 // explicit format a bigger magnitude never displays narrower, only the
-// extremes of each column and style are formatted, not every cell.
+// extremes of each column and style are formatted, not every cell. Dates
+// whose width changes with the date (names, one-letter fields) are the
+// exception: each distinct one is measured.
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
+#include <unordered_set>
 
 #include "sheet/xls/conteudo.h"
 #include "sheet/xls/exibicao.h"
@@ -34,6 +37,8 @@ struct Extremos {
     double maiorPositivo = -1, menorPositivo = -1;  // -1: none
     double maiorNegativo = -1, menorNegativo = -1;  // magnitudes
     bool zero = false;
+    int variavel = -1;                 // LarguraVariaComAData of the format; -1 not yet known
+    std::unordered_set<double> datas;  // every value, where the format needs it
     void Somar(double v) {
         if (v > 0) {
             if (maiorPositivo < 0 || v > maiorPositivo) maiorPositivo = v;
@@ -73,7 +78,10 @@ void AjustarColunas(Conteudo& c) {
             maior[cel.coluna] = std::max(maior[cel.coluna], w);
             return;
         }
-        numeros[{cel.coluna, cel.xf}].Somar(v);
+        Extremos& ext = numeros[{cel.coluna, cel.xf}];
+        if (ext.variavel < 0) ext.variavel = LarguraVariaComAData(c.formatos.Texto(e.formato));
+        ext.Somar(v);
+        if (ext.variavel) ext.datas.insert(v);
     };
 
     for (uint32_t r = 0; r < c.grade.Linhas(); ++r) {
@@ -104,6 +112,7 @@ void AjustarColunas(Conteudo& c) {
         if (ext.maiorPositivo >= 0) { medir(ext.maiorPositivo); medir(ext.menorPositivo); }
         if (ext.maiorNegativo >= 0) { medir(-ext.maiorNegativo); medir(-ext.menorNegativo); }
         if (ext.zero) medir(0);
+        for (double v : ext.datas) medir(v);
     }
     for (int col = 0; col < 256; ++col)
         if (usada[col]) c.larguras[col] = LarguraColuna(maior[col]);

@@ -13,7 +13,7 @@ constexpr uint32_t kPorSetorFat = kSetor / 4;          // 128 entries
 constexpr uint32_t kDifatNoCabecalho = 109;
 constexpr uint32_t kPorSetorDifat = kPorSetorFat - 1;  // the last entry chains
 constexpr uint32_t kLivre = 0xFFFFFFFF, kFimDaCadeia = 0xFFFFFFFE, kSetorFat = 0xFFFFFFFD,
-                   kSetorDifat = 0xFFFFFFFC, kSemIrmao = 0xFFFFFFFF;
+                   kSetorDifat = 0xFFFFFFFC, kSemIrmao = 0xFFFFFFFF;  // NOSTREAM
 
 uint32_t Setores(uint64_t bytes, uint32_t tamanho) {
     return static_cast<uint32_t>((bytes + tamanho - 1) / tamanho);
@@ -94,7 +94,8 @@ void ArquivoComposto::Concluir() {
     }
     EntradaDiretorio(b, u"Root Entry", 5, 1, mini ? 0 : kFimDaCadeia,
                      mini ? static_cast<uint32_t>(bytesDados) : 0);
-    EntradaDiretorio(b, u"Workbook", 2, 0, 0, static_cast<uint32_t>(tamanho_));
+    // A stream has no children: its child is NOSTREAM, not entry 0.
+    EntradaDiretorio(b, u"Workbook", 2, kSemIrmao, 0, static_cast<uint32_t>(tamanho_));
     EntradaDiretorio(b, u"", 0, 0, 0, 0);
     EntradaDiretorio(b, u"", 0, 0, 0, 0);
     arquivo_.Escrever(b.Dados(), b.Tamanho());

@@ -7,63 +7,39 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 #include "platform/erro.h"
+#include "sheet/xls/temporarios.h"
 
 namespace revorar::xls {
 namespace {
 
 constexpr size_t kBuffer = 1 << 20;
 
-std::string Motivo(int erro) {
-    switch (erro) {
-        case ENOENT:
-        case ENOTDIR: return "a pasta não existe";
-        case EACCES:
-        case EPERM: return "sem permissão de escrita";
-        case ENOSPC:
-        case EDQUOT: return "disco cheio";
-        case EFBIG: return "o arquivo passou do tamanho permitido";
-        case EROFS: return "o disco é somente leitura";
-        case EISDIR: return "já existe uma pasta com esse nome";
-        default: return std::strerror(erro);
-    }
-}
-
 }  // namespace
 
 ArquivoSaida::ArquivoSaida(std::string destino) : destino_(std::move(destino)) {
-    const size_t barra = destino_.find_last_of('/');
-    const std::string pasta = barra == std::string::npos ? "" : destino_.substr(0, barra + 1);
-    const std::string nome = barra == std::string::npos ? destino_ : destino_.substr(barra + 1);
-    std::random_device aleatorio;
-    for (int tentativa = 0;; ++tentativa) {
-        char sufixo[32];
-        std::snprintf(sufixo, sizeof sufixo, ".%08x.tmp", static_cast<unsigned>(aleatorio()));
-        temporario_ = pasta + "." + nome + sufixo;
-        fd_ = ::open(temporario_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) break;
-        if (errno != EEXIST || tentativa == 100) {
-            const int erro = errno;
-            temporario_.clear();
-            Falhar(erro);
-        }
-    }
-    buffer_.reset(new uint8_t[kBuffer]);
+    buffer_.reset(new uint8_t[kBuffer]);  // first: a failure here leaves no file behind
+    fd_ = CriarTemporario(destino_, temporario_);
 }
 
 ArquivoSaida::~ArquivoSaida() {
     if (fd_ >= 0) ::close(fd_);
-    if (!temporario_.empty()) ::unlink(temporario_.c_str());
+    if (!temporario_.empty()) {
+        ::unlink(temporario_.c_str());
+        EsquecerTemporario(temporario_);
+    }
 }
 
 void ArquivoSaida::Falhar(int erro) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temporario_.empty()) ::unlink(temporario_.c_str());
+    if (!temporario_.empty()) {
+        ::unlink(temporario_.c_str());
+        EsquecerTemporario(temporario_);
+    }
     temporario_.clear();
-    throw Erro("Não foi possível gravar a pasta de trabalho \"" + destino_ + "\": " + Motivo(erro) +
+    throw Erro("Não foi possível gravar a pasta de trabalho \"" + destino_ + "\": " + MotivoFalha(erro) +
                ".");
 }
 
@@ -125,6 +101,7 @@ void ArquivoSaida::Concluir() {
         Falhar(erro);
     }
     if (::rename(temporario_.c_str(), destino_.c_str()) != 0) Falhar(errno);
+    EsquecerTemporario(temporario_);
     temporario_.clear();
 }
 

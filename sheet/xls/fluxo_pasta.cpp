@@ -86,7 +86,13 @@ void EscreverPasta(Destino& d, const Conteudo& c) {
         colMin = std::min<uint32_t>(colMin, l.front().coluna);
         colMax = std::max<uint32_t>(colMax, l.back().coluna);
     }
-    const size_t blocos = (linhas.size() + kLinhasPorBloco - 1) / kLinhasPorBloco;
+    // Row blocks: each spans at most 32 consecutive rows, from its first row
+    // with cells; rows without cells are not written.
+    std::vector<size_t> inicioDosBlocos;  // index in `linhas` of each block's first row
+    for (size_t i = 0; i < linhas.size(); ++i)
+        if (inicioDosBlocos.empty() || linhas[i] - linhas[inicioDosBlocos.back()] >= kLinhasPorBloco)
+            inicioDosBlocos.push_back(i);
+    const size_t blocos = inicioDosBlocos.size();
     const uint32_t primeira = linhas.empty() ? 0 : linhas.front();
     const uint32_t aposUltima = linhas.empty() ? 0 : linhas.back() + 1;
 
@@ -126,12 +132,13 @@ void EscreverPasta(Destino& d, const Conteudo& c) {
     else Dimensoes(b, primeira, aposUltima, static_cast<uint16_t>(colMin), static_cast<uint16_t>(colMax + 1));
     d.Escrever(b);
 
-    // Row blocks: up to 32 ROW records, their cells, a DBCELL.
+    // Each block: its ROW records, their cells, a DBCELL.
     std::vector<uint32_t> dbcells;
     dbcells.reserve(blocos);
     std::vector<uint16_t> distancias;
-    for (size_t k = 0; k < linhas.size(); k += kLinhasPorBloco) {
-        const size_t fim = std::min(linhas.size(), k + kLinhasPorBloco);
+    for (size_t bloco = 0; bloco < blocos; ++bloco) {
+        const size_t k = inicioDosBlocos[bloco];
+        const size_t fim = bloco + 1 < blocos ? inicioDosBlocos[bloco + 1] : linhas.size();
         b.Limpar();
         for (size_t i = k; i < fim; ++i) {
             const std::vector<Celula>& l = grade.Linha(linhas[i]);

@@ -56,8 +56,12 @@ double LarguraCaractere(uint16_t c, bool negrito) {
 }
 
 uint16_t LarguraColuna(double digitos) {
-    // About 5 pixels of margin where a digit is 7 pixels wide.
-    const double caracteres = digitos + 0.75;
+    // Readers draw a little wider than the font's advances: Excel rounds
+    // each character to whole pixels (a digit to 7 of its 7.4, a comma or
+    // blank up to 4 of 3.7) and keeps 5 pixels of padding; LibreOffice
+    // needs about 0.75 digit more plus 1 % of the text. 5 % and one digit
+    // cover both, so no number of the column turns into ###.
+    const double caracteres = digitos * 1.05 + 1.0;
     const double unidades = std::ceil(caracteres * 256);
     return static_cast<uint16_t>(unidades > 255 * 256 ? 255 * 256 : unidades);
 }

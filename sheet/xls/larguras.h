@@ -9,7 +9,8 @@ namespace revorar::xls {
 double LarguraCaractere(uint16_t c, bool negrito);
 
 // The COLINFO width (1/256 of a digit width) of a column whose widest text
-// measures `digitos`: the text plus the cell margins, at most 255 characters.
+// measures `digitos`: the text with the room readers need around it, at
+// most 255 characters (the format's limit).
 uint16_t LarguraColuna(double digitos);
 
 }  // namespace revorar::xls

@@ -94,10 +94,19 @@ void PastaTrabalho::Double(int linha, int coluna, double valor) {
 void PastaTrabalho::Data(int linha, int coluna, DataHora valor) {
     Impl& p = *impl_;
     p.Validar(linha, coluna);
+    // The file's 1900 calendar starts on 1 January 1900 as day 1 and counts
+    // a 29 February 1900 that never was: from 1 March on its day numbers
+    // are ours, before that they run one behind.
+    static const DataHora kPrimeiro = DataHora::De(1900, 1, 1), kMarco = DataHora::De(1900, 3, 1),
+                          kAlemDoUltimo = DataHora::De(9999, 12, 31).MaisDias(1);
+    if (valor < kPrimeiro || valor >= kAlemDoUltimo)
+        throw Erro("Data " + valor.Formatar("dd/mm/yyyy") + " na célula " + Posicao(linha, coluna) +
+                   ": o formato Excel 97-2003 só guarda datas de 01/01/1900 a 31/12/9999.");
+    const double serial = valor.Serial() - (valor < kMarco ? 1 : 0);
     if (valor.TicksDoDia() == 0)
-        p.NumeroFormatado(linha, coluna, valor.Serial(), p.formatoData, kFormatoData);
+        p.NumeroFormatado(linha, coluna, serial, p.formatoData, kFormatoData);
     else
-        p.NumeroFormatado(linha, coluna, valor.Serial(), p.formatoDataHora, kFormatoDataHora);
+        p.NumeroFormatado(linha, coluna, serial, p.formatoDataHora, kFormatoDataHora);
 }
 
 void PastaTrabalho::Moeda(int linha, int coluna, Decimal valor) {
@@ -131,10 +140,17 @@ void PastaTrabalho::FormulaR1C1(int linha, int coluna, std::string_view formula)
         col <= area.fim.coluna)
         throw Erro("Referência circular: a fórmula \"" + std::string(formula) + "\" da célula " +
                    Posicao(linha, coluna) + " soma a própria célula.");
+    // As a spreadsheet application does with a sum typed into a General
+    // cell, the total takes the number format of the first cell it sums.
+    uint16_t formato = kFormatoGeral;
+    if (const Celula* primeira = p.c.grade.Achar(area.inicio.linha, area.inicio.coluna))
+        formato = p.c.formatos.EstiloDe(primeira->xf).formato;
+    Celula& cel = p.Alvo(linha, coluna);
+    if (formato != kFormatoGeral && p.c.formatos.EstiloDe(cel.xf).formato == kFormatoGeral)
+        cel.xf = p.c.formatos.ComFormato(cel.xf, formato);
     const uint32_t indice = static_cast<uint32_t>(p.c.formulas.size());
     p.c.formulas.push_back({TokensSoma(area), 0});
     p.c.somas.push_back({area, l, col});
-    Celula& cel = p.Alvo(linha, coluna);
     cel.tipo = TipoCelula::Formula;
     cel.a = indice;
 }

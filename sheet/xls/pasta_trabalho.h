@@ -24,7 +24,9 @@ public:
     // number; anything else as text.
     void Texto(int linha, int coluna, std::string_view texto);
     void Double(int linha, int coluna, double valor);
-    // A date value: a number with a date display unless the cell has a format.
+    // A date value: a number with a date display unless the cell has a
+    // format. Dates before 1 January 1900 or after 31 December 9999 have no
+    // place in the file's calendar and are refused.
     void Data(int linha, int coluna, DataHora valor);
     // A currency value (four decimal places): a number with a currency
     // display unless the cell has a format.
@@ -34,7 +36,8 @@ public:
     // '.' grouping; stored in the file's notation.
     void Formato(int linha, int coluna, std::string_view formato);
     // "=SUM(R[-3]C:R[-1]C)": a real formula whose cached result is the
-    // computed total.
+    // computed total. A cell without a number format takes the one of the
+    // first cell the sum covers, as a spreadsheet application does.
     void FormulaR1C1(int linha, int coluna, std::string_view formula);
     // Sizes each column to its widest displayed text.
     void AutoAjustarColunas();

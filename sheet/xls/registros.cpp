@@ -39,7 +39,9 @@ void Fonte(Bytes& b, bool negrito, bool italico) {
     const size_t n = sizeof kNome - 1;
     uint8_t* p = AbrirRegistro(b, rec::kFont, 16 + n);
     Poe16(p, 200);                       // 10 points, in twips
-    Poe16(p + 2, italico ? 0x0002 : 0);  // attributes
+    // Attributes: bit 0 bold (which the weight says again, but readers
+    // that look only here would see a plain font), bit 1 italic.
+    Poe16(p + 2, static_cast<uint16_t>((negrito ? 0x0001 : 0) | (italico ? 0x0002 : 0)));
     Poe16(p + 4, 0x7FFF);                // automatic colour
     Poe16(p + 6, negrito ? 700 : 400);   // weight
     Poe16(p + 8, 0);                     // no super/subscript

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "conferir_gnumeric.h"
 #include "platform/programa.h"
 
 namespace revorar::teste {
@@ -26,6 +27,7 @@ std::set<std::string> AmbientePlanilhas::NomesNaPastaExcel() const {
 PastaLida AmbientePlanilhas::Ler(const std::string& caminho) const {
     PastaLida l = LerComXlrd(caminho);
     EXPECT_EQ(l.erro, "") << caminho;
+    EXPECT_EQ(ConferirComGnumeric(caminho), "") << caminho;
     return l;
 }
 

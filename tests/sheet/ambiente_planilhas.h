@@ -2,7 +2,8 @@
 // What every sheet writer test stands on: a fresh copy of the ERP fixture
 // database with the ERP's number masks in tab_parametro row 1, and the
 // program placed in a temporary installation ("Sistema") so the Excel folder
-// is made beside it. Workbooks are read back with xlrd.
+// is made beside it. Workbooks are read back with xlrd, and Gnumeric must
+// read the same.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -24,7 +25,8 @@ protected:
     std::string Arquivo(const std::string& nome) const { return PastaExcel() + "/" + nome + ".xls"; }
     // The names in the Excel folder (empty when it does not exist).
     std::set<std::string> NomesNaPastaExcel() const;
-    // The workbook at `caminho` as xlrd reads it; a test failure when it cannot.
+    // The workbook at `caminho` as xlrd reads it; a test failure when it
+    // cannot, or when Gnumeric complains or reads other values.
     PastaLida Ler(const std::string& caminho) const;
 
     BancoTeste banco;

@@ -1,8 +1,11 @@
 // The frame around both sheet writers: the file in the Excel folder beside
-// the program, refused names, the old file replaced, the empty workbook saved
-// at once, and what reaches the caller when a step fails.
+// the program, refused names, the old file replaced only by a complete
+// workbook built under a temporary name, what reaches the caller when a step
+// fails, and the clean-up of temporaries a killed process left.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,9 +14,11 @@
 #include "db/consulta.h"
 #include "db/erro_banco.h"
 #include "platform/erro.h"
+#include "platform/programa.h"
 #include "sheet/moldura.h"
 #include "sheet/planilha_produtos_venda.h"
 #include "sheet/planilha_relatorio.h"
+#include "sheet/xls/temporarios.h"
 
 namespace revorar {
 namespace {
@@ -101,51 +106,167 @@ TEST_F(Moldura, SemPastaExcelOErroEhODaPrimeiraGravacaoDepoisDaConsultaEDasMasca
     EXPECT_THROW(GerarPlanilhaRelatorio(7, "select nada from tabela_que_nao_existe", banco.Con()), ErroBanco);
 }
 
-TEST_F(Moldura, PassosQueFalhamChegamAoChamadorDepoisDeGravarOQueFoiEscrito) {
-    using Escrever = std::function<void(xls::PastaTrabalho&, const Consulta&, const Mascaras&)>;
+using Escrever = std::function<void(xls::PastaTrabalho&, const Consulta&, const Mascaras&)>;
+const char* const kUmaLinha = "select 1 as a from rdb$database";
+
+// While the sheet is written the report's file keeps the previous workbook
+// and nothing else is in the folder (the empty workbook of the first save
+// went under a temporary name, gone again); the new one replaces it whole.
+TEST_F(Moldura, ArquivoAnteriorIntactoAteANovaPlanilhaEstarCompleta) {
+    EscreverArquivo(Arquivo("Vendas"), "planilha anterior");
+    bool escreveu = false;
+    const Escrever escrever = [&](xls::PastaTrabalho& p, const Consulta&, const Mascaras&) {
+        EXPECT_EQ(NomesNaPastaExcel(), std::set<std::string>{"Vendas.xls"});
+        EXPECT_EQ(LerArquivo(Arquivo("Vendas")), "planilha anterior");
+        EXPECT_TRUE(xls::TemporariosEmUso().empty());
+        p.Texto(1, 1, "nova");
+        escreveu = true;
+    };
+    GerarPlanilha({"Vendas", kUmaLinha, escrever}, banco.Con());
+    EXPECT_TRUE(escreveu);
+    EXPECT_EQ(Ler(Arquivo("Vendas")).Em(1, 1).texto, "nova");
+    EXPECT_EQ(NomesNaPastaExcel(), std::set<std::string>{"Vendas.xls"});
+    EXPECT_TRUE(xls::TemporariosEmUso().empty());
+}
+
+// A failed build reaches the caller and leaves the report's file as it was
+// (or absent, when there was none) and no temporary behind.
+TEST_F(Moldura, PassosQueFalhamChegamAoChamadorEDeixamOArquivoAnterior) {
     struct Caso {
         const char* nome;
         const char* sql;
         Escrever escrever;
-        const char* erro;    // part of the message that must reach the caller
-        int linhasNoArquivo; // what the saved file then holds
+        const char* erro;  // part of the message that must reach the caller
+        bool anterior;     // whether a previous file is there
     };
-    const char* kSql = "select 1 as a from rdb$database";
     const Caso casos[] = {
-        // The main query fails: the empty workbook of the first save stays.
         {"consulta", "select nada from tabela_que_nao_existe",
          [](xls::PastaTrabalho&, const Consulta&, const Mascaras&) { ADD_FAILURE() << "escreveu sem consulta"; },
-         "TABELA_QUE_NAO_EXISTE", 0},
-        // Writing fails half-way: what was written is saved all the same.
-        {"escrita", kSql,
+         "TABELA_QUE_NAO_EXISTE", true},
+        // Writing fails half-way: nothing of it is published.
+        {"escrita", kUmaLinha,
          [](xls::PastaTrabalho& p, const Consulta&, const Mascaras&) {
              p.Texto(1, 1, "parcial");
-             p.Texto(2, 1, "'meio");
              throw Erro("falhou no meio");
          },
-         "falhou no meio", 2},
-        // The final save fails: the caller must hear of it, or the empty
-        // workbook of the first save would be published in its place.
-        {"gravação final", kSql,
+         "falhou no meio", true},
+        {"escrita sem anterior", kUmaLinha,
+         [](xls::PastaTrabalho& p, const Consulta&, const Mascaras&) {
+             p.Texto(1, 1, "parcial");
+             throw Erro("falhou no meio");
+         },
+         "falhou no meio", false},
+        // The workbook cannot be saved: the caller hears of it.
+        {"gravação final", kUmaLinha,
          [](xls::PastaTrabalho& p, const Consulta&, const Mascaras&) {
              p.Texto(1, 1, "título");
              p.FormulaR1C1(2, 1, "=SUM(R[1]C)");
              p.FormulaR1C1(3, 1, "=SUM(R[-1]C)");
          },
-         "Referência circular", 0},
+         "Referência circular", true},
+        // The format's row limit refuses the sheet instead of cutting it.
+        {"limite de linhas", kUmaLinha,
+         [](xls::PastaTrabalho& p, const Consulta&, const Mascaras&) {
+             for (int l = 1; l <= 65537; ++l) p.Double(l, 1, l);
+         },
+         "Linha 65537 fora da planilha", true},
     };
     for (const Caso& c : casos) {
-        DefinicaoPlanilha d{c.nome, c.sql, c.escrever};
+        const std::string anterior = std::string("planilha anterior de ") + c.nome;
+        if (c.anterior) EscreverArquivo(Arquivo(c.nome), anterior);
         try {
-            GerarPlanilha(d, banco.Con());
+            GerarPlanilha({c.nome, c.sql, c.escrever}, banco.Con());
             ADD_FAILURE() << c.nome << ": nenhum erro chegou ao chamador";
         } catch (const std::exception& e) {
             EXPECT_NE(std::string(e.what()).find(c.erro), std::string::npos) << c.nome << ": " << e.what();
         }
-        const teste::PastaLida l = Ler(Arquivo(c.nome));
-        EXPECT_EQ(l.linhas, c.linhasNoArquivo) << c.nome;
+        if (c.anterior) EXPECT_EQ(LerArquivo(Arquivo(c.nome)), anterior) << c.nome;
+        else EXPECT_FALSE(std::filesystem::exists(Arquivo(c.nome))) << c.nome;
+        std::filesystem::remove(Arquivo(c.nome));
+        EXPECT_TRUE(NomesNaPastaExcel().empty()) << c.nome << ": sobrou um temporário";
     }
-    EXPECT_EQ(Ler(Arquivo("escrita")).Em(2, 1).texto, "meio");
+    EXPECT_TRUE(xls::TemporariosEmUso().empty());
+}
+
+// A full disk, played by a limit on file size: the save of the finished
+// workbook fails, the previous workbook stays byte for byte, no temporary.
+TEST_F(Moldura, DiscoCheioNaGravacaoMantemAPlanilhaAnteriorByteAByte) {
+    const Escrever pequena = [](xls::PastaTrabalho& p, const Consulta&, const Mascaras&) { p.Texto(1, 1, "ontem"); };
+    GerarPlanilha({"Vendas", kUmaLinha, pequena}, banco.Con());
+    const std::string antes = LerArquivo(Arquivo("Vendas"));
+
+    // The limit must spare the database file, which the engine in this
+    // process may write; the new workbook (about 11 MB) passes it.
+    constexpr rlim_t kLimite = 8 << 20;
+    ASSERT_LT(std::filesystem::file_size(banco.Arquivo()), kLimite / 2);
+    struct rlimit original;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+    const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+    const Escrever grande = [&](xls::PastaTrabalho& p, const Consulta&, const Mascaras&) {
+        for (int l = 1; l <= 65000; ++l)
+            for (int c = 1; c <= 10; ++c) p.Double(l, c, l / 7.0 + c);
+        struct rlimit limite = original;
+        limite.rlim_cur = kLimite;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    };
+    std::string erro;
+    try {
+        GerarPlanilha({"Vendas", kUmaLinha, grande}, banco.Con());
+    } catch (const Erro& e) {
+        erro = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, sinal);
+
+    EXPECT_EQ(erro, "Não foi possível gravar a pasta de trabalho \"" + Arquivo("Vendas") +
+                        "\": o arquivo passou do tamanho permitido.");
+    EXPECT_EQ(LerArquivo(Arquivo("Vendas")), antes);
+    EXPECT_EQ(NomesNaPastaExcel(), std::set<std::string>{"Vendas.xls"});
+}
+
+// A sales result one record too long for its totals row (65,535 records:
+// the totals would go to row 65,537) is refused and the previous workbook
+// stays.
+TEST_F(Moldura, RelatorioRecusadoPeloLimiteDeLinhasMantemAPlanilhaAnterior) {
+    banco.Executar("insert into tab_relatorio (id_relatorio, nm_relatorio) values (7, 'Vendas')");
+    EscreverArquivo(Arquivo("Vendas"), "planilha anterior");
+    const std::string digitos =
+        "with d as (select 0 as n from rdb$database union all select 1 from rdb$database union all select 2 from "
+        "rdb$database union all select 3 from rdb$database union all select 4 from rdb$database union all select 5 "
+        "from rdb$database union all select 6 from rdb$database union all select 7 from rdb$database union all "
+        "select 8 from rdb$database union all select 9 from rdb$database) ";
+    const std::string sql = digitos +
+                            "select cast(1.5 as numeric(15,2)) as VL_TOTAL from d a, d b, d c, d e, d f "
+                            "where a.n + 10 * b.n + 100 * c.n + 1000 * e.n + 10000 * f.n < 65535";
+    try {
+        GerarPlanilhaRelatorio(7, sql, banco.Con());
+        ADD_FAILURE() << "a planilha sem lugar para os totais foi aceita";
+    } catch (const Erro& e) {
+        EXPECT_NE(std::string(e.what()).find("Linha 65537 fora da planilha"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(LerArquivo(Arquivo("Vendas")), "planilha anterior");
+    EXPECT_EQ(NomesNaPastaExcel(), std::set<std::string>{"Vendas.xls"});
+}
+
+// The start-up clean-up takes the temporaries a killed process left, and
+// nothing else: not the reports, not other files, not a build in progress.
+TEST_F(Moldura, LimpezaRemoveSoOsTemporariosAbandonados) {
+    EXPECT_EQ(RemoverTemporariosDaPastaExcel(), 0);  // no Excel folder yet
+    const std::set<std::string> ficam = {
+        "Vendas.xls", ".~Vendas.xls.tmp", ".~Vendas.xls.0123abcZ.tmp", "~Vendas.xls.0123abcd.tmp",
+        ".~Vendas.xls.0123abcd.tmp.bak", "notas.tmp", ".Vendas.xls.0123abcd.tmp"};
+    const std::set<std::string> saem = {".~Vendas.xls.0123abcd.tmp", ".~Produtos para Venda.xls.ffffffff.tmp",
+                                        ".~.~Vendas.xls.0123abcd.tmp.89abcdef.tmp"};
+    for (const std::string& n : ficam) EscreverArquivo(PastaExcel() + "/" + n, "x");
+    for (const std::string& n : saem) EscreverArquivo(PastaExcel() + "/" + n, "x");
+    for (const std::string& n : ficam) EXPECT_FALSE(xls::EhNomeTemporario(n)) << n;
+    for (const std::string& n : saem) EXPECT_TRUE(xls::EhNomeTemporario(n)) << n;
+
+    const xls::Temporario emAndamento(Arquivo("Compras"));
+    EXPECT_EQ(RemoverTemporariosDaPastaExcel(), 3);
+    std::set<std::string> esperado = ficam;
+    esperado.insert(NomeDe(emAndamento.Caminho()));
+    EXPECT_EQ(NomesNaPastaExcel(), esperado);
 }
 
 }  // namespace

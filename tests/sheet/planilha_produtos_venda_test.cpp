@@ -144,7 +144,8 @@ TEST_F(ProdutosVenda, SemProdutosParaVendaSoOsTitulos) {
     EXPECT_EQ(l.Em(1, 11).texto, "Entrada Pend.");
 }
 
-TEST_F(ProdutosVenda, UmaConsultaDeEstoqueQueFalhaEncerraAPlanilhaDepoisDeGravarOQueHavia) {
+TEST_F(ProdutosVenda, UmaConsultaDeEstoqueQueFalhaEncerraAPlanilhaEMantemAAnterior) {
+    teste::EscreverArquivo(Arquivo("Produtos para Venda"), "planilha anterior");
     banco.Executar("drop table cad_produto_estoque");
     try {
         GerarPlanilhaProdutosVenda("Produtos para Venda", banco.Con());
@@ -152,12 +153,10 @@ TEST_F(ProdutosVenda, UmaConsultaDeEstoqueQueFalhaEncerraAPlanilhaDepoisDeGravar
     } catch (const ErroBanco& e) {
         EXPECT_NE(std::string(e.what()).find("CAD_PRODUTO_ESTOQUE"), std::string::npos) << e.what();
     }
-    // The titles and the first product up to its prices were written and saved.
-    const PastaLida l = Ler(Arquivo("Produtos para Venda"));
-    EXPECT_EQ(l.linhas, 2);
-    EXPECT_EQ(l.Em(2, 2).texto, "Arruela");
-    EXPECT_TRUE(l.Tem(2, 9));
-    EXPECT_FALSE(l.Tem(2, 10));
+    // Nothing of the failed sheet takes the name: the previous file stays
+    // and no temporary is left.
+    EXPECT_EQ(teste::LerArquivo(Arquivo("Produtos para Venda")), "planilha anterior");
+    EXPECT_EQ(NomesNaPastaExcel(), std::set<std::string>{"Produtos para Venda.xls"});
 }
 
 }  // namespace

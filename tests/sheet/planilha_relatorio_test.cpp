@@ -133,6 +133,7 @@ TEST_F(PlanilhaRelatorio, CelulasTipadasPelaClasseDoCampoEFormatadasPeloNome) {
             EXPECT_EQ(l.formulas.count({3, coluna}) ? l.formulas.at({3, coluna}) : "", "=SUM(R[-1]C:R[-1]C)")
                 << c.campo;
             EXPECT_DOUBLE_EQ(total.numero, c.numero) << c.campo;
+            EXPECT_EQ(total.formato, c.formato) << c.campo;  // shown as its column
             EXPECT_TRUE(total.negrito) << c.campo;
         } else if (coluna > 1) {
             EXPECT_EQ(total.tipo, "ausente") << c.campo;
@@ -199,9 +200,11 @@ TEST_F(PlanilhaRelatorio, ResultadoVazioTitulosELinhaDeTotaisComZeros) {
     EXPECT_EQ(l.Em(1, 4).texto, "Quantidade");
     EXPECT_EQ(l.Em(2, 1).texto, "TOTAL:");
     EXPECT_TRUE(l.Em(2, 1).negrito);
-    for (int coluna : {2, 4}) {  // a plain bold 0, not a sum of the totals row itself
+    // A plain bold 0, not a sum of the totals row itself, shown as its column would be.
+    for (const auto& [coluna, formato] : {std::pair{2, kMoeda}, std::pair{4, kMascaraQuantidade}}) {
         EXPECT_EQ(l.Em(2, coluna).tipo, "numero") << coluna;
         EXPECT_EQ(l.Em(2, coluna).numero, 0) << coluna;
+        EXPECT_EQ(l.Em(2, coluna).formato, formato) << coluna;
         EXPECT_TRUE(l.Em(2, coluna).negrito) << coluna;
     }
     EXPECT_FALSE(l.Tem(2, 3));
@@ -273,6 +276,38 @@ TEST_F(PlanilhaRelatorio, ValorForaDoAlcanceDaMoedaEhRecusadoEmVezDeVirarOutroNu
                 EXPECT_NE(texto.find("não cabe num número de 64 bits com 4 casas decimais"), std::string::npos) << texto;
             }
         }
+        ++id;
+    }
+}
+
+// The workbook's calendar begins on 1 January 1900: an earlier date that is
+// not the empty value is refused with its field and line, and the previous
+// workbook stays.
+TEST_F(PlanilhaRelatorio, DataAntesDe1900EhRecusadaComCampoELinha) {
+    struct Caso { const char* tipo; const char* valor; const char* data; };
+    const Caso casos[] = {
+        {"date", "1899-12-31", "31/12/1899"},
+        {"timestamp", "1899-12-30 10:00:00", "30/12/1899"},  // day zero, but not midnight
+        {"date", "1000-01-01", "01/01/1000"},
+    };
+    int id = 1;
+    for (const Caso& c : casos) {
+        const std::string nome = "Datas " + std::to_string(id);
+        Definir(id, nome, "null", {"Emissão"});
+        teste::EscreverArquivo(Arquivo(nome), "planilha anterior");
+        const std::string tipo = c.tipo;
+        const std::string sql = Registros({"cast('2024-03-05' as " + tipo + ") as DT_EMISSAO",
+                                           "cast('" + std::string(c.valor) + "' as " + tipo + ")"});
+        try {
+            GerarPlanilhaRelatorio(id, sql, banco.Con());
+            ADD_FAILURE() << c.valor << " foi escrita";
+        } catch (const Erro& e) {
+            const std::string texto = e.what();
+            EXPECT_NE(texto.find("Campo DT_EMISSAO na linha 3"), std::string::npos) << texto;
+            EXPECT_NE(texto.find(std::string("Data ") + c.data), std::string::npos) << texto;
+            EXPECT_NE(texto.find("de 01/01/1900 a 31/12/9999"), std::string::npos) << texto;
+        }
+        EXPECT_EQ(teste::LerArquivo(Arquivo(nome)), "planilha anterior") << c.valor;
         ++id;
     }
 }

@@ -1,7 +1,9 @@
 // The bytes of small records for small inputs, where a fault would hide
 // from a forgiving reader: RK packing, row packing, SST splits, formula
-// tokens, format notation, number texts, and the compound file itself
-// (read back by xlrd's own compound-file reader).
+// tokens, format notation, number texts, fonts, the INDEX and DBCELL
+// offsets against where the rows really are, the texts the column fit
+// measures, and the compound file itself (its directory, and the stream read
+// back by xlrd's own compound-file reader).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,9 +17,13 @@
 #include "sheet/xls/arquivo_composto.h"
 #include "sheet/xls/arquivo_saida.h"
 #include "sheet/xls/celulas.h"
+#include "sheet/xls/conteudo.h"
+#include "sheet/xls/exibicao.h"
+#include "sheet/xls/fluxo_pasta.h"
 #include "sheet/xls/formatos.h"
 #include "sheet/xls/formula.h"
 #include "sheet/xls/numero_brasileiro.h"
+#include "sheet/xls/pasta_trabalho.h"
 #include "sheet/xls/textos_compartilhados.h"
 
 namespace revorar::xls {
@@ -36,6 +42,21 @@ std::string Hex(const Bytes& b) { return Hex(b.Dados(), b.Tamanho()); }
 std::string Hex(const std::vector<uint8_t>& v) { return Hex(v.data(), v.size()); }
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Le32(const uint8_t* p) { return static_cast<uint32_t>(Le16(p) | (Le16(p + 2) << 16)); }
+
+// The records of a stream, each with where it starts.
+struct Registro {
+    size_t pos;
+    uint16_t id;
+    const uint8_t* dados;
+    uint16_t tam;
+};
+std::vector<Registro> Registros(const Bytes& b) {
+    std::vector<Registro> r;
+    for (size_t i = 0; i + 4 <= b.Tamanho(); i += 4 + Le16(b.Dados() + i + 2))
+        r.push_back({i, Le16(b.Dados() + i), b.Dados() + i + 4, Le16(b.Dados() + i + 2)});
+    return r;
+}
 
 TEST(XlsRk, CodificaSoOQueVoltaExato) {
     struct Caso { double v; bool cabe; uint32_t rk; };
@@ -237,6 +258,148 @@ print('OK' if s[:n] == want and len(s) >= n else f'BAD {len(s)}', len(data) % 51
         };
         EXPECT_EQ(u32(64), n < 4096 ? 1u : 0u) << "mini FAT sectors, " << n;
         EXPECT_EQ(u32(72) > 0, n > 7000000) << "DIFAT sectors, " << n;
+    }
+}
+
+TEST(XlsFontes, NegritoPeloPesoEPeloBitDeOpcao) {
+    Formatos f;
+    Bytes b;
+    f.EscreverRegistros(b);
+    std::vector<Registro> fontes;
+    for (const Registro& r : Registros(b))
+        if (r.id == 0x0031) fontes.push_back(r);
+    ASSERT_EQ(fontes.size(), 4u);
+    struct Caso { uint16_t opcoes, peso; };  // plain, bold, italic, bold italic
+    const Caso casos[] = {{0x0000, 400}, {0x0001, 700}, {0x0002, 400}, {0x0003, 700}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(Le16(fontes[i].dados + 2), casos[i].opcoes) << "fonte " << i;
+        EXPECT_EQ(Le16(fontes[i].dados + 6), casos[i].peso) << "fonte " << i;
+    }
+}
+
+// INDEX and DBCELL hold stream offsets that xlrd ignores and Excel uses to
+// find rows: each one is followed to the record it must point at. Rows with
+// gaps between them make blocks of fewer than 32 rows.
+TEST(XlsIndice, DeslocamentosApontamParaAsLinhasReais) {
+    Conteudo c;
+    std::vector<uint32_t> linhas;
+    for (uint32_t r = 0; r < 40; ++r) linhas.push_back(r);
+    for (uint32_t r : {45u, 63u, 64u, 95u}) linhas.push_back(r);
+    for (uint32_t r = 100; r < 171; ++r) linhas.push_back(r);
+    linhas.push_back(300);
+    for (uint32_t r : linhas)
+        for (uint32_t col = r % 3; col < 4 + r % 5; ++col) GuardarNumero(c.grade.Obter(r, col), r * 10.0 + col + 0.5);
+    DestinoMemoria d;
+    EscreverPasta(d, c);
+    const Bytes& b = d.Conteudo();
+    const std::vector<Registro> regs = Registros(b);
+    auto em = [&](size_t pos) -> const Registro* {
+        for (const Registro& r : regs)
+            if (r.pos == pos) return &r;
+        return nullptr;
+    };
+
+    size_t k = 0;
+    while (k < regs.size() && !(regs[k].id == 0x0809 && Le16(regs[k].dados + 2) == 0x0010)) ++k;
+    ASSERT_LT(k + 1, regs.size()) << "sem BOF da planilha";
+    const Registro& indice = regs[k + 1];
+    ASSERT_EQ(indice.id, 0x020B);
+    EXPECT_EQ(Le32(indice.dados + 4), 0u);    // first row
+    EXPECT_EQ(Le32(indice.dados + 8), 301u);  // last row + 1
+    const Registro* larguraPadrao = em(Le32(indice.dados + 12));
+    ASSERT_NE(larguraPadrao, nullptr);
+    EXPECT_EQ(larguraPadrao->id, 0x0055);
+
+    std::vector<uint32_t> vistas;
+    const size_t blocos = (indice.tam - 16) / 4;
+    for (size_t i = 0; i < blocos; ++i) {
+        const size_t posDbcell = Le32(indice.dados + 16 + 4 * i);
+        const Registro* dbcell = em(posDbcell);
+        ASSERT_NE(dbcell, nullptr) << "bloco " << i;
+        ASSERT_EQ(dbcell->id, 0x00D7) << "bloco " << i;
+        // Back to the block's first ROW record; its ROW records follow.
+        const size_t posPrimeira = posDbcell - Le32(dbcell->dados);
+        std::vector<const Registro*> rows;
+        for (const Registro* r = em(posPrimeira); r && r->id == 0x0208; r = em(r->pos + 4 + r->tam)) rows.push_back(r);
+        ASSERT_FALSE(rows.empty()) << "bloco " << i;
+        ASSERT_EQ(dbcell->tam, 4 + 2 * rows.size()) << "bloco " << i;
+        EXPECT_LT(Le16(rows.back()->dados) - Le16(rows.front()->dados), 32) << "bloco " << i;
+        // Each row's first cell: the first from the end of the first ROW
+        // record, the others from the previous row's first cell.
+        size_t pos = rows.front()->pos + 4 + rows.front()->tam;
+        for (size_t j = 0; j < rows.size(); ++j) {
+            pos += Le16(dbcell->dados + 4 + 2 * j);
+            const Registro* celula = em(pos);
+            ASSERT_NE(celula, nullptr) << "bloco " << i << ", linha " << j;
+            const uint16_t linha = Le16(rows[j]->dados);
+            EXPECT_EQ(Le16(celula->dados), linha) << "bloco " << i;
+            EXPECT_EQ(Le16(celula->dados + 2), Le16(rows[j]->dados + 2)) << "first cell of row " << linha;
+            vistas.push_back(linha);
+        }
+    }
+    EXPECT_EQ(vistas, linhas);
+}
+
+// The text each cell shows under its format, which the column fit measures.
+TEST(XlsExibicao, TextoComoOFormatoMostra) {
+    struct Caso { const char* formato; double valor; const char* texto; };
+    const Caso casos[] = {
+        {"R$ #,##0.00;\\(R$ #,##0.00\\)", 9999999.99, "R$ 9,999,999.99"},
+        {"R$ #,##0.00;\\(R$ #,##0.00\\)", -1234.5, "(R$ 1,234.50)"},
+        {"\"R$ \"#,##0.00", -60897918.69, "-R$ 60,897,918.69"},
+        {"[$R$-416] #,##0.00", 1234.5, "R$ 1,234.50"},
+        {"#,##0.000", 0.5, "0.500"},
+        {"###,##0.00", 0.5, "0.50"},
+        {"##0.0%", 0.125, "12.5%"},
+        {"##0.0%", -12.5, "-1250.0%"},
+        {"0.00E+00", 12345, "1.23E+04"},
+        {"0.00;-0.00;\"zero\"", 0, "zero"},
+        {"#,##0.00_);(#,##0.00)", 5, "5.00)"},  // the blank as wide as ')'
+        {"dd/mm/yyyy", 45356, "05/03/2024"},
+        {"dd/mm/yyyy hh:mm:ss", 45356.75, "05/03/2024 18:00:00"},
+        {"d/m/yy h:mm AM/PM", 45356.75, "5/3/24 6:00 PM"},
+        {"dddd, d \"de\" mmmm", 45356, "terça-feira, 5 de março"},
+        {"[h]:mm", 1.5, "36:00"},
+        {"dd/mm/yyyy", 1, "01/01/1900"},  // the file's calendar before March 1900
+        {"dd/mm/yyyy", 59, "28/02/1900"},
+        {"dd/mm/yyyy", 61, "01/03/1900"},
+        {"", 1.0 / 3, "0.333333333"},
+        {"General", 123456789012.0, "1.23457E+11"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(TextoExibido(c.valor, c.formato), c.texto) << c.formato << " " << c.valor;
+
+    struct Variavel { const char* formato; bool varia; };
+    const Variavel variaveis[] = {
+        {"dd/mm/yyyy", false}, {"dd/mm/yyyy hh:mm:ss", false}, {"R$ #,##0.00", false}, {"0.0%", false},
+        {"d/mm/yyyy", true},   {"dd/mmm/yyyy", true},           {"hh:mm AM/PM", true},  {"[h]:mm", true},
+        {"\"d\"0", false},
+    };
+    for (const Variavel& v : variaveis) EXPECT_EQ(LarguraVariaComAData(v.formato), v.varia) << v.formato;
+}
+
+// The directory of the compound file: the root's child is the Workbook
+// stream, a stream has no children (NOSTREAM), unused entries are empty.
+TEST(XlsArquivoComposto, DiretorioComoOFormatoPede) {
+    teste::PastaTemporaria pasta;
+    for (const int linhas : {1, 2000}) {  // a stream in the mini stream, and one past it
+        const std::string arq = pasta / ("d" + std::to_string(linhas) + ".xls");
+        PastaTrabalho p;
+        for (int l = 1; l <= linhas; ++l) p.Double(l, 1, l / 7.0);
+        p.SalvarComo(arq);
+        const std::string f = teste::LerArquivo(arq);
+        const auto* u = reinterpret_cast<const uint8_t*>(f.data());
+        const uint8_t* dir = u + 512 + 512 * Le32(u + 48);
+        auto entrada = [&](int i) { return dir + 128 * i; };
+        EXPECT_EQ(entrada(0)[66], 5) << linhas;  // root storage
+        EXPECT_EQ(Le32(entrada(0) + 76), 1u) << linhas;
+        EXPECT_EQ(entrada(1)[66], 2) << linhas;  // stream
+        EXPECT_EQ(Le16(entrada(1) + 64), 18) << linhas;  // "Workbook" and its null, in bytes
+        for (int campo : {68, 72, 76}) EXPECT_EQ(Le32(entrada(1) + campo), 0xFFFFFFFFu) << linhas << " " << campo;
+        for (int i = 2; i < 4; ++i) {
+            std::vector<uint8_t> vazia(128, 0);
+            for (int campo : {68, 72, 76}) Poe32(vazia.data() + campo, 0xFFFFFFFF);
+            EXPECT_EQ(Hex(entrada(i), 128), Hex(vazia)) << linhas << " entrada " << i;
+        }
     }
 }
 

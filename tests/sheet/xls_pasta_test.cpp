@@ -1,4 +1,5 @@
-// Whole workbooks written through PastaTrabalho and read back by xlrd:
+// Whole workbooks written through PastaTrabalho and read back by xlrd (and
+// by Gnumeric, which must read the same values without a warning):
 // cell types and values, number format strings, bold, formula results,
 // column widths, limits.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "conferir_gnumeric.h"
 #include "leitor_xlrd.h"
 #include "pasta_temporaria.h"
 #include "platform/erro.h"
@@ -26,6 +28,7 @@ protected:
         p.SalvarComo(arq);
         PastaLida l = teste::LerComXlrd(arq);
         EXPECT_EQ(l.erro, "");
+        EXPECT_EQ(teste::ConferirComGnumeric(arq), "") << arq;
         return l;
     }
     teste::PastaTemporaria pasta_;
@@ -180,6 +183,35 @@ TEST_F(XlsPasta, SomaGuardaOTotalCalculado) {
         EXPECT_NE(std::string(e.what()).find("Referência circular"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(std::filesystem::exists(pasta_ / "ciclo.xls"));
+}
+
+// As a spreadsheet application does, a sum typed into a General cell takes
+// the number format of the first cell it sums; a format of the cell's own,
+// set before or after, wins.
+TEST_F(XlsPasta, SomaTomaOFormatoDaPrimeiraCelulaSomada) {
+    PastaTrabalho p;
+    p.Moeda(1, 1, Decimal{12345, 2});  // the writer's currency display
+    p.Formato(1, 2, "#.##0,000");
+    p.Double(1, 2, 1.5);
+    p.Texto(1, 3, "'texto");
+    p.Double(2, 3, 4);
+    p.Formato(1, 4, "#.##0,000");
+    p.Double(1, 4, 2);
+    p.Formato(1, 5, "#.##0,000");
+    p.Double(1, 5, 2);
+    p.Double(2, 6, 7);  // nothing in row 1
+    for (int c = 1; c <= 6; ++c) {
+        if (c == 4) p.Formato(3, c, "##0,0%");
+        p.FormulaR1C1(3, c, "=SUM(R[-2]C:R[-1]C)");
+        p.Negrito(3, c);
+        if (c == 5) p.Formato(3, c, "0,0");
+    }
+    const PastaLida l = SalvarELer(p);
+    const char* formatos[] = {"\"R$ \"#,##0.00", "#,##0.000", "General", "##0.0%", "0.0", "General"};
+    for (int c = 1; c <= 6; ++c) {
+        EXPECT_EQ(l.Em(3, c).formato, formatos[c - 1]) << c;
+        EXPECT_TRUE(l.Em(3, c).negrito) << c;
+    }
 }
 
 TEST_F(XlsPasta, ColunasCabemNoTextoMaisLargo) {

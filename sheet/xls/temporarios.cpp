@@ -1,0 +1,132 @@
+#include "sheet/xls/temporarios.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <set>
+
+#include "platform/erro.h"
+
+namespace revorar::xls {
+namespace {
+
+constexpr std::string_view kPrefixo = ".~", kSufixo = ".tmp";
+constexpr size_t kHex = 8;
+
+std::mutex& Trava() {
+    static std::mutex m;
+    return m;
+}
+std::set<std::string>& EmUso() {
+    static std::set<std::string> s;
+    return s;
+}
+
+bool EhHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+}  // namespace
+
+std::string MotivoFalha(int erro) {
+    switch (erro) {
+        case ENOENT:
+        case ENOTDIR: return "a pasta não existe";
+        case EACCES:
+        case EPERM: return "sem permissão de escrita";
+        case ENOSPC:
+        case EDQUOT: return "disco cheio";
+        case EFBIG: return "o arquivo passou do tamanho permitido";
+        case EROFS: return "o disco é somente leitura";
+        case EISDIR: return "já existe uma pasta com esse nome";
+        default: return std::strerror(erro);
+    }
+}
+
+int CriarTemporario(const std::string& destino, std::string& caminho) {
+    const size_t barra = destino.find_last_of('/');
+    const std::string pasta = barra == std::string::npos ? "" : destino.substr(0, barra + 1);
+    const std::string nome = barra == std::string::npos ? destino : destino.substr(barra + 1);
+    std::random_device aleatorio;
+    for (int tentativa = 0;; ++tentativa) {
+        char sufixo[32];
+        std::snprintf(sufixo, sizeof sufixo, ".%08x", static_cast<unsigned>(aleatorio()));
+        caminho = pasta + std::string(kPrefixo) + nome + sufixo + std::string(kSufixo);
+        // Registered before it exists, so a clean-up never takes it for abandoned.
+        {
+            std::lock_guard<std::mutex> t(Trava());
+            EmUso().insert(caminho);
+        }
+        const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        const int erro = errno;
+        EsquecerTemporario(caminho);
+        if (erro != EEXIST || tentativa == 100) {
+            caminho.clear();
+            throw Erro("Não foi possível gravar a pasta de trabalho \"" + destino + "\": " + MotivoFalha(erro) +
+                       ".");
+        }
+    }
+}
+
+Temporario::Temporario(std::string destino) : destino_(std::move(destino)) {
+    ::close(CriarTemporario(destino_, caminho_));
+}
+
+Temporario::~Temporario() {
+    if (caminho_.empty()) return;
+    ::unlink(caminho_.c_str());
+    EsquecerTemporario(caminho_);
+}
+
+void Temporario::Publicar() {
+    if (::rename(caminho_.c_str(), destino_.c_str()) != 0)
+        throw Erro("Não foi possível gravar a pasta de trabalho \"" + destino_ + "\": " + MotivoFalha(errno) + ".");
+    EsquecerTemporario(caminho_);
+    caminho_.clear();
+}
+
+bool EhNomeTemporario(std::string_view nome) {
+    const size_t minimo = kPrefixo.size() + 1 + 1 + kHex + kSufixo.size();
+    if (nome.size() < minimo || !nome.starts_with(kPrefixo) || !nome.ends_with(kSufixo)) return false;
+    const std::string_view hex = nome.substr(nome.size() - kSufixo.size() - kHex, kHex);
+    return nome[nome.size() - kSufixo.size() - kHex - 1] == '.' && std::all_of(hex.begin(), hex.end(), EhHex);
+}
+
+int RemoverTemporariosAbandonados(const std::string& pasta) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(pasta.c_str()), ::closedir);
+    if (!d) return 0;
+    int removidos = 0;
+    while (const dirent* e = ::readdir(d.get())) {
+        if (!EhNomeTemporario(e->d_name)) continue;
+        const std::string_view nome = e->d_name;
+        // Names carry random digits: the name alone tells a temporary in use.
+        {
+            std::lock_guard<std::mutex> t(Trava());
+            if (std::any_of(EmUso().begin(), EmUso().end(),
+                            [&](const std::string& c) { return c.ends_with(nome) && c.size() > nome.size() &&
+                                                               c[c.size() - nome.size() - 1] == '/'; }))
+                continue;
+        }
+        if (::unlink((pasta + "/" + e->d_name).c_str()) == 0) ++removidos;
+    }
+    return removidos;
+}
+
+void EsquecerTemporario(const std::string& caminho) {
+    std::lock_guard<std::mutex> t(Trava());
+    EmUso().erase(caminho);
+}
+
+std::vector<std::string> TemporariosEmUso() {
+    std::lock_guard<std::mutex> t(Trava());
+    return {EmUso().begin(), EmUso().end()};
+}
+
+}  // namespace revorar::xls
