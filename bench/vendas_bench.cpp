@@ -6,7 +6,9 @@
 // medians and the ratio a/b, the builder's own share (its catalogue queries
 // without the statement), and the peak memory before the statement, after
 // its first bare fetch and at the end, and the heap the fetched rows hold.
-// Usage: bench_vendas database.fdb work-folder [runs]
+// Usage: bench_vendas database work-folder [runs]
+// The database is a file (embedded engine) or host/port:path (a server); the
+// password comes from ISC_PASSWORD.
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -91,7 +93,7 @@ double SoBuscar(Conexao& conexao, const std::string& sql, size_t& linhas, size_t
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "uso: %s banco.fdb pasta-de-trabalho [execuções]\n", argv[0]);
+        std::fprintf(stderr, "uso: %s banco pasta-de-trabalho [execuções]\n", argv[0]);
         return 2;
     }
     const std::string arquivoBanco = argv[1];
@@ -104,7 +106,8 @@ int main(int argc, char** argv) {
 
         Conexao conexao;
         Transacao transacao;
-        conexao.Parametros = {"user_name=sysdba", "password=", "lc_ctype=UTF8"};
+        const char* senha = std::getenv("ISC_PASSWORD");
+        conexao.Parametros = {"user_name=sysdba", std::string("password=") + (senha ? senha : ""), "lc_ctype=UTF8"};
         conexao.NomeBanco = arquivoBanco;
         transacao.Parametros = {"read_committed", "rec_version", "nowait"};
         transacao.BancoPadrao = &conexao;
