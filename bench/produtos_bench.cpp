@@ -7,17 +7,16 @@
 //   (b) the bare fetch of one statement returning the sheet's columns: the
 //       product list with the three sums as left-joined derived tables;
 //   (c) the bare fetch of the statements (a) sends, one after the other.
-// Prints every run, the medians and ratios, and the cost per product.
+// Prints every run, the medians and ratios, and the cost per product, in wall
+// time and in CPU time (see medicao.h).
 //   bench_produtos database work-folder [runs [runs-of-p]]
 //   bench_produtos database work-folder --pico a|p|b|c
 // The second form runs the given path once, alone, and prints the process's
 // peak memory. The database is a file (embedded engine)
 // or host/port:path (a server); the password comes from ISC_PASSWORD.
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +28,7 @@
 
 #include "db/conexao.h"
 #include "db/consulta.h"
+#include "medicao.h"
 #include "platform/programa.h"
 #include "produtos_por_produto.h"
 #include "sheet/estoque_produtos.h"
@@ -37,7 +37,7 @@
 namespace {
 
 using namespace revorar;
-using Relogio = std::chrono::steady_clock;
+using namespace revorar::bench;
 
 const char* const kSqlUmComando =
     " select cp.id_produto, cp.cd_produto, cp.nm_produto, fab.nm_pesquisa as NM_FABRICANTE, ttp.nm_tp_produto, "
@@ -55,22 +55,6 @@ const char* const kSqlUmComando =
 
 const char* const kSqlMascaras =
     " select FM_MASCARA_QUANTIDADE, FM_MASCARA_VALOR from tab_parametro where id_parametro = 1";
-
-double Segundos(Relogio::time_point desde) {
-    return std::chrono::duration<double>(Relogio::now() - desde).count();
-}
-
-double PicoMiB() {
-    struct rusage uso{};
-    ::getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_maxrss / 1024.0;
-}
-
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 size_t Buscar(Conexao& conexao, const char* sql) {
     Consulta q(conexao);
@@ -108,10 +92,15 @@ const Caminho& CaminhoDe(char nome) {
     throw std::invalid_argument(std::string("caminho desconhecido: ") + nome);
 }
 
-double Medir(const Caminho& c, Conexao& conexao) {
+struct Tempo {
+    double parede, cpu;
+};
+
+Tempo Medir(const Caminho& c, Conexao& conexao) {
+    const double cpu = CpuSegundos();
     const auto t = Relogio::now();
     c.rodar(conexao);
-    return Segundos(t);
+    return {Segundos(t), CpuSegundos() - cpu};
 }
 
 }  // namespace
@@ -143,7 +132,7 @@ int main(int argc, char** argv) {
         if (pico) {
             const Caminho& c = CaminhoDe(argv[4][0]);
             const double antes = PicoMiB();
-            const double segundos = Medir(c, conexao);
+            const double segundos = Medir(c, conexao).parede;
             std::printf("peak RSS (%c) %s: %.1f MiB (%.1f MiB after connecting), %.3f s\n", c.nome, c.descricao,
                         PicoMiB(), antes, segundos);
             return 0;
@@ -151,35 +140,39 @@ int main(int argc, char** argv) {
 
         const size_t produtos = Buscar(conexao, SqlProdutosVenda().c_str());
         std::printf("%zu products for sale\n", produtos);
-        std::vector<double> tempos[4], lista;
+        std::vector<double> parede[4], cpu[4], lista;
         // Warm-up: pages in the cache (the slow per-product path reads the same).
         for (const Caminho& c : kCaminhos)
             if (c.nome != 'p') Medir(c, conexao);
         const int total = std::max(execucoes, execucoesP);
         for (int i = 0; i < total; ++i) {
             // Every path in every position by turns.
+            std::printf("run %d:", i + 1);
             for (int k = 0; k < 4; ++k) {
                 const int j = (i + k) % 4;
                 const Caminho& c = kCaminhos[j];
                 if (c.nome == 'p' ? i >= execucoesP : i >= execucoes) continue;
-                tempos[j].push_back(Medir(c, conexao));
+                const Tempo t = Medir(c, conexao);
+                parede[j].push_back(t.parede);
+                cpu[j].push_back(t.cpu);
                 if (c.nome == 'c') lista.push_back(listaSegundos);
+                std::printf(" (%c) %.3f s, cpu %.3f s;", c.nome, t.parede, t.cpu);
             }
-            std::printf("run %d:", i + 1);
-            for (int j = 0; j < 4; ++j)
-                if (static_cast<int>(tempos[j].size()) == i + 1)
-                    std::printf(" (%c) %.3f s", kCaminhos[j].nome, tempos[j].back());
             std::printf("\n");
         }
 
-        double m[4];
-        for (int j = 0; j < 4; ++j) m[j] = Mediana(tempos[j]);
-        std::printf("\nmedians (%d runs, %d of p):\n", execucoes, execucoesP);
-        for (int j = 0; j < 4; ++j) std::printf("  (%c) %-36s %8.3f s\n", kCaminhos[j].nome, kCaminhos[j].descricao, m[j]);
-        std::printf("  of (c), the product list alone       %8.3f s\n", Mediana(lista));
-        std::printf("ratios: a/c %.2f, a/b %.2f, p/a %.1f; per product: (a) %.1f us, (p) %.1f us\n", m[0] / m[3],
-                    m[0] / m[2], m[1] / m[0], m[0] / produtos * 1e6, m[1] / produtos * 1e6);
-        std::printf("RESULT %zu %.3f %.3f %.3f %.3f %.3f\n", produtos, m[0], m[1], m[2], m[3], Mediana(lista));
+        double m[4], mc[4];
+        std::printf("\nmedians (%d runs, %d of p):              wall       cpu\n", execucoes, execucoesP);
+        for (int j = 0; j < 4; ++j) {
+            m[j] = Mediana(parede[j]);
+            mc[j] = Mediana(cpu[j]);
+            std::printf("  (%c) %-36s %8.3f s %8.3f s\n", kCaminhos[j].nome, kCaminhos[j].descricao, m[j], mc[j]);
+        }
+        std::printf("  of (c), the product list alone         %8.3f s\n", Mediana(lista));
+        std::printf("ratios, wall: a/c %.2f, a/b %.2f, p/a %.1f; cpu: a/c %.2f, a/b %.2f, p/a %.1f\n", m[0] / m[3],
+                    m[0] / m[2], m[1] / m[0], mc[0] / mc[3], mc[0] / mc[2], mc[1] / mc[0]);
+        std::printf("per product, wall: (a) %.1f us, (p) %.1f us; cpu: (a) %.1f us, (p) %.1f us\n",
+                    m[0] / produtos * 1e6, m[1] / produtos * 1e6, mc[0] / produtos * 1e6, mc[1] / produtos * 1e6);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_produtos: %s\n", e.what());
