@@ -6,13 +6,14 @@
 // medians and the ratio a/b, the builder's own share (its catalogue queries
 // without the statement), and the peak memory before the statement, after
 // its first bare fetch and at the end, and the heap the fetched rows hold.
-// Usage: bench_vendas database.fdb work-folder [runs]
+// Times are wall and CPU time (see medicao.h).
+// Usage: bench_vendas database work-folder [runs]
+// The database is a file (embedded engine) or host/port:path (a server); the
+// password comes from ISC_PASSWORD.
 #include <malloc.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -21,6 +22,7 @@
 
 #include "db/conexao.h"
 #include "db/consulta.h"
+#include "medicao.h"
 #include "platform/data_hora.h"
 #include "platform/programa.h"
 #include "report/gerar_relatorio_vendas.h"
@@ -29,28 +31,11 @@
 namespace {
 
 using namespace revorar;
-using Relogio = std::chrono::steady_clock;
+using namespace revorar::bench;
 
 constexpr int kRelatorio = 1;
 const DataHora kInicio = DataHora::De(2024, 1, 1);
 const DataHora kFim = DataHora::De(2024, 12, 31);
-
-double Segundos(Relogio::time_point desde) {
-    return std::chrono::duration<double>(Relogio::now() - desde).count();
-}
-
-// Peak resident memory of the process so far.
-double PicoMiB() {
-    struct rusage uso{};
-    ::getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_maxrss / 1024.0;
-}
-
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // (a): everything a due sales report costs up to its file.
 double GerarTudo(Conexao& conexao) {
@@ -91,7 +76,7 @@ double SoBuscar(Conexao& conexao, const std::string& sql, size_t& linhas, size_t
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "uso: %s banco.fdb pasta-de-trabalho [execuções]\n", argv[0]);
+        std::fprintf(stderr, "uso: %s banco pasta-de-trabalho [execuções]\n", argv[0]);
         return 2;
     }
     const std::string arquivoBanco = argv[1];
@@ -104,7 +89,8 @@ int main(int argc, char** argv) {
 
         Conexao conexao;
         Transacao transacao;
-        conexao.Parametros = {"user_name=sysdba", "password=", "lc_ctype=UTF8"};
+        const char* senha = std::getenv("ISC_PASSWORD");
+        conexao.Parametros = {"user_name=sysdba", std::string("password=") + (senha ? senha : ""), "lc_ctype=UTF8"};
         conexao.NomeBanco = arquivoBanco;
         transacao.Parametros = {"read_committed", "rec_version", "nowait"};
         transacao.BancoPadrao = &conexao;
@@ -121,17 +107,28 @@ int main(int argc, char** argv) {
         SoBuscar(conexao, sql, linhas, campos, &retido);  // warm-up: pages in the cache
         const double picoBusca = PicoMiB();
         GerarTudo(conexao);
-        std::vector<double> a, b, montar;
+        std::vector<double> a, b, cpuA, cpuB, montar;
+        const auto medirA = [&] {
+            const double cpu = CpuSegundos();
+            a.push_back(GerarTudo(conexao));
+            cpuA.push_back(CpuSegundos() - cpu);
+        };
+        const auto medirB = [&] {
+            const double cpu = CpuSegundos();
+            b.push_back(SoBuscar(conexao, sql, linhas, campos));
+            cpuB.push_back(CpuSegundos() - cpu);
+        };
         for (int i = 0; i < execucoes; ++i) {
             if (i % 2 == 0) {
-                b.push_back(SoBuscar(conexao, sql, linhas, campos));
-                a.push_back(GerarTudo(conexao));
+                medirB();
+                medirA();
             } else {
-                a.push_back(GerarTudo(conexao));
-                b.push_back(SoBuscar(conexao, sql, linhas, campos));
+                medirA();
+                medirB();
             }
             montar.push_back(SoMontar(conexao, sql));
-            std::printf("run %d: generation %.3f s, bare fetch %.3f s\n", i + 1, a.back(), b.back());
+            std::printf("run %d: generation %.3f s (cpu %.3f s), bare fetch %.3f s (cpu %.3f s)\n", i + 1, a.back(),
+                        cpuA.back(), b.back(), cpuB.back());
         }
 
         const std::string arquivo = pasta + "/Sistema/Excel/Vendas por Item.xls";
@@ -145,6 +142,8 @@ int main(int argc, char** argv) {
                     picoAntes, picoBusca, PicoMiB(), retido);
         std::printf("median of %d runs: (a) generation %.3f s, (b) bare fetch %.3f s, ratio a/b %.2f (bar: 1.50)\n",
                     execucoes, ma, mb, ma / mb);
+        std::printf("in CPU time: (a) %.3f s, (b) %.3f s, ratio a/b %.2f\n", Mediana(cpuA), Mediana(cpuB),
+                    Mediana(cpuA) / Mediana(cpuB));
         std::printf("of which the report builder alone: %.3f s; the sheet (cells, file) about %.3f s\n",
                     Mediana(montar), ma - mb - Mediana(montar));
         return 0;

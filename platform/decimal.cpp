@@ -29,6 +29,24 @@ bool Reescalar(const Decimal& d, int novas, int64_t& r) {
     return true;
 }
 
+// The shortest text of magnitude / 10^casas (see TextoCurto).
+std::string Texto(unsigned __int128 magnitude, bool negativo, int casas, char separador) {
+    std::string digitos;
+    do {
+        digitos.insert(digitos.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (static_cast<int>(digitos.size()) <= casas)
+        digitos.insert(0, static_cast<size_t>(casas) - digitos.size() + 1, '0');
+    std::string inteira = digitos.substr(0, digitos.size() - static_cast<size_t>(casas));
+    std::string fracao = digitos.substr(digitos.size() - static_cast<size_t>(casas));
+    while (!fracao.empty() && fracao.back() == '0') fracao.pop_back();
+    std::string r = inteira;
+    if (!fracao.empty()) r += separador + fracao;
+    if (negativo && r != "0") r.insert(0, 1, '-');
+    return r;
+}
+
 [[noreturn]] void NaoCabe(const std::string& valor, int casas) {
     throw Erro("O valor " + valor + " não cabe num número de 64 bits com " + std::to_string(casas) +
                " casas decimais (limite de " + Decimal{INT64_MAX, casas}.TextoCurto(',') + " em valor absoluto)");
@@ -66,20 +84,27 @@ bool operator==(const Decimal& a, const Decimal& b) {
     return Reescalar(a, c, x) && Reescalar(b, c, y) && x == y;
 }
 
+Decimal operator-(const Decimal& a, const Decimal& b) {
+    // In 128 bits both operands fit at any scale up to 18, and so does the
+    // difference: only the result needs the check.
+    const int c = a.casas > b.casas ? a.casas : b.casas;
+    __int128 x = a.valor, y = b.valor;
+    for (int k = a.casas; k < c; ++k) x *= 10;
+    for (int k = b.casas; k < c; ++k) y *= 10;
+    const __int128 r = x - y;
+    if (r < INT64_MIN || r > INT64_MAX) {
+        const unsigned __int128 magnitude = r < 0 ? 0 - static_cast<unsigned __int128>(r)
+                                                  : static_cast<unsigned __int128>(r);
+        NaoCabe(Texto(magnitude, r < 0, c, ','), c);
+    }
+    return {static_cast<int64_t>(r), c};
+}
+
 std::string Decimal::TextoCurto(char separador) const {
     const bool negativo = valor < 0;
     // Unsigned keeps INT64_MIN safe.
-    uint64_t v = negativo ? 0 - static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor);
-    std::string digitos = std::to_string(v);
-    if (static_cast<int>(digitos.size()) <= casas)
-        digitos.insert(0, static_cast<size_t>(casas) - digitos.size() + 1, '0');
-    std::string inteira = digitos.substr(0, digitos.size() - static_cast<size_t>(casas));
-    std::string fracao = digitos.substr(digitos.size() - static_cast<size_t>(casas));
-    while (!fracao.empty() && fracao.back() == '0') fracao.pop_back();
-    std::string r = inteira;
-    if (!fracao.empty()) r += separador + fracao;
-    if (negativo && r != "0") r.insert(0, 1, '-');
-    return r;
+    const uint64_t v = negativo ? 0 - static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor);
+    return Texto(v, negativo, casas, separador);
 }
 
 }  // namespace revorar

@@ -25,6 +25,9 @@ struct Decimal {
     // Equal values at any scales (never throws: a value that does not fit at
     // the other's scale differs from it).
     friend bool operator==(const Decimal& a, const Decimal& b);
+    // The exact difference at the larger of the two scales. Throws Erro when
+    // it does not fit in 64 bits, rather than wrap around.
+    friend Decimal operator-(const Decimal& a, const Decimal& b);
 };
 
 // Money as the ERP handles it: four decimal places.

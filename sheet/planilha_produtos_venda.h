@@ -3,17 +3,13 @@
 // with prices, available stock and pending entries.
 #include <string>
 
-#include "platform/decimal.h"
-
 namespace revorar {
 
 class Conexao;
 
 void GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao& conexao);
 
-// The three stock lookups, each a query of its own; 0 when nothing is found.
-Decimal ObterEstoqueAtual(int idProduto, Conexao& conexao);
-Decimal SomarMovimentoTipo3(int idProduto, Conexao& conexao);
-Decimal SomarMovimentoTipo4(int idProduto, Conexao& conexao);
+// The product list the sheet is written from, one row per product.
+std::string SqlProdutosVenda();
 
 }  // namespace revorar

@@ -93,6 +93,39 @@ TEST(Decimal, EstouroEhErroEmVezDeOutroNumero) {
     }
 }
 
+// A difference is exact at the larger scale, or an error naming the exact
+// value that does not fit.
+TEST(Decimal, SubtracaoExataOuErro) {
+    struct Caso { Decimal a, b, esperado; };
+    const Caso cabem[] = {
+        {{200000, 4}, {75000, 4}, {125000, 4}},
+        {{0, 4}, {30000, 4}, {-30000, 4}},
+        {{7, 0}, {25, 1}, {45, 1}},
+        {{INT64_MIN + 1, 4}, {1, 4}, {INT64_MIN, 4}},
+        {{-1, 4}, {INT64_MAX, 4}, {INT64_MIN, 4}},
+        // An operand beyond 64 bits at the other's scale, a result within.
+        {{922337203685478, 0}, {INT64_MAX, 4}, {4193, 4}},
+    };
+    for (const Caso& c : cabem) {
+        const Decimal r = c.a - c.b;
+        EXPECT_EQ(r.valor, c.esperado.valor) << c.a.valor << " - " << c.b.valor;
+        EXPECT_EQ(r.casas, c.esperado.casas) << c.a.valor << " - " << c.b.valor;
+    }
+    const Caso naoCabem[] = {
+        {{INT64_MIN, 4}, {1, 4}, {}},
+        {{0, 4}, {INT64_MIN, 4}, {}},
+        {{INT64_MAX, 0}, {1, 4}, {}},
+    };
+    for (const Caso& c : naoCabem) EXPECT_THROW(c.a - c.b, Erro) << c.a.valor << " - " << c.b.valor;
+    try {
+        (Decimal{9000000000000000000, 4}) - (Decimal{-1000000000000000000, 4});
+        ADD_FAILURE();
+    } catch (const Erro& e) {
+        EXPECT_STREQ(e.what(), "O valor 1000000000000000 não cabe num número de 64 bits com 4 casas decimais "
+                               "(limite de 922337203685477,5807 em valor absoluto)");
+    }
+}
+
 TEST(Texto, ConversoesEAparos) {
     EXPECT_EQ(Win1252ParaUtf8("Aplica\xE7\xE3o \x80"), "Aplicação €");
     EXPECT_EQ(ComoUtf8("Aplicação"), "Aplicação");

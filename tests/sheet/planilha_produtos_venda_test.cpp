@@ -1,12 +1,14 @@
 // The products-for-sale sheet, written from the fixture database and read
 // back with xlrd: titles, order, texts, prices, available stock and pending
-// entries, and the three stock lookups.
+// entries; the sheet against the one built with three lookups per product.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "ambiente_planilhas.h"
 #include "db/erro_banco.h"
+#include "platform/erro.h"
+#include "produtos_por_produto.h"
 #include "sheet/planilha_produtos_venda.h"
 
 namespace revorar {
@@ -119,6 +121,7 @@ TEST_F(ProdutosVenda, PlanilhaComTitulosOrdemTextosPrecosEEstoque) {
     }
 }
 
+// The reference lookups themselves, on the fixture's cases.
 TEST_F(ProdutosVenda, ConsultasDeEstoqueExatasEZeroQuandoNaoHaNada) {
     struct Caso { int produto; Decimal estoque, tipo3, tipo4; };
     const Caso casos[] = {
@@ -129,9 +132,81 @@ TEST_F(ProdutosVenda, ConsultasDeEstoqueExatasEZeroQuandoNaoHaNada) {
         {99, {}, {}, {}},          // no such product
     };
     for (const Caso& c : casos) {
-        EXPECT_EQ(ObterEstoqueAtual(c.produto, banco.Con()), c.estoque) << c.produto;
-        EXPECT_EQ(SomarMovimentoTipo3(c.produto, banco.Con()), c.tipo3) << c.produto;
-        EXPECT_EQ(SomarMovimentoTipo4(c.produto, banco.Con()), c.tipo4) << c.produto;
+        EXPECT_EQ(teste::ObterEstoqueAtual(c.produto, banco.Con()), c.estoque) << c.produto;
+        EXPECT_EQ(teste::SomarMovimentoTipo3(c.produto, banco.Con()), c.tipo3) << c.produto;
+        EXPECT_EQ(teste::SomarMovimentoTipo4(c.produto, banco.Con()), c.tipo4) << c.produto;
+    }
+}
+
+// 300 more products over the fixture's: one in 9 not for sale, one in 5
+// without a stock row and one in 7 with a NULL stock, stocks from -10 up with
+// sixteenths, invoices of types 3, 4, 1 and none, items without a quantity,
+// without a product or of a product that does not exist, and available
+// stocks below zero.
+const char* kProdutosGerados =
+    "execute block as declare i integer = 100; begin while (i < 400) do begin "
+    "insert into cad_produto (id_produto, cd_produto, nm_produto, id_fabrica, id_tp_produto, id_gr_produto, "
+    "id_atividade, vl_venda, vl_atacado, vl_minimo, st_venda) values (:i, 'G-' || :i, 'Gerado ' || "
+    "lpad(mod(:i * 37, 1000), 4, '0'), iif(mod(:i, 3) = 0, 30, null), iif(mod(:i, 4) = 0, 1, null), "
+    "iif(mod(:i, 5) = 0, 1, null), iif(mod(:i, 6) = 0, 1, null), :i * 1.1111, iif(mod(:i, 2) = 0, null, :i), "
+    "-:i / 3.0, iif(mod(:i, 9) = 0, 'N', 'S')); "
+    "if (mod(:i, 5) > 0) then insert into cad_produto_estoque values (:i, iif(mod(:i, 7) = 0, null, "
+    "mod(:i * 13, 50) - 10 + 0.0625 * mod(:i, 16))); "
+    "insert into mov_nf_comercio (id_nf_comercio, id_tp_mov_estoque) values (:i, decode(mod(:i, 4), 0, 3, 1, 4, "
+    "2, 1, null)); "
+    "insert into mov_nf_comercio_item (id_nf_comercio_item, id_nf_comercio, id_produto, qt_produto) values "
+    "(3 * :i, :i, 100 + mod(:i * 7, 300), iif(mod(:i, 11) = 0, null, 0.5 + mod(:i, 10))); "
+    "insert into mov_nf_comercio_item (id_nf_comercio_item, id_nf_comercio, id_produto, qt_produto) values "
+    "(3 * :i + 1, :i, 100 + mod(:i * 11, 300), 1 + mod(:i, 3) * 0.3333); "
+    "insert into mov_nf_comercio_item (id_nf_comercio_item, id_nf_comercio, id_produto, qt_produto) values "
+    "(3 * :i + 2, :i, iif(mod(:i, 13) = 0, null, 100 + mod(:i * 3, 400)), 7); "
+    "i = i + 1; end end";
+
+TEST_F(ProdutosVenda, IgualCelulaACelulaAsConsultasPorProdutoEmPoucosComandos) {
+    banco.Executar(kProdutosGerados);
+    const uint64_t antes = banco.Con().ComandosEnviados;
+    GerarPlanilhaProdutosVenda("Produtos para Venda", banco.Con());
+    // The list, the masks and the two stock statements, however many products.
+    EXPECT_EQ(banco.Con().ComandosEnviados - antes, 4u);
+    teste::GerarPlanilhaProdutosVendaPorProduto("Por Produto", banco.Con());
+
+    const PastaLida a = Ler(Arquivo("Produtos para Venda"));
+    const PastaLida b = Ler(Arquivo("Por Produto"));
+    const int produtos = std::stoi(banco.Texto("select count(*) from cad_produto where st_venda = 'S'"));
+    ASSERT_EQ(produtos, 271);
+    EXPECT_EQ(a.linhas, produtos + 1);
+    EXPECT_EQ(a.linhas, b.linhas);
+    EXPECT_EQ(a.colunas, b.colunas);
+    EXPECT_EQ(a.larguras, b.larguras);
+    ASSERT_EQ(a.celulas.size(), b.celulas.size());
+    int negativos = 0;
+    for (const auto& [onde, x] : a.celulas) {
+        const auto y = b.celulas.find(onde);
+        ASSERT_NE(y, b.celulas.end()) << onde.first << "," << onde.second;
+        EXPECT_EQ(x.tipo, y->second.tipo) << onde.first << "," << onde.second;
+        EXPECT_EQ(x.texto, y->second.texto) << onde.first << "," << onde.second;
+        EXPECT_EQ(x.numero, y->second.numero) << onde.first << "," << onde.second;
+        EXPECT_EQ(x.formato, y->second.formato) << onde.first << "," << onde.second;
+        EXPECT_EQ(x.negrito, y->second.negrito) << onde.first << "," << onde.second;
+        if (onde.second == 10 && x.numero < 0) ++negativos;
+    }
+    EXPECT_GT(negativos, 10);
+}
+
+// A stock of 900 trillion less type-4 movements of -100 trillion is 10^15,
+// beyond the 64 bits of a currency value: an error naming the cell, never a
+// wrapped number in the sheet.
+TEST_F(ProdutosVenda, EstoqueDisponivelQueNaoCabeEmMoedaEhErro) {
+    banco.Executar(
+        "update cad_produto_estoque set qt_estoque_atual = 900000000000000 where id_produto = 3;\n"
+        "update mov_nf_comercio_item set qt_produto = -100000000000000 where id_nf_comercio_item = 1");
+    try {
+        GerarPlanilhaProdutosVenda("Produtos para Venda", banco.Con());
+        ADD_FAILURE() << "o estoque disponível fora do limite foi escrito";
+    } catch (const Erro& e) {
+        EXPECT_STREQ(e.what(), "Coluna Estoque Disp. na linha 4 (produto 007): O valor 1000000000000000 não cabe "
+                               "num número de 64 bits com 4 casas decimais (limite de 922337203685477,5807 em "
+                               "valor absoluto)");
     }
 }
 
