@@ -3,7 +3,10 @@
 // Exit status: 0 for a normal end or an end by signal, and for a second copy
 // (nothing failed, and a service manager must not start it again); 1 when a
 // start-up failure ends the program.
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 
 #include "app/ciclo/geradores_planilhas.h"
 #include "app/janela/aplicacao.h"
@@ -12,7 +15,10 @@
 #include "app/janela/tfrm_principal.h"
 #include "platform/cancelamento.h"
 #include "platform/instancia_unica.h"
+#include "platform/registro.h"
 #include "platform/relogio.h"
+#include "sheet/moldura.h"
+#include "sheet/xls/temporarios.h"
 #include "update/un_script.h"
 
 using namespace revorar;
@@ -24,8 +30,12 @@ constexpr int kSaidaSegundaCopia = 0;
 constexpr int kSaidaFalhaInicio = 1;
 
 // Nothing of value is lost: a report cut short stays due, and its workbook
-// is only ever renamed into place once complete.
-[[noreturn]] void SaidaForcada() { std::_Exit(kSaidaNormal); }
+// is only ever renamed into place once complete; the half-built temporary
+// goes too.
+[[noreturn]] void SaidaForcada() {
+    for (const std::string& temporario : xls::TemporariosEmUso()) ::unlink(temporario.c_str());
+    std::_Exit(kSaidaNormal);
+}
 
 }  // namespace
 
@@ -43,6 +53,10 @@ int main(int argc, char** argv) {
                           Icone::Aviso);
         return kSaidaSegundaCopia;
     }
+
+    // What a killed earlier run left half-built (this copy holds the lock now).
+    if (const int removidos = RemoverTemporariosDaPastaExcel())
+        Registrar("Planilhas temporárias abandonadas removidas da pasta Excel: " + std::to_string(removidos));
 
     Cancelamento parada;
     EncerrarComSinais(parada, SaidaForcada);

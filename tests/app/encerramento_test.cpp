@@ -112,6 +112,8 @@ TEST_F(Encerramento, UmSinalEmQualquerMomentoTerminaLogoSemPerderORelatorio) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         mudo = std::make_unique<teste::OuvinteMudo>();
+        // Left by a run killed while saving: removed at start-up.
+        teste::EscreverArquivo(inst.pasta / "Sistema/Excel/.~Produtos para Venda.xls.0badcafe.tmp", "meia");
         inst.banco.Executar("delete from tab_relatorio");
         c.preparar();
         const std::string antes = Carimbos();
