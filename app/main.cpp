@@ -1,11 +1,11 @@
-// velmoraRevorarOZO: refuses a second running copy, creates the main window
-// (whose start-up sequence may end the program) and runs the message loop.
-// Exit status: 0 for a normal end or an end by signal, and for a second copy
-// (nothing failed, and a service manager must not start it again); 1 when a
-// start-up failure ends the program.
+// velmoraRevorarOZO: reads its command line (app/linha_comando.h, which also
+// lists the exit statuses), refuses a second running copy, creates the main
+// window (whose start-up sequence may end the program) and runs the message
+// loop.
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "app/ciclo/geradores_planilhas.h"
@@ -13,6 +13,7 @@
 #include "app/janela/mensagens_qt.h"
 #include "app/janela/sinais.h"
 #include "app/janela/tfrm_principal.h"
+#include "app/linha_comando.h"
 #include "platform/cancelamento.h"
 #include "platform/instancia_unica.h"
 #include "platform/registro.h"
@@ -25,10 +26,6 @@ using namespace revorar;
 
 namespace {
 
-constexpr int kSaidaNormal = 0;
-constexpr int kSaidaSegundaCopia = 0;
-constexpr int kSaidaFalhaInicio = 1;
-
 // Nothing of value is lost: a report cut short stays due, and its workbook
 // is only ever renamed into place once complete; the half-built temporary
 // goes too.
@@ -40,10 +37,13 @@ constexpr int kSaidaFalhaInicio = 1;
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> saida = AtenderLinhaComando(argc, argv, std::cout, std::cerr)) return *saida;
+
     BloquearSinaisDeEncerramento();
     // Without a display the monitor still runs, as a background service would.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    DefinirPastaExecucao();
 
     MensagensQt mensagens;
     InstanciaUnica guarda(kTituloAplicacao);
@@ -66,7 +66,11 @@ int main(int argc, char** argv) {
     dep.mensagens = &mensagens;
     dep.relogio = &relogio;
     dep.geradores = &geradores;
-    dep.credenciais = CredenciaisDoAmbiente();
+    try {
+        dep.credenciais = CredenciaisDoAmbiente(mensagens);
+    } catch (const FimDoPrograma&) {
+        return kSaidaFalhaInicio;
+    }
     dep.ajustesBanco = AjustesBancoDoAmbiente();
     dep.prepararAmbiente = PrepararAmbienteAtualizacao;
     dep.atualizarAplicativo = AtualizarAplicativo;

@@ -1,8 +1,11 @@
 #include "db/caminho_banco.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "db/ini.h"
+#include "platform/arquivo_secreto.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
 #include "platform/texto.h"
@@ -43,10 +46,37 @@ std::string ObterCaminhoBanco(Mensagens& mensagens) {
     return Aparar(servidor).empty() ? caminho : servidor + ":" + caminho;
 }
 
-Credenciais CredenciaisDoAmbiente() {
+Credenciais CredenciaisDoAmbiente(Mensagens& mensagens) {
     const char* usuario = std::getenv("ISC_USER");
-    const char* senha = std::getenv("ISC_PASSWORD");
-    return {usuario && *usuario ? usuario : "sysdba", senha ? senha : ""};
+    Credenciais c{usuario && *usuario ? usuario : "sysdba", ""};
+    if (const char* senha = std::getenv(kVarSenha)) {
+        c.senha = senha;
+        return c;
+    }
+    std::string arquivo, origem;
+    const char* nome = std::getenv(kVarArquivoSenha);
+    const char* credenciais = std::getenv(kVarCredenciaisSystemd);
+    if (nome && *nome) {
+        arquivo = nome;
+        origem = kVarArquivoSenha;
+    } else if (credenciais && *credenciais) {
+        const std::string credencial = std::string(credenciais) + kSeparador + kCredencialSenha;
+        // The unit may load other credentials and not this one.
+        if (::access(credencial.c_str(), F_OK) != 0) return c;
+        arquivo = credencial;
+        origem = std::string("credencial ") + kCredencialSenha + " do systemd";
+    } else {
+        return c;
+    }
+    try {
+        c.senha = LerPrimeiraLinhaSecreta(arquivo);
+    } catch (const Erro& e) {
+        mensagens.Mostrar("A senha do banco de dados não pôde ser lida do arquivo " + arquivo + " (" + origem +
+                              "): " + e.what() + ".",
+                          kTituloAviso, Icone::Erro);
+        throw FimDoPrograma{};
+    }
+    return c;
 }
 
 AjustesBanco AjustesBancoDoAmbiente() {

@@ -20,12 +20,27 @@ std::string ObterArquivoIniServidor(Mensagens& mensagens);
 // Servidor is blank.
 std::string ObterCaminhoBanco(Mensagens& mensagens);
 
-// The login of the installation: ISC_USER (default "sysdba") and ISC_PASSWORD.
+// The login of the installation.
 struct Credenciais {
     std::string usuario;
     std::string senha;
 };
-Credenciais CredenciaisDoAmbiente();
+
+// Where the password may come from, the first found winning: the password
+// itself (even empty), a file whose first line it is, and systemd's folder of
+// credentials (LoadCredential=) with the credential named below.
+inline constexpr const char* kVarSenha = "ISC_PASSWORD";
+inline constexpr const char* kVarArquivoSenha = "ISC_PASSWORD_FILE";
+inline constexpr const char* kVarCredenciaisSystemd = "CREDENTIALS_DIRECTORY";
+inline constexpr const char* kCredencialSenha = "isc_password";
+
+// The user is ISC_USER (default "sysdba"). The password is ISC_PASSWORD when
+// it is in the environment; else the first line of the file ISC_PASSWORD_FILE
+// names; else that of the systemd credential isc_password; else empty. A
+// password file that is missing, unreadable, not the user's own or open to
+// the group or others shows a message naming the file and the reason, and
+// throws FimDoPrograma. The password is never shown or logged.
+Credenciais CredenciaisDoAmbiente(Mensagens& mensagens);
 
 // The connection and transaction the main window keeps for the whole process.
 struct BancoDados {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace revorar {
 
@@ -32,6 +33,14 @@ bool IniciarDestacado(const std::string& programa, const std::vector<std::string
     argv.push_back(const_cast<char*>(programa.c_str()));
     for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entrada(*e);
+        const std::string_view nome = entrada.substr(0, entrada.find('='));
+        if (std::find(std::begin(kVariaveisDaSenha), std::end(kVariaveisDaSenha), nome) == std::end(kVariaveisDaSenha))
+            envp.push_back(*e);
+    }
+    envp.push_back(nullptr);
 
     // The grandchild reports a failed exec through this pipe; a successful
     // exec closes it without a word.
@@ -58,7 +67,7 @@ bool IniciarDestacado(const std::string& programa, const std::vector<std::string
         // Keep the standard streams and the report pipe; close the rest.
         if (canal[1] > 3) ::close_range(3, static_cast<unsigned>(canal[1]) - 1, 0);
         ::close_range(static_cast<unsigned>(canal[1]) + 1, ~0U, 0);
-        ::execv(programa.c_str(), argv.data());
+        ::execve(programa.c_str(), argv.data(), envp.data());
         const int erro = errno;
         [[maybe_unused]] auto n = ::write(canal[1], &erro, sizeof erro);
         ::_exit(127);

@@ -5,6 +5,19 @@
 
 namespace revorar {
 
+// The user's runtime folder: XDG_RUNTIME_DIR, or, where the session sets
+// none (a service, root at a console), a private folder of the program's
+// own, <TMPDIR or /tmp>/revorar-<uid>, made with mode 0700. Empty, with the
+// reason in `motivo`, when that folder cannot be made or belongs to someone
+// else (a folder another user made there must not hold our lock).
+std::string PastaExecucao(std::string* motivo = nullptr);
+
+// Where XDG_RUNTIME_DIR is not set, sets it to the private folder above, so
+// the windowing library keeps its runtime files there too instead of
+// warning on every start. Says on standard error why, when that folder
+// cannot be used. Call before any thread exists.
+void DefinirPastaExecucao();
+
 class InstanciaUnica {
 public:
     explicit InstanciaUnica(const std::string& titulo);

@@ -1,0 +1,34 @@
+#pragma once
+// The program's command line and exit statuses. With no argument the monitor
+// runs; --help (--ajuda) and --version (--versao) print and end at once,
+// before the lock file, the display, the database or the update step; any
+// other argument is refused.
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace revorar {
+
+// 0: a normal end, an end by signal, and a second copy, which only warns
+// (nothing failed, and a service manager must not start it again in a loop).
+inline constexpr int kSaidaNormal = 0;
+inline constexpr int kSaidaSegundaCopia = 0;
+// Start-up ended the program: the ini files, the password file, the
+// database, or the hand-over to the updater. A service manager may try again
+// later.
+inline constexpr int kSaidaFalhaInicio = 1;
+// An argument the program does not know: trying again cannot help.
+inline constexpr int kSaidaArgumentoRecusado = 2;
+
+// The exit status when the command line ends the program here (what it
+// printed went to `saida`, or to `erros` for a refusal); nothing when the
+// monitor is to run.
+std::optional<int> AtenderLinhaComando(int argc, char** argv, std::ostream& saida, std::ostream& erros);
+
+// "velmoraRevorarOZO versão <date>" with the date the panel shows (the
+// program file's date stamp without its seconds), then " (revisão <r>)" when
+// the build knew its source revision. Throws Erro when the program's file
+// cannot be read.
+std::string TextoVersao();
+
+}  // namespace revorar

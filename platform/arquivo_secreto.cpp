@@ -1,0 +1,81 @@
+#include "platform/arquivo_secreto.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/erro.h"
+
+namespace revorar {
+namespace {
+
+// A password is short; a file longer than this is not a password file.
+constexpr size_t kTamanhoMaximo = 64 * 1024;
+
+class Descritor {
+public:
+    explicit Descritor(int fd) : fd_(fd) {}
+    ~Descritor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descritor(const Descritor&) = delete;
+    Descritor& operator=(const Descritor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::string Octal(mode_t modo) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04o", static_cast<unsigned>(modo & 07777));
+    return buf;
+}
+
+}  // namespace
+
+std::string LerPrimeiraLinhaSecreta(const std::string& caminho) {
+    // The checks are made on the opened file itself, so it cannot be swapped
+    // between the check and the read. O_NONBLOCK keeps a FIFO from holding
+    // the start-up; it is refused below as not a regular file.
+    const Descritor fd(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0) {
+        const int erro = errno;
+        if (erro == ENOENT) throw Erro("o arquivo não existe");
+        if (erro == EACCES) throw Erro("sem permissão para ler o arquivo");
+        throw Erro(std::string("o arquivo não pôde ser aberto (") + std::strerror(erro) + ")");
+    }
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0) throw Erro(std::string("o arquivo não pôde ser lido (") + std::strerror(errno) + ")");
+    if (!S_ISREG(st.st_mode)) throw Erro("não é um arquivo comum");
+    if (st.st_uid != ::geteuid())
+        throw Erro("o arquivo não pertence ao usuário que executa o monitor (dono: uid " + std::to_string(st.st_uid) +
+                   "; usuário: uid " + std::to_string(::geteuid()) + ")");
+    if (st.st_mode & (S_IRWXG | S_IRWXO))
+        throw Erro("o arquivo pode ser acessado pelo grupo ou por outros usuários (permissões " + Octal(st.st_mode) +
+                   "); deixe-o só para o dono: chmod 600");
+
+    std::string conteudo;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw Erro(std::string("o arquivo não pôde ser lido (") + std::strerror(errno) + ")");
+        }
+        if (n == 0) break;
+        conteudo.append(buf, static_cast<size_t>(n));
+        if (conteudo.find('\n') != std::string::npos) break;
+        if (conteudo.size() > kTamanhoMaximo) throw Erro("a primeira linha do arquivo é longa demais para uma senha");
+    }
+    const size_t fim = conteudo.find('\n');
+    if (fim != std::string::npos) conteudo.resize(fim);
+    if (!conteudo.empty() && conteudo.back() == '\r') conteudo.pop_back();
+    return conteudo;
+}
+
+}  // namespace revorar

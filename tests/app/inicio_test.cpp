@@ -1,0 +1,207 @@
+// The real program's start as a black box: the command line ends it before
+// anything else; a refused password file ends the start-up; the updater it
+// hands over to never gets the password; without XDG_RUNTIME_DIR it keeps
+// its runtime files in a private folder of its own, without Qt's warning.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "instalacao_teste.h"
+#include "processo.h"
+#include "revisao.h"
+
+namespace revorar {
+namespace {
+
+namespace fs = std::filesystem;
+using teste::ProcessoFilho;
+
+class Inicio : public ::testing::Test {
+protected:
+    Inicio() {
+        fs::copy_file(REVORAR_PROGRAMA, inst.Programa(), fs::copy_options::overwrite_existing);
+        fs::permissions(inst.Programa(), fs::perms::owner_all);
+        fs::create_directories(runtime.Caminho());
+        inst.banco.FecharConexao();  // the embedded engine holds the file for one process
+    }
+
+    // The program with `ambiente` added and the variables in `sem` removed
+    // (through env -u), offscreen, its runtime folder a fresh one.
+    std::unique_ptr<ProcessoFilho> Iniciar(std::vector<std::string> ambiente, const std::vector<std::string>& sem = {},
+                                           const std::vector<std::string>& argumentos = {}) {
+        for (std::string v : {"QT_QPA_PLATFORM=offscreen", "ISC_USER=sysdba", "LC_TIME=pt_BR.UTF-8"})
+            ambiente.push_back(v);
+        if (std::find(sem.begin(), sem.end(), "XDG_RUNTIME_DIR") == sem.end())
+            ambiente.push_back("XDG_RUNTIME_DIR=" + runtime.Caminho());
+        std::vector<std::string> args;
+        for (const std::string& v : sem) {
+            args.push_back("-u");
+            args.push_back(v);
+        }
+        args.push_back(inst.Programa());
+        args.insert(args.end(), argumentos.begin(), argumentos.end());
+        return std::make_unique<ProcessoFilho>("/usr/bin/env", ambiente, args);
+    }
+
+    std::string Arquivo(const std::string& nome, const std::string& conteudo, fs::perms modo) {
+        const std::string caminho = inst.pasta / nome;
+        teste::EscreverArquivo(caminho, conteudo);
+        fs::permissions(caminho, modo);
+        return caminho;
+    }
+
+    teste::InstalacaoTeste inst;
+    teste::PastaTemporaria runtime;
+};
+
+TEST_F(Inicio, LinhaDeComandoTerminaAntesDeTudo) {
+    ASSERT_EQ(teste::Rodar("touch -d '2026-03-05 14:07:08' '" + inst.Programa() + "'").status, 0);
+    const std::string uso =
+        "Uso: velmoraRevorarOZO [--ajuda | --versao]\n\nOpções:\n"
+        "  --help, --ajuda      mostra esta ajuda e termina\n"
+        "  --version, --versao  mostra a versão do programa e termina\n";
+    std::string versao = "velmoraRevorarOZO versão 05/03/2026 14:07";
+    if (*REVORAR_REVISAO) versao += std::string(" (revisão ") + REVORAR_REVISAO + ")";
+    versao += "\n";
+    // A tree with git knows its revision.
+    if (teste::Rodar("git -C '" REVORAR_FONTE "' rev-parse --show-toplevel").texto ==
+        fs::canonical(REVORAR_FONTE).string() + "\n") {
+        EXPECT_STRNE(REVORAR_REVISAO, "");
+    }
+
+    struct Caso {
+        std::vector<std::string> argumentos;
+        int status;
+        std::string saida, erros;  // standard output and standard error
+    } casos[] = {
+        {{"--version"}, 0, versao, ""},
+        {{"--versao"}, 0, versao, ""},
+        {{"--help"}, 0, "", ""},
+        {{"--ajuda"}, 0, "", ""},
+        {{"--bogus"}, 2, "", "velmoraRevorarOZO: argumento não reconhecido: --bogus\n\n" + uso},
+        {{"-platform", "offscreen"}, 2, "", "velmoraRevorarOZO: argumento não reconhecido: -platform\n\n" + uso},
+        {{"--ajuda", "--versao"}, 2, "", "velmoraRevorarOZO: argumento a mais: --versao\n\n" + uso},
+        {{""}, 2, "", "velmoraRevorarOZO: argumento não reconhecido: \n\n" + uso},
+    };
+    std::string ajuda;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.argumentos[0]);
+        std::string comando = "cd '" + inst.pasta.Caminho() + "' && LC_TIME=pt_BR.UTF-8 XDG_RUNTIME_DIR='" +
+                              runtime.Caminho() + "' QT_QPA_PLATFORM=nao-existe '" + inst.Programa() + "'";
+        for (const std::string& a : c.argumentos) comando += " '" + a + "'";
+        // Whatever reached a display or the database would have aborted
+        // (no such Qt platform) or said so on standard error.
+        const teste::Saida s = teste::Rodar("{ " + comando + " 2>'" + (inst.pasta / "erros") + "'; }");
+        const std::string erros = teste::LerArquivo(inst.pasta / "erros");
+        EXPECT_EQ(s.status, c.status) << s.texto << erros;
+        EXPECT_EQ(erros, c.erros);
+        if (c.argumentos.size() == 1 && (c.argumentos[0] == "--help" || c.argumentos[0] == "--ajuda")) {
+            EXPECT_EQ(s.texto.substr(0, uso.size()), uso);
+            for (const char* trecho : {"ISC_PASSWORD_FILE", "isc_password", "REVORAR_UPDATE_URL", "Status de saída:",
+                                       "  0  fim normal", "  1  o início terminou", "  2  argumento não reconhecido"})
+                EXPECT_NE(s.texto.find(trecho), std::string::npos) << trecho;
+            if (!ajuda.empty()) {
+                EXPECT_EQ(s.texto, ajuda);
+            }
+            ajuda = s.texto;
+        } else {
+            EXPECT_EQ(s.texto, c.saida);
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(runtime.Caminho()));  // no lock file
+    EXPECT_FALSE(fs::exists(inst.pasta / "Update"));  // no update step
+}
+
+TEST_F(Inicio, ArquivoDeSenhaRecusadoTerminaOInicio) {
+    const std::string senha = Arquivo("senha", "s3gr3do\n", fs::perms::owner_read | fs::perms::group_read);
+    auto programa = Iniciar({"ISC_PASSWORD_FILE=" + senha}, {"ISC_PASSWORD", "CREDENTIALS_DIRECTORY"});
+    const std::optional<int> status = programa->Aguardar(30);
+    ASSERT_TRUE(status.has_value()) << programa->Saida();
+    EXPECT_EQ(*status, 1);
+    EXPECT_NE(programa->Saida().find("Aviso do Sistema: A senha do banco de dados não pôde ser lida do arquivo " +
+                                     senha + " (ISC_PASSWORD_FILE): o arquivo pode ser acessado pelo grupo ou por "
+                                             "outros usuários (permissões 0440)"),
+              std::string::npos)
+        << programa->Saida();
+    EXPECT_EQ(programa->Saida().find("s3gr3do"), std::string::npos);
+    EXPECT_EQ(programa->Saida().find("Monitoramento iniciado"), std::string::npos);
+}
+
+TEST_F(Inicio, AtualizadorNaoRecebeASenha) {
+    // An update is due (the reference copy has another date); the updater
+    // writes down its environment.
+    const std::string update = inst.pasta / "Update";
+    fs::create_directories(update);
+    fs::copy_file(inst.Programa(), update + "/velmoraRevorarOZO");
+    ASSERT_EQ(teste::Rodar("touch -d '2020-01-01 00:00:00' '" + update + "/velmoraRevorarOZO'").status, 0);
+    Arquivo("Update/velmoraAtualizador.exe",
+            "#!/bin/sh\nd=$(dirname \"$0\")\nenv > \"$d/ambiente.tmp\"\nmv \"$d/ambiente.tmp\" \"$d/ambiente.txt\"\n",
+            fs::perms::owner_all);
+    const std::string senha = Arquivo("senha", "s3gr3do\n", fs::perms::owner_read | fs::perms::owner_write);
+    const std::string credenciais = inst.pasta / "credenciais";
+    Arquivo("credenciais/isc_password", "s3gr3do", fs::perms::owner_read);
+
+    const std::vector<std::string> casos[] = {
+        {"ISC_PASSWORD=s3gr3do", "ISC_PASSWORD_FILE=" + senha, "CREDENTIALS_DIRECTORY=" + credenciais},
+        {"ISC_PASSWORD_FILE=" + senha},
+        {"CREDENTIALS_DIRECTORY=" + credenciais},
+    };
+    for (std::vector<std::string> ambiente : casos) {
+        SCOPED_TRACE(ambiente[0]);
+        fs::remove(update + "/ambiente.txt");
+        ambiente.push_back("REVORAR_MARCA=passa adiante");
+        std::vector<std::string> sem = {"ISC_PASSWORD", "ISC_PASSWORD_FILE", "CREDENTIALS_DIRECTORY"};
+        std::erase_if(sem, [&](const std::string& v) {
+            return std::any_of(ambiente.begin(), ambiente.end(), [&](const std::string& a) { return a.starts_with(v + "="); });
+        });
+        auto programa = Iniciar(ambiente, sem);
+        const std::optional<int> status = programa->Aguardar(30);
+        ASSERT_TRUE(status.has_value()) << programa->Saida();
+        EXPECT_EQ(*status, 1);  // the hand-over ends the start-up
+        ASSERT_NE(programa->Saida().find("Atualizador iniciado"), std::string::npos) << programa->Saida();
+        for (int i = 0; i < 100 && !fs::exists(update + "/ambiente.txt"); ++i) usleep(50'000);
+        const std::string recebido = "\n" + teste::LerArquivo(update + "/ambiente.txt");
+        EXPECT_NE(recebido.find("\nREVORAR_MARCA=passa adiante\n"), std::string::npos) << recebido;
+        for (const char* v : {"\nISC_PASSWORD=", "\nISC_PASSWORD_FILE=", "\nCREDENTIALS_DIRECTORY="})
+            EXPECT_EQ(recebido.find(v), std::string::npos) << v;
+        EXPECT_EQ(recebido.find("s3gr3do"), std::string::npos);
+        EXPECT_EQ(programa->Saida().find("s3gr3do"), std::string::npos);
+    }
+}
+
+TEST_F(Inicio, SemXdgRuntimeDirUmaPastaPrivadaSemAvisoDoQt) {
+    teste::EscreverArquivo(inst.pasta / "Sistema/DebugarRastel.tmp", "");  // no update step
+    teste::PastaTemporaria tmp;
+    const std::string privada = tmp / ("revorar-" + std::to_string(::geteuid()));
+    auto primeira = Iniciar({"TMPDIR=" + tmp.Caminho(), "ISC_PASSWORD="}, {"XDG_RUNTIME_DIR"});
+    ASSERT_TRUE(primeira->EsperarTexto("Monitoramento iniciado", 30)) << primeira->Saida();
+
+    struct stat st{};
+    ASSERT_EQ(::stat(privada.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_TRUE(fs::exists(privada + "/velmora Revorar OZO.lock"));
+    // The same environment finds the lock: a second copy is refused.
+    auto segunda = Iniciar({"TMPDIR=" + tmp.Caminho(), "ISC_PASSWORD="}, {"XDG_RUNTIME_DIR"});
+    const std::optional<int> status2 = segunda->Aguardar(30);
+    ASSERT_TRUE(status2.has_value()) << segunda->Saida();
+    EXPECT_EQ(*status2, 0);
+    EXPECT_NE(segunda->Saida().find("Já existe uma sessão do velmora Revorar OZO em execução."), std::string::npos)
+        << segunda->Saida();
+
+    primeira->Sinal(SIGTERM);
+    const std::optional<int> status = primeira->Aguardar(10);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
+    for (const auto* p : {primeira.get(), segunda.get()}) {
+        EXPECT_EQ(p->Saida().find("XDG_RUNTIME_DIR"), std::string::npos) << p->Saida();
+        EXPECT_EQ(p->Saida().find("QStandardPaths"), std::string::npos) << p->Saida();
+    }
+}
+
+}  // namespace
+}  // namespace revorar

@@ -1,0 +1,233 @@
+// Running the monitor every day: the autostart entry and the two systemd
+// units that scripts/install-service fills in from dist/ pass the freedesktop
+// and systemd checkers with the built program, and scripts/demo leaves a
+// running demo alone.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "banco_teste.h"
+#include "processo.h"
+
+namespace revorar {
+namespace {
+
+namespace fs = std::filesystem;
+using teste::EscreverArquivo;
+using teste::LerArquivo;
+using teste::PastaTemporaria;
+using teste::Rodar;
+
+std::string Citar(const std::string& s) { return "'" + s + "'"; }
+
+// The line of `texto` that starts with `chave`, without the key.
+std::string Linha(const std::string& texto, const std::string& chave) {
+    const size_t i = texto.find("\n" + chave);
+    if (i == std::string::npos) return "(sem " + chave + ")";
+    const size_t inicio = i + 1 + chave.size();
+    return texto.substr(inicio, texto.find('\n', inicio) - inicio);
+}
+
+// A placeholder of dist/ left unfilled.
+bool TemMarcador(const std::string& texto) { return std::regex_search(texto, std::regex("@[A-Z_]+@")); }
+
+// An ERP installation with the built program in it, and a password file.
+class Instalador : public ::testing::Test {
+protected:
+    Instalador() {
+        Programa(programa);
+        EscreverArquivo(senha, "s3gr3do\n");
+        ::chmod(senha.c_str(), 0600);
+    }
+
+    static void Programa(const std::string& caminho) {
+        fs::create_directories(fs::path(caminho).parent_path());
+        fs::copy_file(REVORAR_PROGRAMA, caminho, fs::copy_options::overwrite_existing);
+    }
+
+    teste::Saida Instalar(const std::string& argumentos) {
+        return Rodar(Citar(REVORAR_FONTE "/scripts/install-service") + " " + argumentos + " --dest " +
+                     Citar(destino.Caminho()));
+    }
+
+    PastaTemporaria raiz, destino;
+    const std::string programa = raiz / "erp/Sistema/velmoraRevorarOZO";
+    const std::string senha = raiz / "senha";
+};
+
+TEST_F(Instalador, EntradaDeInicioValidaParaODesktop) {
+    const std::string comBrancos = raiz / "Arquivos de Programas/ERP/velmoraRevorarOZO";
+    Programa(comBrancos);
+    struct Caso {
+        std::string argumentos, exec;
+    } casos[] = {
+        {"autostart " + Citar(programa) + " --password-file " + Citar(senha),
+         "env ISC_PASSWORD_FILE=" + senha + " " + programa},
+        {"autostart " + Citar(programa), programa},
+        {"autostart " + Citar(comBrancos), "\"" + comBrancos + "\""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.argumentos);
+        const teste::Saida s = Instalar(c.argumentos);
+        ASSERT_EQ(s.status, 0) << s.texto;
+        const std::string arquivo = destino / "velmoraRevorarOZO.desktop";
+        const teste::Saida v = Rodar("desktop-file-validate " + Citar(arquivo));
+        EXPECT_EQ(v.status, 0) << v.texto;
+        EXPECT_EQ(v.texto, "");
+        const std::string entrada = LerArquivo(arquivo);
+        EXPECT_EQ(Linha(entrada, "Exec="), c.exec);
+        EXPECT_FALSE(TemMarcador(entrada)) << entrada;
+    }
+}
+
+TEST_F(Instalador, UnidadesDoSystemdValidas) {
+    PastaTemporaria runtime;  // systemd-analyze --user wants a runtime folder
+    const std::string comBrancos = raiz / "Arquivos de Programas/ERP/velmoraRevorarOZO";
+    Programa(comBrancos);
+    struct Caso {
+        std::string argumentos, verificar;
+        std::vector<std::pair<std::string, std::string>> linhas;
+    } casos[] = {
+        {"user " + Citar(programa) + " --password-file " + Citar(senha), "--user",
+         {{"ExecStart=", programa}, {"Environment=ISC_PASSWORD_FILE=", senha}, {"WantedBy=", "graphical-session.target"}}},
+        {"user " + Citar(comBrancos), "--user", {{"ExecStart=", "\"" + comBrancos + "\""}}},
+        {"system " + Citar(programa) + " --user daemon --password-file " + Citar(senha), "",
+         {{"ExecStart=", programa},
+          {"User=", "daemon"},
+          {"LoadCredential=", "isc_password:" + senha},
+          {"ReadWritePaths=", "\"" + raiz / "erp" + "\""},
+          {"ProtectHome=", "yes"},
+          {"Restart=", "on-failure"},
+          {"RestartPreventExitStatus=", "2"}}},
+        {"system " + Citar(comBrancos) + " --user daemon --erp-folder " + Citar(raiz / "Arquivos de Programas") +
+             " --erp-folder " + Citar(raiz / "erp"),
+         "",
+         {{"ExecStart=", "\"" + comBrancos + "\""},
+          {"ReadWritePaths=", "\"" + raiz / "Arquivos de Programas" + "\" \"" + raiz / "erp" + "\""}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.argumentos);
+        const teste::Saida s = Instalar(c.argumentos);
+        ASSERT_EQ(s.status, 0) << s.texto;
+        const std::string arquivo = destino / "velmoraRevorarOZO.service";
+        const teste::Saida v = Rodar("XDG_RUNTIME_DIR=" + Citar(runtime.Caminho()) + " systemd-analyze " +
+                                     c.verificar + " verify " + Citar(arquivo));
+        EXPECT_EQ(v.status, 0) << v.texto;
+        EXPECT_EQ(v.texto.find("velmoraRevorarOZO"), std::string::npos) << v.texto;  // not even a warning
+        const std::string unidade = LerArquivo(arquivo);
+        for (const auto& [chave, valor] : c.linhas) EXPECT_EQ(Linha(unidade, chave), valor);
+        EXPECT_FALSE(TemMarcador(unidade)) << unidade;
+        if (c.linhas.size() == 1) {  // no password file: no line for it
+            EXPECT_EQ(unidade.find("ISC_PASSWORD_FILE"), std::string::npos);
+            EXPECT_EQ(unidade.find("LoadCredential"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(Instalador, RecusasDoInstalador) {
+    const std::string estranho = raiz / "100%/velmoraRevorarOZO";
+    Programa(estranho);
+    const std::string aberta = raiz / "aberta";
+    EscreverArquivo(aberta, "s3gr3do\n");
+    ::chmod(aberta.c_str(), 0644);
+    struct Caso {
+        std::string argumentos, mensagem;
+        int status;
+    } casos[] = {
+        {"user " + Citar(programa) + " --password-file " + Citar(aberta), "can be read by others; chmod 600", 1},
+        {"autostart " + Citar(estranho), "that the file format would misread", 1},
+        {"system " + Citar(programa), "--user NAME says which account runs the monitor", 1},
+        {"system " + Citar(programa) + " --user nao-existe-ninguem", "there is no user nao-existe-ninguem", 1},
+        {"autostart " + Citar(raiz / "nao-existe"), "is not an executable file", 1},
+        {"servico " + Citar(programa), "Installs one of the three ways", 2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.argumentos);
+        const teste::Saida s = Instalar(c.argumentos);
+        EXPECT_EQ(s.status, c.status) << s.texto;
+        EXPECT_NE(s.texto.find(c.mensagem), std::string::npos) << s.texto;
+    }
+    EXPECT_TRUE(fs::is_empty(destino.Caminho()));
+}
+
+// scripts/demo, copied into a tree of its own whose scripts/setup only
+// leaves a mark: run while the monitor of the demo laid out there runs.
+TEST(Demonstracao, RecusadaEnquantoOMonitorDaDemoRoda) {
+    PastaTemporaria raiz, runtime;
+    fs::create_directories(raiz / "scripts");
+    fs::copy_file(REVORAR_FONTE "/scripts/demo", raiz / "scripts/demo");
+    EscreverArquivo(raiz / "scripts/setup", "#!/bin/sh\ntouch \"$(dirname \"$0\")/../setup-rodou\"\nexit 1\n");
+    ::chmod((raiz / "scripts/setup").c_str(), 0755);
+
+    const std::string demo = raiz / "build/demo";
+    const std::string programa = demo + "/Sistema/velmoraRevorarOZO";
+    fs::create_directories(demo + "/Sistema/Excel");
+    fs::create_directories(demo + "/Dados");
+    fs::copy_file(REVORAR_PROGRAMA, programa);
+    {
+        teste::BancoTeste banco;
+        banco.FecharConexao();
+        fs::copy_file(banco.Arquivo(), demo + "/Dados/DEMO.FDB");
+    }
+    EscreverArquivo(demo + "/Sistema/velmoraempresa.ini", "[IniServidor]\r\nnomearquivo=" + demo + "/Config/Servidor.ini\r\n");
+    EscreverArquivo(demo + "/Config/Servidor.ini", "[Database]\r\nServidor=\r\npath=" + demo + "/Dados/\r\nname=DEMO.FDB\r\n");
+    EscreverArquivo(demo + "/Sistema/DebugarRastel.tmp", "");
+    EscreverArquivo(demo + "/ftp/relatorios/Produtos para Venda.xls", "publicado antes");
+
+    const std::vector<std::string> ambiente = {"QT_QPA_PLATFORM=offscreen", "ISC_USER=sysdba", "ISC_PASSWORD=",
+                                               "XDG_RUNTIME_DIR=" + runtime.Caminho()};
+    const auto rodarDemo = [&] {
+        return Rodar("XDG_RUNTIME_DIR=" + Citar(runtime.Caminho()) + " " + Citar(raiz / "scripts/demo"));
+    };
+    const auto listagem = [&] {
+        std::string r;
+        for (const auto& e : fs::recursive_directory_iterator(demo))
+            r += e.path().string() + "\n";
+        return r;
+    };
+    struct stat original{};
+    ASSERT_EQ(::stat((demo + "/Dados/DEMO.FDB").c_str(), &original), 0);
+
+    struct Caso {
+        const char* nome;
+        std::string programa, mensagem;
+    } casos[] = {
+        {"o monitor da demo", programa, "demo: the demo's monitor is still running (process "},
+        {"outro monitor", raiz / "outro/velmoraRevorarOZO",
+         "demo: a velmora Revorar OZO monitor is already running for this user (process "},
+    };
+    // The other monitor runs on the same database, once the demo's has ended.
+    fs::create_directories(raiz / "outro");
+    fs::copy_file(REVORAR_PROGRAMA, raiz / "outro/velmoraRevorarOZO");
+    fs::copy_file(demo + "/Sistema/velmoraempresa.ini", raiz / "outro/velmoraempresa.ini");
+    EscreverArquivo(raiz / "outro/DebugarRastel.tmp", "");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        teste::ProcessoFilho monitor(c.programa, ambiente);
+        ASSERT_TRUE(monitor.EsperarTexto("Monitoramento iniciado", 30)) << monitor.Saida();
+        const std::string antes = listagem();
+        const teste::Saida s = rodarDemo();
+        EXPECT_EQ(s.status, 1) << s.texto;
+        EXPECT_NE(s.texto.find(c.mensagem + std::to_string(monitor.Pid())), std::string::npos) << s.texto;
+        EXPECT_NE(s.texto.find("demo: nothing was changed in " + demo + "."), std::string::npos) << s.texto;
+        EXPECT_FALSE(fs::exists(raiz / "setup-rodou"));  // stopped before building anything
+        EXPECT_EQ(listagem(), antes);
+        struct stat agora{};
+        ASSERT_EQ(::stat((demo + "/Dados/DEMO.FDB").c_str(), &agora), 0);
+        EXPECT_EQ(agora.st_ino, original.st_ino);  // the same database file, not a new one
+        EXPECT_EQ(LerArquivo(demo + "/ftp/relatorios/Produtos para Venda.xls"), "publicado antes");
+        monitor.Sinal(SIGTERM);
+        EXPECT_TRUE(monitor.Aguardar(10).has_value());
+    }
+
+    // With no monitor left, the demo goes on to its build step.
+    rodarDemo();
+    EXPECT_TRUE(fs::exists(raiz / "setup-rodou"));
+}
+
+}  // namespace
+}  // namespace revorar
