@@ -12,6 +12,7 @@
 
 #include "instalacao_teste.h"
 #include "processo.h"
+#include "processo_filho.h"
 #include "revisao.h"
 
 namespace revorar {
@@ -37,14 +38,14 @@ protected:
             ambiente.push_back(v);
         if (std::find(sem.begin(), sem.end(), "XDG_RUNTIME_DIR") == sem.end())
             ambiente.push_back("XDG_RUNTIME_DIR=" + runtime.Caminho());
-        std::vector<std::string> args;
+        std::vector<std::string> args{"/usr/bin/env"};
         for (const std::string& v : sem) {
             args.push_back("-u");
             args.push_back(v);
         }
         args.push_back(inst.Programa());
         args.insert(args.end(), argumentos.begin(), argumentos.end());
-        return std::make_unique<ProcessoFilho>("/usr/bin/env", ambiente, args);
+        return std::make_unique<ProcessoFilho>(args, ProcessoFilho::Opcoes{.ambiente = ambiente});
     }
 
     std::string Arquivo(const std::string& nome, const std::string& conteudo, fs::perms modo) {

@@ -12,6 +12,7 @@
 
 #include "banco_teste.h"
 #include "processo.h"
+#include "processo_filho.h"
 
 namespace revorar {
 namespace {
@@ -207,7 +208,7 @@ TEST(Demonstracao, RecusadaEnquantoOMonitorDaDemoRoda) {
     EscreverArquivo(raiz / "outro/DebugarRastel.tmp", "");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        teste::ProcessoFilho monitor(c.programa, ambiente);
+        teste::ProcessoFilho monitor({c.programa}, {.ambiente = ambiente});
         ASSERT_TRUE(monitor.EsperarTexto("Monitoramento iniciado", 30)) << monitor.Saida();
         const std::string antes = listagem();
         const teste::Saida s = rodarDemo();
