@@ -19,6 +19,17 @@ Firebird::IMaster* Master() {
 
 Firebird::IUtil* Util() { return Master()->getUtilInterface(); }
 
+void EncerrarMotor() {
+    Status st;
+    Firebird::IProvider* provedor = Master()->getDispatcher();
+    try {
+        provedor->shutdown(&st, 0, fb_shutrsn_app_stopped);
+    } catch (const Firebird::FbException&) {
+        // Ending anyway: nothing left to do about it.
+    }
+    provedor->release();
+}
+
 void Relancar(const Firebird::FbException& e) {
     char buf[2048];
     Util()->formatStatus(buf, sizeof buf, e.getStatus());

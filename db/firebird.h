@@ -30,6 +30,11 @@ private:
 
 [[noreturn]] void Relancar(const Firebird::FbException& e);
 
+// Ends Firebird's engine and client threads in this process once every
+// attachment is closed, so nothing of theirs still runs while the process
+// ends.
+void EncerrarMotor();
+
 // Runs f, turning Firebird's exception into ErroBanco, and marks it as a
 // call in progress for the watch on a database that stops answering.
 template <typename F>

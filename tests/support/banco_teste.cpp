@@ -9,9 +9,21 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "db/firebird.h"
 #include "processo.h"
 
 namespace revorar::teste {
+namespace {
+
+// Firebird's engine threads end before the process does: LeakSanitizer's
+// check at exit stops every thread, and one of the engine's ending just then
+// makes it fail.
+struct MotorEncerradoNoFim {
+    ~MotorEncerradoNoFim() { fb::EncerrarMotor(); }
+} motorEncerradoNoFim;
+
+}  // namespace
+
 namespace {
 
 // The schema is built once per test process and copied for each test.
