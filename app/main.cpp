@@ -12,6 +12,7 @@
 #include "app/janela/tfrm_principal.h"
 #include "platform/cancelamento.h"
 #include "platform/instancia_unica.h"
+#include "platform/registro.h"
 #include "platform/relogio.h"
 #include "update/un_script.h"
 
@@ -30,6 +31,7 @@ constexpr int kSaidaFalhaInicio = 1;
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegistrarEmArquivo(CaminhoArquivoRegistro());
     BloquearSinaisDeEncerramento();
     // Without a display the monitor still runs, as a background service would.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))

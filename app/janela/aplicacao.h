@@ -3,6 +3,7 @@
 // handling for errors that escape an event handler (a box with the error's
 // text; the program goes on).
 #include <QApplication>
+#include <initializer_list>
 
 #include "platform/mensagens.h"
 
@@ -14,8 +15,14 @@ public:
     bool notify(QObject* destino, QEvent* evento) override;
 
     static QIcon IconePrograma();
+    // The program's icon while a report's last attempt failed.
+    static QIcon IconeAviso();
+    // The mark of a failed report in the grid's row indicator (11 pixels).
+    static QIcon MarcaFalha();
 
 private:
+    static QIcon Icone(const char* modelo, std::initializer_list<int> tamanhos);
+
     Mensagens& mensagens_;
 };
 
