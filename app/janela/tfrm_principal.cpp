@@ -356,6 +356,10 @@ void TfrmPrincipal::closeEvent(QCloseEvent* evento) {
     evento->ignore();  // closing never ends the monitor
     if (bandeja_ && Bandeja::Disponivel()) {
         hide();
+        // The hidden panel gives back its native window and is shown in a
+        // fresh one: an X11 window that was once minimised keeps "start
+        // iconic" in its hints and would come back minimised.
+        destroy();
         return;
     }
     // Without a notification area a hidden window could never be brought
