@@ -16,7 +16,10 @@ public:
 
 protected:
     void paintSection(QPainter* pintor, const QRect& area, int secao) const override {
+        // The style's header drawing leaves the painter clipped to nothing.
+        pintor->save();
         QHeaderView::paintSection(pintor, area, secao);
+        pintor->restore();
         if (!model()) return;
         const QIcon marca = model()->headerData(secao, Qt::Vertical, kPapelMarca).value<QIcon>();
         if (marca.isNull()) return;

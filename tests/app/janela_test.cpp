@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -61,6 +62,19 @@ protected:
     template <typename T>
     T* Controle(const char* nome) { return frm->findChild<T*>(nome); }
     QStandardItemModel* Grade() { return qobject_cast<QStandardItemModel*>(Controle<QTableView>("DBGridProcessos")->model()); }
+    // Whether the row indicator of `linha` shows the warning sign's yellow, as drawn.
+    bool PixelsDaMarca(int linha) {
+        auto* grade = Controle<QTableView>("DBGridProcessos");
+        QHeaderView* indicador = grade->verticalHeader();
+        const QImage imagem = indicador->grab().toImage();
+        const int topo = indicador->sectionViewportPosition(linha), altura = indicador->sectionSize(linha);
+        for (int y = std::max(0, topo); y < std::min(imagem.height(), topo + altura); ++y)
+            for (int x = 0; x < imagem.width(); ++x) {
+                const QColor c = imagem.pixelColor(x, y);
+                if (c.red() > 200 && c.green() > 150 && c.blue() < 80) return true;
+            }
+        return false;
+    }
 
     InstalacaoTeste inst;
     MensagensGravadas mensagens;
@@ -381,8 +395,11 @@ TEST_F(Janela, RelatorioQueFalhaFicaMarcadoNaGradeENaBandejaAteOProximoSucesso) 
     EXPECT_EQ(m->headerData(1, Qt::Vertical, Qt::ToolTipRole).toString(), prefixo + nota);
     for (int c = 0; c < 4; ++c) EXPECT_EQ(m->item(1, c)->toolTip(), prefixo + nota) << c;
     EXPECT_TRUE(m->headerData(0, Qt::Vertical, kPapelMarca).value<QIcon>().isNull());  // published
+    EXPECT_TRUE(PixelsDaMarca(1));  // drawn, not only set
+    EXPECT_FALSE(PixelsDaMarca(0));
     EXPECT_EQ(m->item(0, 1)->toolTip(), "");
     Bandeja* b = f.BandejaIcone();
+    ASSERT_NE(Aplicacao::IconeAviso().pixmap(32).toImage(), Aplicacao::IconePrograma().pixmap(32).toImage());
     EXPECT_EQ(b->Icone()->toolTip(), "velmora Revorar OZO\n1 relatório com falha");
     EXPECT_EQ(b->Icone()->icon().pixmap(32).toImage(), Aplicacao::IconeAviso().pixmap(32).toImage());
     EXPECT_TRUE(std::filesystem::exists(ftp.Raiz() + "/relatorios/Produtos A.xls"));
@@ -392,6 +409,7 @@ TEST_F(Janela, RelatorioQueFalhaFicaMarcadoNaGradeENaBandejaAteOProximoSucesso) 
     f.AguardarTrabalho();
     EXPECT_TRUE(std::filesystem::exists(ftp.Raiz() + "/relatorios/Produtos B.xls"));
     EXPECT_EQ(f.Falhas().Quantidade(), 0);
+    EXPECT_FALSE(PixelsDaMarca(1));
     for (int r = 0; r < 2; ++r) {
         EXPECT_TRUE(m->headerData(r, Qt::Vertical, kPapelMarca).value<QIcon>().isNull()) << r;
         EXPECT_EQ(m->headerData(r, Qt::Vertical, Qt::ToolTipRole).toString(), "") << r;
