@@ -8,6 +8,11 @@
 static void IniciarRecursos() { Q_INIT_RESOURCE(recursos); }
 
 namespace revorar {
+namespace {
+
+bool encerrando = false;  // the window's thread only
+
+}  // namespace
 
 Aplicacao::Aplicacao(int& argc, char** argv, Mensagens& mensagens) : QApplication(argc, argv), mensagens_(mensagens) {
     setApplicationName("velmoraRevorarOZO");
@@ -26,6 +31,14 @@ QIcon Aplicacao::Icone(const char* modelo, std::initializer_list<int> tamanhos) 
     QIcon icone;
     for (int tamanho : tamanhos) icone.addFile(QString(":/icones/") + QString(modelo).arg(tamanho));
     return icone;
+}
+
+bool Aplicacao::Encerrando() { return encerrando; }
+
+// Quitting closes every window first and gives up while one stays visible.
+bool Aplicacao::event(QEvent* evento) {
+    if (evento->type() == QEvent::Quit) encerrando = true;
+    return QApplication::event(evento);
 }
 
 bool Aplicacao::notify(QObject* destino, QEvent* evento) {

@@ -1,6 +1,5 @@
 #include "app/janela/bandeja.h"
 
-#include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QMenu>
@@ -41,9 +40,8 @@ Bandeja::~Bandeja() {
 
 bool Bandeja::Disponivel() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
-bool Bandeja::BandejaDBus() {
+bool Bandeja::BandejaDBus(QDBusConnection sessao) {
     const QString servico = "org.kde.StatusNotifierWatcher";
-    QDBusConnection sessao = QDBusConnection::sessionBus();
     if (!sessao.isConnected() || !sessao.interface() || !sessao.interface()->isServiceRegistered(servico))
         return false;
     QDBusInterface observador(servico, "/StatusNotifierWatcher", servico, sessao);

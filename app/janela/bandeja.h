@@ -6,6 +6,7 @@
 // turns to its warning variant, and its tip says how many, while reports
 // fail. The icon is kept even where the desktop has no notification area
 // yet: Qt adds it when one appears.
+#include <QDBusConnection>
 #include <QIcon>
 #include <QObject>
 #include <QSystemTrayIcon>
@@ -19,14 +20,15 @@ namespace revorar {
 
 class Bandeja : public QObject {
 public:
+    // Whether the desktop has a notification area now (it may come later).
+    static bool Disponivel();
+    // Whether Qt shows the icon through a D-Bus tray: a StatusNotifierWatcher
+    // on the session bus with a host registered (what Qt asks, once).
+    static bool BandejaDBus(QDBusConnection sessao = QDBusConnection::sessionBus());
+
     Bandeja(const QIcon& icone, const QIcon& iconeAviso, const QString& titulo, std::function<void()> mostrarPainel,
             bool bandejaDBus = BandejaDBus());
     ~Bandeja() override;
-
-    // Whether the desktop has a notification area now (it may come later).
-    static bool Disponivel();
-    // Whether Qt shows the icon through a D-Bus tray (Qt asks the same once).
-    static bool BandejaDBus();
 
     QMenu* Menu() const { return menu_.get(); }
     QAction* MostrarPainel() const { return pmnuiOpen_; }

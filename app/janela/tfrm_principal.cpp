@@ -354,6 +354,10 @@ void TfrmPrincipal::Timer1Timer() {
 
 void TfrmPrincipal::closeEvent(QCloseEvent* evento) {
     evento->ignore();  // closing never ends the monitor
+    if (Aplicacao::Encerrando()) {
+        hide();  // the program ends: nothing to come back to
+        return;
+    }
     if (bandeja_ && Bandeja::Disponivel()) {
         hide();
         // The hidden panel gives back its native window and is shown in a

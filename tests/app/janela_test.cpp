@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,9 +15,13 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextDocumentFragment>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "app/ciclo/geradores_planilhas.h"
 #include "app/janela/aplicacao.h"
@@ -33,6 +41,15 @@ namespace {
 using teste::InstalacaoTeste;
 using teste::MensagensGravadas;
 using teste::RelogioFixo;
+
+bool Esperar(const std::function<bool()>& condicao, double segundos) {
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
+    while (!condicao()) {
+        if (std::chrono::steady_clock::now() >= fim) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
 
 class Janela : public ::testing::Test {
 protected:
@@ -507,6 +524,59 @@ TEST(Bandeja, NumaBandejaDBusOCliqueMostra) {
     EXPECT_EQ(mostrado, 0);
     b.Ativado(QSystemTrayIcon::Trigger);
     EXPECT_EQ(mostrado, 1);
+}
+
+// A StatusNotifierWatcher as KDE's or the AppIndicator extension's: one
+// property, whether a host (the panel that shows the icons) is registered.
+class ObservadorDeIcones : public QDBusVirtualObject {
+public:
+    std::atomic<bool> hostRegistrado = false;
+    QString introspect(const QString&) const override {
+        return "<interface name=\"org.kde.StatusNotifierWatcher\"><property "
+               "name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/></interface>";
+    }
+    bool handleMessage(const QDBusMessage& m, const QDBusConnection& c) override {
+        if (m.interface() != "org.freedesktop.DBus.Properties") return false;
+        if (m.member() == "Get")
+            return c.send(m.createReply(QVariant::fromValue(QDBusVariant(hostRegistrado.load()))));
+        if (m.member() == "GetAll")
+            return c.send(m.createReply(QVariantMap{{"IsStatusNotifierHostRegistered", hostRegistrado.load()}}));
+        return false;
+    }
+};
+
+// On a session bus of its own: a D-Bus tray is recognised only when the
+// watcher is there and has a host, as Qt decides where the icon goes.
+TEST(Bandeja, ReconheceABandejaDBusComoOQt) {
+    teste::PastaTemporaria pasta;
+    const std::string endereco = "unix:path=" + pasta / "barramento";
+    teste::ProcessoFilho barramento("/usr/bin/dbus-daemon", {},
+                                    {"--session", "--nofork", "--nopidfile", "--address=" + endereco});
+    ASSERT_TRUE(Esperar([&] { return std::filesystem::exists(pasta / "barramento"); }, 10)) << barramento.Saida();
+    QDBusConnection painel = QDBusConnection::connectToBus(QString::fromStdString(endereco), "painel");
+    QDBusConnection monitor = QDBusConnection::connectToBus(QString::fromStdString(endereco), "monitor");
+    ASSERT_TRUE(painel.isConnected());
+    ASSERT_TRUE(monitor.isConnected());
+
+    EXPECT_FALSE(Bandeja::BandejaDBus(monitor));  // no watcher
+    // Served on a thread of its own: the calls below block this one.
+    QThread linha;
+    ObservadorDeIcones observador;
+    observador.moveToThread(&linha);
+    linha.start();
+    struct Parar {
+        QThread& t;
+        ~Parar() { t.quit(); t.wait(); }
+    } parar{linha};
+    ASSERT_TRUE(painel.registerVirtualObject("/StatusNotifierWatcher", &observador));
+    ASSERT_TRUE(painel.registerService("org.kde.StatusNotifierWatcher"));
+    EXPECT_FALSE(Bandeja::BandejaDBus(monitor));  // a watcher without a host shows nothing
+    observador.hostRegistrado = true;
+    EXPECT_TRUE(Bandeja::BandejaDBus(monitor));
+    painel.unregisterService("org.kde.StatusNotifierWatcher");
+    painel.unregisterObject("/StatusNotifierWatcher");
+    QDBusConnection::disconnectFromBus("painel");
+    QDBusConnection::disconnectFromBus("monitor");
 }
 
 TEST(Bandeja, DicaComAContagemDasFalhas) {
