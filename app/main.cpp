@@ -38,7 +38,8 @@ namespace {
 
 int main(int argc, char** argv) {
     if (const std::optional<int> saida = AtenderLinhaComando(argc, argv, std::cout, std::cerr)) return *saida;
-
+    // Every line of stderr also goes to the log file from here on.
+    RegistrarEmArquivo(CaminhoArquivoRegistro());
     BloquearSinaisDeEncerramento();
     // Without a display the monitor still runs, as a background service would.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))

@@ -111,6 +111,7 @@ void CicloPublicacao::PublicarRelatorios() {
 
 void CicloPublicacao::Observar(const std::string& texto, bool registrar) {
     painel_.MostrarObservacao(texto);
+    if (!texto.empty()) notaRelatorio_ = texto;
     if (texto.empty() || !registrar) return;
     if (relatorioAtual_.empty()) Anotar(texto);
     else Anotar("Relatório '" + relatorioAtual_ + "': " + texto);
@@ -147,11 +148,17 @@ void CicloPublicacao::Passo() {
         relatorioAtual_ = nome;
         painel_.MostrarPlanilha(nome);
         painel_.MostrarObservacao("");
+        notaRelatorio_.clear();
+        agendado_ = false;
         painel_.ProcessarMensagens();
 
+        const int id = Inteiro32(q.Valor(i, "ID_RELATORIO"));
+        // The fetched row keeps its empty value, which reads as day zero: due.
+        const auto devido = [&] { return !(relogio_.Agora() < q.Valor(i, "DH_PROXIMA_PUBLIC").ComoDataHora()); };
         const int tipo = Inteiro32(q.Valor(i, "ID_TP_RELATORIO"));
         if (Vazio(q.Valor(i, "QT_MESES_PUBLICACAO")) && tipo == 1) {
             Observar(kMsgFaltouMeses);
+            if (devido()) Resultado(id);
             painel_.ProcessarMensagens();
             continue;
         }
@@ -164,11 +171,10 @@ void CicloPublicacao::Passo() {
             }
         if (faltaFtp) {
             Observar(kMsgFaltouFtp);
+            if (devido()) Resultado(id);
             painel_.ProcessarMensagens();
             continue;
         }
-        const int id = Inteiro32(q.Valor(i, "ID_RELATORIO"));
-        // The fetched row keeps its empty value, which reads as day zero: due below.
         if (Vazio(q.Valor(i, "DH_PROXIMA_PUBLIC"))) {
             try {
                 AgendarPublicacaoImediata(id);
@@ -176,11 +182,12 @@ void CicloPublicacao::Passo() {
                 // A row an ERP user holds locked, or one deleted meanwhile:
                 // this report waits for the next pass, the others go on.
                 Observar(e.what());
+                Resultado(id);
                 painel_.ProcessarMensagens();
                 continue;
             }
         }
-        if (relogio_.Agora() < q.Valor(i, "DH_PROXIMA_PUBLIC").ComoDataHora()) {
+        if (!devido()) {
             painel_.ProcessarMensagens();
             continue;
         }
@@ -206,8 +213,10 @@ void CicloPublicacao::Passo() {
                 throw Interrompido{};
             }
             Observar(e.what());
+            Resultado(id);
             continue;  // still due: tried again at the next pass
         }
+        Resultado(id);
         painel_.ProcessarMensagens();
     }
     relatorioAtual_.clear();
@@ -216,6 +225,16 @@ void CicloPublicacao::Passo() {
     painel_.AtualizarGrade();
     painel_.MostrarPlanilha("");
     painel_.MostrarObservacao("");
+}
+
+void CicloPublicacao::Resultado(int idRelatorio) {
+    ResultadoRelatorio r;
+    r.idRelatorio = idRelatorio;
+    r.falhou = !agendado_;
+    r.quando = relogio_.Agora();
+    // An upload that ends without a schedule and without a note still left the report due.
+    if (r.falhou) r.nota = notaRelatorio_.empty() ? kMsgNaoEnviada : notaRelatorio_;
+    painel_.InformarResultado(r);
 }
 
 void CicloPublicacao::AgendarPublicacaoImediata(int idRelatorio) {
@@ -287,6 +306,7 @@ void CicloPublicacao::AgendarProximaPublicacao(int idRelatorio, DataHora proxima
     Consulta q(conexao_);
     q.Executar(SqlProximaPublicacao(idRelatorio, t));
     q.CommitRetaining();
+    agendado_ = true;
 }
 
 }  // namespace revorar

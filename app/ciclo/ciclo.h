@@ -26,6 +26,8 @@ inline constexpr const char* kMsgErroTransferencia =
 inline constexpr const char* kMsgFaltouMeses = "Faltou informar a qtde de meses para publicação";
 inline constexpr const char* kMsgFaltouFtp = "Faltou informar os parâmetros para FTP";
 inline constexpr const char* kMsgNenhumaPlanilha = "Nenhuma planilha selecionada";
+// The failure kept for a report whose upload ended without a schedule and without a note.
+inline constexpr const char* kMsgNaoEnviada = "A planilha não foi enviada.";
 
 // The statements of the cycle, exactly as the ERP's peers expect them.
 std::string SqlRelatoriosAtivos();
@@ -71,8 +73,13 @@ private:
     // The 3-second wait; a stop asked meanwhile leaves the pass.
     void Aguardar(int milissegundos);
     bool ConexaoPronta();
-    // lblObservacoes, and a log line unless the caller writes its own.
+    // lblObservacoes, and a log line unless the caller writes its own. A
+    // note is also what a failing report's attempt keeps as its reason.
     void Observar(const std::string& texto, bool registrar = true);
+    // Hands the panel the outcome of the current report's attempt: published
+    // when AgendarProximaPublicacao has run for it, else failed with the
+    // last note shown.
+    void Resultado(int idRelatorio);
 
     Conexao& conexao_;
     Painel& painel_;
@@ -83,6 +90,8 @@ private:
     bool emAndamento_ = false;
     bool pendente_ = false;
     std::string relatorioAtual_;  // for the log lines
+    std::string notaRelatorio_;   // the last note of the current report
+    bool agendado_ = false;       // the current report's next publication was written
 };
 
 }  // namespace revorar

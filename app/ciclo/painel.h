@@ -4,7 +4,17 @@
 // watch a pass without a window.
 #include <string>
 
+#include "platform/data_hora.h"
+
 namespace revorar {
+
+// How a due report's publication attempt ended.
+struct ResultadoRelatorio {
+    int idRelatorio = 0;
+    bool falhou = false;
+    DataHora quando;   // the clock's time when the attempt ended
+    std::string nota;  // why it failed, as lblObservacoes showed it; empty on success
+};
 
 class Painel {
 public:
@@ -22,6 +32,9 @@ public:
     virtual void ProcessarMensagens() = 0;
     // Re-reads the grid's report list; never fails.
     virtual void AtualizarGrade() = 0;
+    // A due report was published or failed. The note of a failure would
+    // otherwise be gone at the next report, so the window keeps it.
+    virtual void InformarResultado(const ResultadoRelatorio&) {}
 };
 
 }  // namespace revorar

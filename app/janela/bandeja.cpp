@@ -1,30 +1,68 @@
 #include "app/janela/bandeja.h"
 
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QMenu>
 
-namespace revorar {
+#include "app/janela/mensagens_qt.h"
 
-Bandeja::Bandeja(const QIcon& icone, const QString& dica, std::function<void()> mostrarPainel)
-    : mostrarPainel_(std::move(mostrarPainel)), menu_(std::make_unique<QMenu>()) {
+namespace revorar {
+namespace {
+
+constexpr int kLimiteDica = 127;  // the shell's tip holds 127 characters
+
+}  // namespace
+
+Bandeja::Bandeja(const QIcon& icone, const QIcon& iconeAviso, const QString& titulo,
+                 std::function<void()> mostrarPainel, bool bandejaDBus)
+    : mostrarPainel_(std::move(mostrarPainel)),
+      iconeNormal_(icone),
+      iconeAviso_(iconeAviso),
+      titulo_(titulo),
+      dbus_(bandejaDBus),
+      menu_(std::make_unique<QMenu>()) {
     menu_->setObjectName("PopupMenu1");
     pmnuiOpen_ = menu_->addAction("&Mostrar Painel");
     pmnuiOpen_->setObjectName("pmnuiOpen");
     menu_->addSeparator()->setObjectName("N1");
     QObject::connect(pmnuiOpen_, &QAction::triggered, this, [this] { mostrarPainel_(); });
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
-    icone_ = std::make_unique<QSystemTrayIcon>(icone);
-    icone_->setToolTip(dica.left(127));  // the shell's tip holds 127 characters
+    icone_ = std::make_unique<QSystemTrayIcon>(iconeNormal_);
+    icone_->setToolTip(Dica(titulo_, 0));
     icone_->setContextMenu(menu_.get());  // opened by the right-button press
     QObject::connect(icone_.get(), &QSystemTrayIcon::activated, this, [this](auto m) { Ativado(m); });
-    icone_->show();
+    // Without a display (the offscreen platform) no notification area can ever come.
+    if (!iconeNormal_.isNull() && MensagensQt::HaTela()) icone_->show();
 }
 
 Bandeja::~Bandeja() {
-    if (icone_) icone_->hide();  // the icon goes with the window
+    icone_->hide();  // the icon goes with the window
+}
+
+bool Bandeja::Disponivel() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+bool Bandeja::BandejaDBus(QDBusConnection sessao) {
+    const QString servico = "org.kde.StatusNotifierWatcher";
+    if (!sessao.isConnected() || !sessao.interface() || !sessao.interface()->isServiceRegistered(servico))
+        return false;
+    QDBusInterface observador(servico, "/StatusNotifierWatcher", servico, sessao);
+    return observador.isValid() && observador.property("IsStatusNotifierHostRegistered").toBool();
 }
 
 void Bandeja::Ativado(QSystemTrayIcon::ActivationReason motivo) {
-    if (motivo == QSystemTrayIcon::DoubleClick) pmnuiOpen_->trigger();
+    if (motivo == QSystemTrayIcon::DoubleClick || (dbus_ && motivo == QSystemTrayIcon::Trigger))
+        pmnuiOpen_->trigger();
+}
+
+void Bandeja::MostrarFalhas(int quantas) {
+    emAviso_ = quantas > 0;
+    icone_->setIcon(emAviso_ ? iconeAviso_ : iconeNormal_);
+    icone_->setToolTip(Dica(titulo_, quantas));
+}
+
+QString Bandeja::Dica(const QString& titulo, int falhas) {
+    if (falhas <= 0) return titulo.left(kLimiteDica);
+    const QString linha = falhas == 1 ? QString("1 relatório com falha") : QString("%1 relatórios com falha").arg(falhas);
+    return (titulo + "\n" + linha).left(kLimiteDica);
 }
 
 }  // namespace revorar

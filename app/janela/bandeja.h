@@ -1,8 +1,13 @@
 #pragma once
 // The notification-area icon with its one-command menu. A double click shows
 // the panel, a right-button press opens the menu at the cursor, single clicks
-// do nothing. Where the desktop has no notification area the monitor runs on
-// without an icon.
+// do nothing; where the tray speaks D-Bus (StatusNotifierItem), which
+// reports every click as a single one, a click shows the panel. The icon
+// turns to its warning variant, and its tip says how many, while reports
+// fail. The icon is kept even where the desktop has no notification area
+// yet: Qt adds it when one appears.
+#include <QDBusConnection>
+#include <QIcon>
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <functional>
@@ -15,18 +20,36 @@ namespace revorar {
 
 class Bandeja : public QObject {
 public:
-    Bandeja(const QIcon& icone, const QString& dica, std::function<void()> mostrarPainel);
+    // Whether the desktop has a notification area now (it may come later).
+    static bool Disponivel();
+    // Whether Qt shows the icon through a D-Bus tray: a StatusNotifierWatcher
+    // on the session bus with a host registered (what Qt asks, once).
+    static bool BandejaDBus(QDBusConnection sessao = QDBusConnection::sessionBus());
+
+    Bandeja(const QIcon& icone, const QIcon& iconeAviso, const QString& titulo, std::function<void()> mostrarPainel,
+            bool bandejaDBus = BandejaDBus());
     ~Bandeja() override;
 
-    bool Presente() const { return icone_ != nullptr; }
     QMenu* Menu() const { return menu_.get(); }
     QAction* MostrarPainel() const { return pmnuiOpen_; }
     QSystemTrayIcon* Icone() const { return icone_.get(); }
     // The icon's mouse handling (also what the tests drive).
     void Ativado(QSystemTrayIcon::ActivationReason motivo);
+    // The warning icon and "N relatórios com falha" under the title; with
+    // none, the program's icon and the title alone.
+    void MostrarFalhas(int quantas);
+    bool EmAviso() const { return emAviso_; }
+
+    // The tip for `falhas` failing reports.
+    static QString Dica(const QString& titulo, int falhas);
 
 private:
     std::function<void()> mostrarPainel_;
+    QIcon iconeNormal_;
+    QIcon iconeAviso_;
+    QString titulo_;
+    bool dbus_;
+    bool emAviso_ = false;
     std::unique_ptr<QMenu> menu_;
     QAction* pmnuiOpen_ = nullptr;
     std::unique_ptr<QSystemTrayIcon> icone_;

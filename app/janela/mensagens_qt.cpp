@@ -18,6 +18,7 @@ void MensagensQt::Mostrar(const std::string& texto, const std::string& titulo, I
     if (!HaTela()) return;
     QMessageBox caixa;
     caixa.setWindowTitle(QString::fromStdString(titulo));
+    caixa.setTextFormat(Qt::PlainText);  // a database's or server's message is never markup
     caixa.setText(QString::fromStdString(Substituir(texto, "\r", "\n")));
     caixa.setStandardButtons(QMessageBox::Ok);
     switch (icone) {

@@ -34,6 +34,10 @@ void PainelEnfileirado::MostrarObservacao(const std::string& texto) {
     NaJanela(janela_, parada_, [j = &janela_, texto] { j->MostrarObservacao(texto); });
 }
 
+void PainelEnfileirado::InformarResultado(const ResultadoRelatorio& resultado) {
+    NaJanela(janela_, parada_, [j = &janela_, resultado] { j->InformarResultado(resultado); });
+}
+
 void PainelEnfileirado::ProcessarMensagens() {
     parada_.Verificar();
     trabalhador_.AtenderPendentes();

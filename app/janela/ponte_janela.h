@@ -24,6 +24,7 @@ public:
     void ProcessarMensagens() override;
     // Reads the list here and hands the rows to the window.
     void AtualizarGrade() override;
+    void InformarResultado(const ResultadoRelatorio& resultado) override;
 
 private:
     TfrmPrincipal& janela_;

@@ -16,8 +16,11 @@
 
 #include "app/ciclo/ciclo.h"
 #include "app/ciclo/trabalhador.h"
+#include "app/janela/aplicacao.h"
 #include "app/janela/bandeja.h"
 #include "app/janela/bevel.h"
+#include "app/janela/dica.h"
+#include "app/janela/indicador_linhas.h"
 #include "app/janela/ponte_janela.h"
 #include "db/chamada_em_curso.h"
 #include "platform/data_local.h"
@@ -150,6 +153,7 @@ void TfrmPrincipal::MontarControles() {
     dbGridProcessos_ = new QTableView(groupBox1_);
     dbGridProcessos_->setObjectName("DBGridProcessos");
     dbGridProcessos_->setGeometry(10, 16, 623, 172);
+    dbGridProcessos_->setVerticalHeader(new IndicadorLinhas(dbGridProcessos_));
     dbGridProcessos_->setFont(fonte);  // regular, not the group box's bold
     dbGridProcessos_->horizontalHeader()->setFont(fonte);
     dbGridProcessos_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -167,9 +171,11 @@ void TfrmPrincipal::MontarControles() {
     QLabel* label1 = Rotulo(this, "Label1", "Planilha em Processamento:", 16, 232);
     label1->move(16 + 133 - label1->width(), 232);
     lblPlanilhaProcessamento_ = Rotulo(this, "lblPlanilhaProcessamento", "", 156, 232);
+    lblPlanilhaProcessamento_->setTextFormat(Qt::PlainText);  // a report's name is never markup
     QLabel* label2 = Rotulo(this, "Label2", "Observações:", 83, 248);
     label2->move(83 + 66 - label2->width(), 248);
     lblObservacoes_ = Rotulo(this, "lblObservacoes", "", 156, 248);
+    lblObservacoes_->setTextFormat(Qt::PlainText);  // nor a server's or database's message
     (new Bevel(this))->setGeometry(-16, 270, 672, 9);
     lblVersao_ = new QLabel("VERSÃO:", this);
     lblVersao_->setObjectName("lblVersao");
@@ -209,13 +215,15 @@ void TfrmPrincipal::MontarControles() {
 
     dsGrid_ = new QStandardItemModel(this);
     dsGrid_->setObjectName("dsGrid");
+    marcaFalha_ = Aplicacao::MarcaFalha();
 
     if (const QScreen* tela = QGuiApplication::primaryScreen())
         move(tela->availableGeometry().center() - rect().center());
 }
 
 void TfrmPrincipal::FormCreate() {
-    bandeja_ = std::make_unique<Bandeja>(QApplication::windowIcon(), kTituloAplicacao, [this] { pmnuiOpenClick(); });
+    bandeja_ = std::make_unique<Bandeja>(Aplicacao::IconePrograma(), Aplicacao::IconeAviso(), kTituloAplicacao,
+                                         [this] { pmnuiOpenClick(); });
     try {
         ExibirVersao();
         const std::string caminho = ObterCaminhoBanco(*dep_.mensagens);
@@ -249,7 +257,16 @@ void TfrmPrincipal::SituacaoMonitor(int codigo) {
 }
 
 void TfrmPrincipal::MostrarPlanilha(const std::string& nome) { Texto(lblPlanilhaProcessamento_, nome); }
-void TfrmPrincipal::MostrarObservacao(const std::string& texto) { Texto(lblObservacoes_, texto); }
+// One line (a database's message has several), cut with "…" where the
+// group box ends; the tooltip keeps the whole text.
+void TfrmPrincipal::MostrarObservacao(const std::string& texto) {
+    const int largura = groupBox1_->geometry().right() + 1 - lblObservacoes_->x();
+    const QString linha = QString::fromStdString(UmaLinha(texto));
+    lblObservacoes_->setText(lblObservacoes_->fontMetrics().elidedText(linha, Qt::ElideRight, largura));
+    lblObservacoes_->setToolTip(DicaTexto(texto));
+    lblObservacoes_->adjustSize();
+    lblObservacoes_->repaint();
+}
 void TfrmPrincipal::ProcessarMensagens() { QCoreApplication::processEvents(); }
 
 void TfrmPrincipal::CriarGrade() {
@@ -263,19 +280,44 @@ void TfrmPrincipal::AtualizarGrade() {
 }
 
 void TfrmPrincipal::MostrarGrade(const std::optional<std::vector<LinhaGrade>>& linhas) {
-    if (!gradeCriada_ || !linhas) return;  // a failed refresh keeps the rows the grid held
+    if (!gradeCriada_) return;
     auto item = [](const std::string& texto) { return new QStandardItem(QString::fromStdString(texto)); };
     dsGrid_->clear();
     dsGrid_->setHorizontalHeaderLabels({"ID", "Planilha", "Última Publicação", "Próxima Publicação"});
-    for (const LinhaGrade& l : *linhas)
-        dsGrid_->appendRow({new QStandardItem(QString::number(l.id)), item(l.nome), item(l.ultima), item(l.proxima)});
+    if (linhas) {
+        std::vector<int> ids;
+        for (const LinhaGrade& l : *linhas) {
+            dsGrid_->appendRow(
+                {new QStandardItem(QString::number(l.id)), item(l.nome), item(l.ultima), item(l.proxima)});
+            ids.push_back(l.id);
+        }
+        falhas_.ManterApenas(ids);
+    }
     for (int r = 0; r < dsGrid_->rowCount(); ++r) dsGrid_->setVerticalHeaderItem(r, new QStandardItem(""));
+    MarcarFalhas();
     dbGridProcessos_->setColumnHidden(0, true);
     dbGridProcessos_->setColumnWidth(1, 300);
     dbGridProcessos_->resizeColumnToContents(2);
     dbGridProcessos_->resizeColumnToContents(3);
     // As a data-aware grid does, the first row is current after a refresh.
     if (dsGrid_->rowCount() > 0) dbGridProcessos_->selectRow(0);
+}
+
+void TfrmPrincipal::InformarResultado(const ResultadoRelatorio& resultado) {
+    falhas_.Anotar(resultado);
+    MarcarFalhas();
+}
+
+void TfrmPrincipal::MarcarFalhas() {
+    for (int r = 0; r < dsGrid_->rowCount(); ++r) {
+        const ResultadoRelatorio* falha = falhas_.De(dsGrid_->item(r, 0)->text().toInt());
+        const QString dica = falha ? DicaTexto(FalhasRelatorios::Dica(*falha)) : QString();
+        QStandardItem* indicador = dsGrid_->verticalHeaderItem(r);
+        indicador->setData(falha ? QVariant(marcaFalha_) : QVariant(), kPapelMarca);
+        indicador->setToolTip(dica);
+        for (int c = 0; c < dsGrid_->columnCount(); ++c) dsGrid_->item(r, c)->setToolTip(dica);
+    }
+    if (bandeja_) bandeja_->MostrarFalhas(falhas_.Quantidade());
 }
 
 int TfrmPrincipal::IdSelecionado() const {
@@ -287,6 +329,7 @@ int TfrmPrincipal::IdSelecionado() const {
 
 void TfrmPrincipal::pmnuiOpenClick() {
     if (!isVisible()) setWindowFlag(Qt::Tool, true);  // shown from the tray: no taskbar entry
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -310,8 +353,23 @@ void TfrmPrincipal::Timer1Timer() {
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent* evento) {
-    evento->ignore();  // closing only hides: the monitor goes on
-    hide();
+    evento->ignore();  // closing never ends the monitor
+    if (Aplicacao::Encerrando()) {
+        hide();  // the program ends: nothing to come back to
+        return;
+    }
+    if (bandeja_ && Bandeja::Disponivel()) {
+        hide();
+        // The hidden panel gives back its native window and is shown in a
+        // fresh one: an X11 window that was once minimised keeps "start
+        // iconic" in its hints and would come back minimised.
+        destroy();
+        return;
+    }
+    // Without a notification area a hidden window could never be brought
+    // back: it goes to the taskbar instead, which a tool window has no place on.
+    if (windowType() == Qt::Tool) setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+    showMinimized();
 }
 
 void TfrmPrincipal::showEvent(QShowEvent* evento) {

@@ -5,6 +5,7 @@
 // has connected, the connection belongs to the publication pass's thread:
 // the window asks that thread for passes and grid refreshes and never waits
 // for it.
+#include <QIcon>
 #include <QWidget>
 #include <chrono>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "app/ciclo/geradores.h"
 #include "app/ciclo/grade.h"
 #include "app/ciclo/painel.h"
+#include "app/janela/falhas_relatorios.h"
 #include "db/caminho_banco.h"
 #include "platform/cancelamento.h"
 #include "platform/mensagens.h"
@@ -74,8 +76,13 @@ public:
     void AtualizarGrade() override;
     void CriarGrade();
     void ExibirVersao();
-    // The rows read by the pass's thread; none when the read failed.
+    // The rows read by the pass's thread; none when the read failed, and
+    // then the grid shows no rows rather than rows that may be out of date.
     void MostrarGrade(const std::optional<std::vector<LinhaGrade>>& linhas);
+    // Kept until the report's next success: a mark and a tooltip on its row,
+    // the count in the tray.
+    void InformarResultado(const ResultadoRelatorio& resultado) override;
+    const FalhasRelatorios& Falhas() const { return falhas_; }
 
     // Window behaviour.
     void pmnuiOpenClick();
@@ -110,6 +117,8 @@ private:
     // Runs `acao` on the pass's thread; its errors reach ErroGeral.
     void NoTrabalho(std::function<void()> acao);
     void PararTrabalho();
+    // The failures on the grid's rows and in the tray.
+    void MarcarFalhas();
     // Says, once a minute, that a database call has not returned.
     void VigiarBanco();
 
@@ -124,6 +133,8 @@ private:
     std::unique_ptr<CicloPublicacao> ciclo_;
     int ganchoCancelar_ = 0;
     std::unique_ptr<Bandeja> bandeja_;
+    FalhasRelatorios falhas_;
+    QIcon marcaFalha_;
 
     QGroupBox* groupBox1_ = nullptr;
     QTableView* dbGridProcessos_ = nullptr;

@@ -3,23 +3,37 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTextDocumentFragment>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <thread>
 
 #include "app/ciclo/geradores_planilhas.h"
+#include "app/janela/aplicacao.h"
 #include "app/janela/bandeja.h"
+#include "app/janela/indicador_linhas.h"
 #include "app/janela/tfrm_principal.h"
 #include "db/erro_banco.h"
 #include "instalacao_teste.h"
 #include "mensagens_gravadas.h"
 #include "platform/instancia_unica.h"
 #include "processo.h"
+#include "servidor_ftp.h"
 
 namespace revorar {
 namespace {
@@ -27,6 +41,15 @@ namespace {
 using teste::InstalacaoTeste;
 using teste::MensagensGravadas;
 using teste::RelogioFixo;
+
+bool Esperar(const std::function<bool()>& condicao, double segundos) {
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
+    while (!condicao()) {
+        if (std::chrono::steady_clock::now() >= fim) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
 
 class Janela : public ::testing::Test {
 protected:
@@ -56,6 +79,19 @@ protected:
     template <typename T>
     T* Controle(const char* nome) { return frm->findChild<T*>(nome); }
     QStandardItemModel* Grade() { return qobject_cast<QStandardItemModel*>(Controle<QTableView>("DBGridProcessos")->model()); }
+    // Whether the row indicator of `linha` shows the warning sign's yellow, as drawn.
+    bool PixelsDaMarca(int linha) {
+        auto* grade = Controle<QTableView>("DBGridProcessos");
+        QHeaderView* indicador = grade->verticalHeader();
+        const QImage imagem = indicador->grab().toImage();
+        const int topo = indicador->sectionViewportPosition(linha), altura = indicador->sectionSize(linha);
+        for (int y = std::max(0, topo); y < std::min(imagem.height(), topo + altura); ++y)
+            for (int x = 0; x < imagem.width(); ++x) {
+                const QColor c = imagem.pixelColor(x, y);
+                if (c.red() > 200 && c.green() > 150 && c.blue() < 80) return true;
+            }
+        return false;
+    }
 
     InstalacaoTeste inst;
     MensagensGravadas mensagens;
@@ -263,17 +299,184 @@ TEST_F(Janela, VersaoEADataDoArquivoNaLocalidadeDoUsuario) {
     EXPECT_EQ(Controle<QLabel>("lblAtivo")->text(), "Ativo desde: 21/03/2024 09:05:07");
 }
 
-TEST_F(Janela, FecharEMinimizarEscondemEMantemOTimer) {
+// Offscreen there is no notification area: a hidden window could never come
+// back, so closing it in any way minimises it instead, and "Mostrar Painel"
+// (reachable once a tray appears) restores it.
+TEST_F(Janela, SemAreaDeNotificacaoFecharEMinimizarMinimizamEMostrarPainelRestaura) {
+    ASSERT_FALSE(Bandeja::Disponivel());
     TfrmPrincipal& f = Criar();
     f.FormCreate();
     for (const auto& fechar : std::vector<std::function<void()>>{[&] { f.close(); }, [&] { f.BitBtn1Click(); },
                                                                   [&] { Controle<QPushButton>("BitBtn1")->click(); }}) {
         f.show();
         ASSERT_TRUE(f.isVisible());
+        ASSERT_FALSE(f.isMinimized());
         fechar();
-        EXPECT_FALSE(f.isVisible());
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.isMinimized());
+        EXPECT_EQ(f.windowType(), Qt::Window);  // keeps its taskbar entry
         EXPECT_TRUE(f.Timer1()->isActive());
+        f.pmnuiOpenClick();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_FALSE(f.isMinimized());
     }
+}
+
+// What the user reads in "Observações": one line that ends at the group
+// box's edge, and the whole text, line breaks and all, in its tooltip.
+TEST_F(Janela, ObservacoesNumaLinhaCortadaComOTextoInteiroNaDica) {
+    TfrmPrincipal& f = Criar();
+    QLabel* obs = Controle<QLabel>("lblObservacoes");
+    const int limite = Controle<QGroupBox>("GroupBox1")->geometry().right() + 1 - obs->x();
+    const std::string firebird =
+        "Dynamic SQL Error\n-SQL error code = -104\n-Token unknown - line 1, column 57\n-From";
+    const std::string longa = "Falha ao enviar para o servidor FTP 127.0.0.1:33085: " + std::string(300, 'x') + " fim";
+    struct Caso {
+        std::string texto;
+        QString linha;  // what the label shows ("" when it is cut)
+    } casos[] = {
+        {"Faltou informar os parâmetros para FTP", "Faltou informar os parâmetros para FTP"},
+        {firebird, "Dynamic SQL Error -SQL error code = -104 -Token unknown - line 1, column 57 -From"},
+        {"Linha 1\r\nLinha 2\rLinha 3", "Linha 1 Linha 2 Linha 3"},
+        {"<b>530</b> <img src=x>", "<b>530</b> <img src=x>"},
+        {longa, ""},
+        {"", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        f.MostrarObservacao(c.texto);
+        const QString dica = obs->toolTip();
+        const QString dicaLida = Qt::mightBeRichText(dica) ? QTextDocumentFragment::fromHtml(dica).toPlainText() : dica;
+        QString esperada = QString::fromStdString(c.texto);
+        esperada.replace("\r\n", "\n").replace('\r', '\n');
+        EXPECT_EQ(dicaLida, esperada);
+        EXPECT_EQ(obs->textFormat(), Qt::PlainText);
+        EXPECT_LE(obs->width(), limite);
+        if (!c.linha.isEmpty() || c.texto.empty()) {
+            EXPECT_EQ(obs->text(), c.linha);
+        } else {
+            EXPECT_TRUE(obs->text().endsWith(QChar(0x2026))) << obs->text().toStdString();
+            EXPECT_TRUE(obs->text().startsWith("Falha ao enviar para o servidor FTP 127.0.0.1:33085: xxx"));
+        }
+    }
+}
+
+// The grid's list read again, and the read fails: no rows rather than rows
+// that may be out of date; the titles stay.
+TEST_F(Janela, GradeQueNaoPodeSerLidaNaoMostraLinhas) {
+    TfrmPrincipal& f = Criar();
+    f.FormCreate();
+    f.show();
+    f.AguardarTrabalho();
+    ASSERT_EQ(Grade()->rowCount(), 2);
+    inst.banco.Executar("alter table tab_relatorio alter column dh_ultima_public to dh_ultima_antiga");
+    f.AtualizarGrade();
+    f.AguardarTrabalho();
+    EXPECT_EQ(Grade()->rowCount(), 0);
+    EXPECT_EQ(Grade()->headerData(2, Qt::Horizontal).toString(), "Última Publicação");
+    EXPECT_EQ(f.IdSelecionado(), 0);
+}
+
+// Two due reports to a real FTP server, one of them to a folder the server
+// lacks. The failure outlives the pass that cleared "Observações": a mark and
+// a tooltip on its row, the warning icon and the count in the tray; the next
+// pass, with the folder fixed, publishes it and clears all of them.
+TEST_F(Janela, RelatorioQueFalhaFicaMarcadoNaGradeENaBandejaAteOProximoSucesso) {
+    teste::ServidorFtp ftp;
+    std::filesystem::create_directories(ftp.Raiz() + "/relatorios");
+    std::filesystem::create_directories(inst.pasta / "Sistema/Excel");
+    auto relatorio = [&](int id, const char* nome, const char* pasta) {
+        return "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio, ho_publicacao, "
+               "ds_pasta_ftp, ds_servidor_ftp, no_porta_ftp, ds_usuario_ftp, ds_senha_ftp, dh_proxima_public) "
+               "values (" + std::to_string(id) + ", '" + nome + "', 'S', 2, '08:00', '" + pasta + "', '127.0.0.1', " +
+               std::to_string(ftp.Porta()) + ", '" + ftp.Config().usuario + "', '" + ftp.Config().senha +
+               "', '2024-03-21 08:00:00');\n";
+    };
+    inst.banco.Executar("delete from tab_relatorio;\n" + relatorio(10, "Produtos A", "relatorios") +
+                        relatorio(11, "Produtos B", "nao_existe"));
+    TfrmPrincipal& f = Criar();
+    f.FormCreate();
+    f.show();
+    f.Timer1Timer();
+    f.AguardarTrabalho();
+
+    QStandardItemModel* m = Grade();
+    ASSERT_EQ(m->rowCount(), 2);
+    ASSERT_EQ(m->item(1, 1)->text(), "Produtos B");
+    EXPECT_EQ(Controle<QLabel>("lblObservacoes")->text(), "");  // the pass ended: the note is gone from there
+    const QString prefixo = "Última tentativa em 21/03/2024 09:05:07 falhou:\n";
+    ASSERT_NE(f.Falhas().De(11), nullptr);
+    const QString nota = QString::fromStdString(f.Falhas().De(11)->nota);
+    EXPECT_FALSE(nota.isEmpty());
+    EXPECT_FALSE(m->headerData(1, Qt::Vertical, kPapelMarca).value<QIcon>().isNull());
+    EXPECT_EQ(m->headerData(1, Qt::Vertical, Qt::ToolTipRole).toString(), prefixo + nota);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(m->item(1, c)->toolTip(), prefixo + nota) << c;
+    EXPECT_TRUE(m->headerData(0, Qt::Vertical, kPapelMarca).value<QIcon>().isNull());  // published
+    EXPECT_TRUE(PixelsDaMarca(1));  // drawn, not only set
+    EXPECT_FALSE(PixelsDaMarca(0));
+    EXPECT_EQ(m->item(0, 1)->toolTip(), "");
+    Bandeja* b = f.BandejaIcone();
+    ASSERT_NE(Aplicacao::IconeAviso().pixmap(32).toImage(), Aplicacao::IconePrograma().pixmap(32).toImage());
+    EXPECT_EQ(b->Icone()->toolTip(), "velmora Revorar OZO\n1 relatório com falha");
+    EXPECT_EQ(b->Icone()->icon().pixmap(32).toImage(), Aplicacao::IconeAviso().pixmap(32).toImage());
+    EXPECT_TRUE(std::filesystem::exists(ftp.Raiz() + "/relatorios/Produtos A.xls"));
+
+    inst.banco.Executar("update tab_relatorio set ds_pasta_ftp = 'relatorios' where id_relatorio = 11");
+    f.Timer1Timer();
+    f.AguardarTrabalho();
+    EXPECT_TRUE(std::filesystem::exists(ftp.Raiz() + "/relatorios/Produtos B.xls"));
+    EXPECT_EQ(f.Falhas().Quantidade(), 0);
+    EXPECT_FALSE(PixelsDaMarca(1));
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_TRUE(m->headerData(r, Qt::Vertical, kPapelMarca).value<QIcon>().isNull()) << r;
+        EXPECT_EQ(m->headerData(r, Qt::Vertical, Qt::ToolTipRole).toString(), "") << r;
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(m->item(r, c)->toolTip(), "") << r << c;
+    }
+    EXPECT_EQ(b->Icone()->toolTip(), "velmora Revorar OZO");
+    EXPECT_EQ(b->Icone()->icon().pixmap(32).toImage(), Aplicacao::IconePrograma().pixmap(32).toImage());
+}
+
+// What counts as a failed attempt: a due report the pass could not publish,
+// whatever stopped it (its FTP settings missing, its statement refused by
+// the database, with the database's lines kept in the tooltip). A report
+// that is not due is not attempted, and keeps no mark even when its
+// settings are missing; one no longer listed is no longer counted.
+TEST_F(Janela, FalhasContadasSaoTentativasDeRelatoriosDevidos) {
+    inst.banco.Executar(
+        "delete from tab_relatorio;\n"
+        "insert into tab_parametro (id_parametro, nm_empresa, fm_mascara_quantidade, fm_mascara_valor) "
+        "values (1, 'Velmora', '#,##0.000', '#,##0.00');\n"
+        "insert into tab_relatorio_coluna (id_relatorio_coluna, id_relatorio, id_relatorio_campo, no_coluna) "
+        "values (1, 21, 99, 1);\n"
+        "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio, dh_proxima_public) "
+        "values (20, 'A sem FTP', 'S', 2, '2024-03-21 08:00:00');\n"
+        "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio, qt_meses_publicacao, "
+        "ho_publicacao, ds_pasta_ftp, ds_servidor_ftp, no_porta_ftp, ds_usuario_ftp, ds_senha_ftp, "
+        "dh_proxima_public) values (21, 'B vendas recusadas', 'S', 1, 1, '08:00', 'relatorios', '127.0.0.1', 21, "
+        "'u', 's', '2024-03-21 08:00:00');\n"
+        "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio, dh_proxima_public) "
+        "values (22, 'C sem FTP e não devido', 'S', 2, '2024-03-22 08:00:00');\n");
+    TfrmPrincipal& f = Criar();
+    f.FormCreate();
+    f.show();
+    f.Timer1Timer();
+    f.AguardarTrabalho();
+
+    QStandardItemModel* m = Grade();
+    ASSERT_EQ(m->rowCount(), 3);
+    const QString prefixo = "Última tentativa em 21/03/2024 09:05:07 falhou:\n";
+    EXPECT_EQ(m->item(0, 1)->toolTip(), prefixo + "Faltou informar os parâmetros para FTP");
+    const QString recusa = m->item(1, 1)->toolTip();
+    EXPECT_TRUE(recusa.startsWith(prefixo + "Dynamic SQL Error\n-SQL error code = -104\n")) << recusa.toStdString();
+    EXPECT_EQ(m->item(2, 1)->toolTip(), "");
+    EXPECT_TRUE(m->headerData(2, Qt::Vertical, kPapelMarca).value<QIcon>().isNull());
+    EXPECT_EQ(f.BandejaIcone()->Icone()->toolTip(), "velmora Revorar OZO\n2 relatórios com falha");
+
+    inst.banco.Executar("update tab_relatorio set st_ativo = 'N' where id_relatorio = 20");
+    f.AtualizarGrade();
+    f.AguardarTrabalho();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(f.BandejaIcone()->Icone()->toolTip(), "velmora Revorar OZO\n1 relatório com falha");
 }
 
 TEST_F(Janela, MostrarDaBandejaReleGradeSoQuandoEstavaOculta) {
@@ -286,17 +489,17 @@ TEST_F(Janela, MostrarDaBandejaReleGradeSoQuandoEstavaOculta) {
     f.pmnuiOpenClick();  // already visible: brought to the front, no refresh
     f.AguardarTrabalho();
     EXPECT_EQ(Grade()->rowCount(), 2);
-    f.close();
+    f.hide();  // as closing does where there is a notification area
     f.pmnuiOpenClick();  // from hidden: refreshed, and no taskbar entry
     f.AguardarTrabalho();
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(Grade()->rowCount(), 3);
-    EXPECT_TRUE(f.windowFlags() & Qt::Tool);
+    EXPECT_EQ(f.windowType(), Qt::Tool);
 }
 
 TEST(Bandeja, MenuComUmComandoEDuploCliqueMostra) {
     int mostrado = 0;
-    Bandeja b(QIcon(), "velmora Revorar OZO", [&] { ++mostrado; });
+    Bandeja b(Aplicacao::IconePrograma(), Aplicacao::IconeAviso(), "velmora Revorar OZO", [&] { ++mostrado; }, false);
     const QList<QAction*> itens = b.Menu()->actions();
     ASSERT_EQ(itens.size(), 2);
     EXPECT_EQ(itens[0]->text(), "&Mostrar Painel");
@@ -308,6 +511,80 @@ TEST(Bandeja, MenuComUmComandoEDuploCliqueMostra) {
     EXPECT_EQ(mostrado, 1);
     itens[0]->trigger();
     EXPECT_EQ(mostrado, 2);
+    EXPECT_EQ(b.Icone()->toolTip(), "velmora Revorar OZO");
+}
+
+// A D-Bus tray reports every click as a single one (Trigger): there a click
+// is the way to the panel.
+TEST(Bandeja, NumaBandejaDBusOCliqueMostra) {
+    int mostrado = 0;
+    Bandeja b(Aplicacao::IconePrograma(), Aplicacao::IconeAviso(), "velmora Revorar OZO", [&] { ++mostrado; }, true);
+    b.Ativado(QSystemTrayIcon::MiddleClick);
+    b.Ativado(QSystemTrayIcon::Context);
+    EXPECT_EQ(mostrado, 0);
+    b.Ativado(QSystemTrayIcon::Trigger);
+    EXPECT_EQ(mostrado, 1);
+}
+
+// A StatusNotifierWatcher as KDE's or the AppIndicator extension's: one
+// property, whether a host (the panel that shows the icons) is registered.
+class ObservadorDeIcones : public QDBusVirtualObject {
+public:
+    std::atomic<bool> hostRegistrado = false;
+    QString introspect(const QString&) const override {
+        return "<interface name=\"org.kde.StatusNotifierWatcher\"><property "
+               "name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/></interface>";
+    }
+    bool handleMessage(const QDBusMessage& m, const QDBusConnection& c) override {
+        if (m.interface() != "org.freedesktop.DBus.Properties") return false;
+        if (m.member() == "Get")
+            return c.send(m.createReply(QVariant::fromValue(QDBusVariant(hostRegistrado.load()))));
+        if (m.member() == "GetAll")
+            return c.send(m.createReply(QVariantMap{{"IsStatusNotifierHostRegistered", hostRegistrado.load()}}));
+        return false;
+    }
+};
+
+// On a session bus of its own: a D-Bus tray is recognised only when the
+// watcher is there and has a host, as Qt decides where the icon goes.
+TEST(Bandeja, ReconheceABandejaDBusComoOQt) {
+    teste::PastaTemporaria pasta;
+    const std::string endereco = "unix:path=" + pasta / "barramento";
+    teste::ProcessoFilho barramento("/usr/bin/dbus-daemon", {},
+                                    {"--session", "--nofork", "--nopidfile", "--address=" + endereco});
+    ASSERT_TRUE(Esperar([&] { return std::filesystem::exists(pasta / "barramento"); }, 10)) << barramento.Saida();
+    QDBusConnection painel = QDBusConnection::connectToBus(QString::fromStdString(endereco), "painel");
+    QDBusConnection monitor = QDBusConnection::connectToBus(QString::fromStdString(endereco), "monitor");
+    ASSERT_TRUE(painel.isConnected());
+    ASSERT_TRUE(monitor.isConnected());
+
+    EXPECT_FALSE(Bandeja::BandejaDBus(monitor));  // no watcher
+    // Served on a thread of its own: the calls below block this one.
+    QThread linha;
+    ObservadorDeIcones observador;
+    observador.moveToThread(&linha);
+    linha.start();
+    struct Parar {
+        QThread& t;
+        ~Parar() { t.quit(); t.wait(); }
+    } parar{linha};
+    ASSERT_TRUE(painel.registerVirtualObject("/StatusNotifierWatcher", &observador));
+    ASSERT_TRUE(painel.registerService("org.kde.StatusNotifierWatcher"));
+    EXPECT_FALSE(Bandeja::BandejaDBus(monitor));  // a watcher without a host shows nothing
+    observador.hostRegistrado = true;
+    EXPECT_TRUE(Bandeja::BandejaDBus(monitor));
+    painel.unregisterService("org.kde.StatusNotifierWatcher");
+    painel.unregisterObject("/StatusNotifierWatcher");
+    QDBusConnection::disconnectFromBus("painel");
+    QDBusConnection::disconnectFromBus("monitor");
+}
+
+TEST(Bandeja, DicaComAContagemDasFalhas) {
+    const QString titulo = "velmora Revorar OZO";
+    EXPECT_EQ(Bandeja::Dica(titulo, 0), titulo);
+    EXPECT_EQ(Bandeja::Dica(titulo, 1), "velmora Revorar OZO\n1 relatório com falha");
+    EXPECT_EQ(Bandeja::Dica(titulo, 2), "velmora Revorar OZO\n2 relatórios com falha");
+    EXPECT_EQ(Bandeja::Dica(QString(200, 'x'), 0).size(), 127);
 }
 
 TEST(SegundaCopia, OProgramaAvisaETerminaSemMaisNada) {

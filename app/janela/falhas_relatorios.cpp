@@ -1,0 +1,27 @@
+#include "app/janela/falhas_relatorios.h"
+
+#include <algorithm>
+
+namespace revorar {
+
+void FalhasRelatorios::Anotar(const ResultadoRelatorio& resultado) {
+    if (resultado.falhou) falhas_[resultado.idRelatorio] = resultado;
+    else falhas_.erase(resultado.idRelatorio);
+}
+
+void FalhasRelatorios::ManterApenas(const std::vector<int>& idsListados) {
+    std::erase_if(falhas_, [&](const auto& f) {
+        return std::find(idsListados.begin(), idsListados.end(), f.first) == idsListados.end();
+    });
+}
+
+const ResultadoRelatorio* FalhasRelatorios::De(int idRelatorio) const {
+    const auto f = falhas_.find(idRelatorio);
+    return f == falhas_.end() ? nullptr : &f->second;
+}
+
+std::string FalhasRelatorios::Dica(const ResultadoRelatorio& falha) {
+    return "Última tentativa em " + falha.quando.Formatar("dd/mm/yyyy hh:nn:ss") + " falhou:\n" + falha.nota;
+}
+
+}  // namespace revorar
