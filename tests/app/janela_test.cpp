@@ -33,6 +33,7 @@
 #include "mensagens_gravadas.h"
 #include "platform/instancia_unica.h"
 #include "processo.h"
+#include "processo_filho.h"
 #include "servidor_ftp.h"
 
 namespace revorar {

@@ -12,6 +12,7 @@
 
 #include "instalacao_teste.h"
 #include "processo.h"
+#include "processo_filho.h"
 #include "servidor_ftp.h"
 
 namespace revorar {

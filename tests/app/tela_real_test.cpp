@@ -19,6 +19,7 @@
 #include "instalacao_teste.h"
 #include "platform/instancia_unica.h"
 #include "processo.h"
+#include "processo_filho.h"
 
 namespace revorar {
 namespace {

@@ -70,6 +70,20 @@ ProcessoFilho::ProcessoFilho(std::vector<std::string> argumentos, Opcoes opcoes)
     setpgid(pid_, pid_);  // also here, so the group exists before either side goes on
 }
 
+namespace {
+
+std::vector<std::string> Linha(const std::string& programa, const std::vector<std::string>& argumentos) {
+    std::vector<std::string> linha{programa};
+    linha.insert(linha.end(), argumentos.begin(), argumentos.end());
+    return linha;
+}
+
+}  // namespace
+
+ProcessoFilho::ProcessoFilho(const std::string& programa, std::vector<std::string> ambiente,
+                             const std::vector<std::string>& argumentos)
+    : ProcessoFilho(Linha(programa, argumentos), Opcoes{.ambiente = std::move(ambiente)}) {}
+
 ProcessoFilho::~ProcessoFilho() {
     if (pid_ > 0) {
         // The group is the one this object made, numbered after the program.

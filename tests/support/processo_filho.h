@@ -21,6 +21,9 @@ public:
     using Opcoes = OpcoesProcesso;
     // argumentos[0] is the program's path.
     explicit ProcessoFilho(std::vector<std::string> argumentos, Opcoes opcoes = {});
+    // The program with `ambiente` added to the environment, then its arguments.
+    ProcessoFilho(const std::string& programa, std::vector<std::string> ambiente,
+                  const std::vector<std::string>& argumentos = {});
     ~ProcessoFilho();
     ProcessoFilho(const ProcessoFilho&) = delete;
     ProcessoFilho& operator=(const ProcessoFilho&) = delete;
