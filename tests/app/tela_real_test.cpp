@@ -176,7 +176,7 @@ TEST_F(TelaReal, TitulosDasJanelasComoOGerenciadorOsLe) {
         tela.X("xdotool windowactivate --sync " + caixa + " key Return");
         const std::optional<int> status = programa->Aguardar(20);
         ASSERT_TRUE(status.has_value()) << programa->Saida();
-        EXPECT_EQ(*status, c.status);
+        EXPECT_EQ(*status, c.status) << programa->Saida();
     }
 
     // Started normally: the panel, titled as the application.
