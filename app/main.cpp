@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
     InstanciaUnica guarda(kTituloAplicacao);
     Aplicacao app(argc, argv, mensagens);
     if (!guarda.Primeira()) {
-        mensagens.Mostrar("Já existe uma sessão do velmora Revorar OZO em execução.", "Aviso do sistema",
-                          Icone::Aviso);
+        mensagens.Mostrar("Já existe uma sessão do velmora Revorar OZO em execução.", "Aviso do sistema", Icone::Aviso);
         return kSaidaSegundaCopia;
     }
 

@@ -11,12 +11,10 @@
 
 namespace revorar::bench {
 
-double Segundos(Relogio::time_point desde) {
-    return std::chrono::duration<double>(Relogio::now() - desde).count();
-}
+double Segundos(Relogio::time_point desde) { return std::chrono::duration<double>(Relogio::now() - desde).count(); }
 
 double CpuSegundos() {
-    struct rusage uso{};
+    struct rusage uso {};
     ::getrusage(RUSAGE_SELF, &uso);
     double s = uso.ru_utime.tv_sec + uso.ru_stime.tv_sec + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
     static const char* const servidor = std::getenv("REVORAR_BENCH_PID_SERVIDOR");
@@ -37,7 +35,7 @@ double CpuSegundos() {
 }
 
 double PicoMiB() {
-    struct rusage uso{};
+    struct rusage uso {};
     ::getrusage(RUSAGE_SELF, &uso);
     return uso.ru_maxrss / 1024.0;
 }

@@ -132,14 +132,15 @@ int main(int argc, char** argv) {
         }
 
         const std::string arquivo = pasta + "/Sistema/Excel/Vendas por Item.xls";
-        struct stat st{};
+        struct stat st {};
         ::stat(arquivo.c_str(), &st);
         const double ma = Mediana(a), mb = Mediana(b);
         std::printf("\nresult: %zu rows x %zu fields; workbook %s, %.1f MiB\n", linhas, campos, arquivo.c_str(),
                     st.st_size / 1048576.0);
-        std::printf("peak RSS: %.1f MiB before the statement, %.1f MiB after its first bare fetch, "
-                    "%.1f MiB after everything; the fetched rows hold %.1f MiB of heap\n",
-                    picoAntes, picoBusca, PicoMiB(), retido);
+        std::printf(
+            "peak RSS: %.1f MiB before the statement, %.1f MiB after its first bare fetch, "
+            "%.1f MiB after everything; the fetched rows hold %.1f MiB of heap\n",
+            picoAntes, picoBusca, PicoMiB(), retido);
         std::printf("median of %d runs: (a) generation %.3f s, (b) bare fetch %.3f s, ratio a/b %.2f (bar: 1.50)\n",
                     execucoes, ma, mb, ma / mb);
         std::printf("in CPU time: (a) %.3f s, (b) %.3f s, ratio a/b %.2f\n", Mediana(cpuA), Mediana(cpuB),

@@ -14,7 +14,10 @@ int main(int argc, char** argv) {
     using revorar::DataHora;
     bool ajustar = false;
     int a = 1;
-    if (a < argc && std::strcmp(argv[a], "--autofit") == 0) { ajustar = true; ++a; }
+    if (a < argc && std::strcmp(argv[a], "--autofit") == 0) {
+        ajustar = true;
+        ++a;
+    }
     if (a >= argc) {
         std::fprintf(stderr, "uso: %s [--autofit] saida.xls\n", argv[0]);
         return 2;

@@ -16,8 +16,8 @@ namespace {
 
 std::string IniErp() {
     const std::string pasta = PastaPrograma();
-    const std::string base = ArquivoExiste(pasta + kSeparador + "velmoraempresa4.exe") ? "velmoraempresa4"
-                                                                                         : "velmoraempresa";
+    const std::string base =
+        ArquivoExiste(pasta + kSeparador + "velmoraempresa4.exe") ? "velmoraempresa4" : "velmoraempresa";
     return pasta + kSeparador + base + ".ini";
 }
 
@@ -117,8 +117,9 @@ void ConectarBanco(const std::string& caminhoBanco, BancoDados& banco, Mensagens
         // Which ini file named this database, so the user knows what to fix.
         const std::string iniServidor = ArquivoIni(IniErp()).Ler("IniServidor", "nomearquivo");
         const std::string origem = ibd.NomeBanco.empty()
-                                       ? iniServidor + " não informa o banco de dados (chaves path e name da seção "
-                                                       "[Database])"
+                                       ? iniServidor +
+                                             " não informa o banco de dados (chaves path e name da seção "
+                                             "[Database])"
                                        : "Banco de dados " + ibd.NomeBanco + ", indicado em " + iniServidor;
         mensagens.Mostrar(std::string("O Sistema não conseguiu conectar com a base de dados.\r") + NomeClasseDe(e) +
                               ": " + e.what() + "\r" + origem,

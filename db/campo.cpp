@@ -129,8 +129,7 @@ DataHora Campo::ComoDataHora() const {
         case TipoCampo::Char:
         case TipoCampo::Varchar:
         case TipoCampo::BlobTexto: return LerDataHora(ComoTexto());
-        default:
-            throw Erro("O campo '" + info_->nome + "' não é uma data e hora");
+        default: throw Erro("O campo '" + info_->nome + "' não é uma data e hora");
     }
 }
 

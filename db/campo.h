@@ -11,31 +11,31 @@
 namespace revorar {
 
 enum class TipoCampo {
-    Char,       // CHAR(n)
-    Varchar,    // VARCHAR(n)
-    Smallint,   // SMALLINT, and NUMERIC/DECIMAL stored in it (see escala)
+    Char,      // CHAR(n)
+    Varchar,   // VARCHAR(n)
+    Smallint,  // SMALLINT, and NUMERIC/DECIMAL stored in it (see escala)
     Integer,
     Bigint,
     Float,
     Double,
-    Data,       // DATE
-    Hora,       // TIME
+    Data,  // DATE
+    Hora,  // TIME
     Timestamp,
     BlobTexto,  // BLOB SUB_TYPE TEXT (read whole at fetch time)
     Blob,       // other blobs, as raw bytes
     Booleano,
-    Nulo,       // a bare NULL in the select list
+    Nulo,  // a bare NULL in the select list
 };
 
 struct InfoCampo {
-    std::string nome;       // output name: the alias when given, case as reported
+    std::string nome;  // output name: the alias when given, case as reported
     TipoCampo tipo = TipoCampo::Nulo;
-    int escala = 0;         // decimal places of a NUMERIC/DECIMAL (0 for plain integers)
+    int escala = 0;                 // decimal places of a NUMERIC/DECIMAL (0 for plain integers)
     unsigned deslocamento = 0;      // where the value lies in a stored row
     unsigned deslocamentoNulo = 0;  // where its NULL flag (one byte) lies in a stored row
-    unsigned tamanho = 0;   // bytes in Firebird's output message
-    unsigned charset = 0;   // Firebird character set id
-    unsigned caracteres = 0;  // declared length in characters (CHAR)
+    unsigned tamanho = 0;           // bytes in Firebird's output message
+    unsigned charset = 0;           // Firebird character set id
+    unsigned caracteres = 0;        // declared length in characters (CHAR)
 };
 
 class Consulta;

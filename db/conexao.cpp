@@ -29,10 +29,14 @@ constexpr Marca kDpbNumeros[] = {
 };
 
 constexpr Marca kTpb[] = {
-    {"read_committed", isc_tpb_read_committed}, {"rec_version", isc_tpb_rec_version},
-    {"no_rec_version", isc_tpb_no_rec_version}, {"nowait", isc_tpb_nowait},
-    {"wait", isc_tpb_wait},                     {"concurrency", isc_tpb_concurrency},
-    {"consistency", isc_tpb_consistency},       {"read", isc_tpb_read},
+    {"read_committed", isc_tpb_read_committed},
+    {"rec_version", isc_tpb_rec_version},
+    {"no_rec_version", isc_tpb_no_rec_version},
+    {"nowait", isc_tpb_nowait},
+    {"wait", isc_tpb_wait},
+    {"concurrency", isc_tpb_concurrency},
+    {"consistency", isc_tpb_consistency},
+    {"read", isc_tpb_read},
     {"write", isc_tpb_write},
 };
 
@@ -126,8 +130,8 @@ void Conexao::Abrir() {
         // with a text that does not say so.
         const auto passados = std::chrono::steady_clock::now() - comeco;
         if (tempoConexao > 0 && passados >= std::chrono::seconds(tempoConexao) - std::chrono::milliseconds(500))
-            throw ErroBanco("O servidor do banco de dados não respondeu em " + std::to_string(tempoConexao) +
-                                " s (" + e.what() + ")",
+            throw ErroBanco("O servidor do banco de dados não respondeu em " + std::to_string(tempoConexao) + " s (" +
+                                e.what() + ")",
                             e.Codigos());
         throw;
     }

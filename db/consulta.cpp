@@ -63,8 +63,16 @@ struct Liberador {
     IResultSet* cursor = nullptr;
     ~Liberador() {
         fb::Status st;
-        if (cursor) try { cursor->close(&st); } catch (const Firebird::FbException&) { cursor->release(); }
-        if (comando) try { comando->free(&st); } catch (const Firebird::FbException&) { comando->release(); }
+        if (cursor) try {
+                cursor->close(&st);
+            } catch (const Firebird::FbException&) {
+                cursor->release();
+            }
+        if (comando) try {
+                comando->free(&st);
+            } catch (const Firebird::FbException&) {
+                comando->release();
+            }
         if (meta) meta->release();
     }
 };
@@ -222,8 +230,7 @@ void Consulta::Executar(const std::string& sql) {
     Firebird::ITransaction* transacao = conexao_.TransacaoPadrao->Ativa();
     fb::Status st;
     fb::Chamar([&] {
-        anexo->execute(&st, transacao, comprimento, sql.data(), SQL_DIALECT_V6, nullptr, nullptr, nullptr,
-                       nullptr);
+        anexo->execute(&st, transacao, comprimento, sql.data(), SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
     });
 }
 

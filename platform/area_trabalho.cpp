@@ -32,11 +32,11 @@ std::string ValorTexto(const std::string& s) {
     std::string r;
     for (const char c : s) {
         switch (c) {
-        case '\\': r += "\\\\"; break;
-        case '\n': r += "\\n"; break;
-        case '\r': r += "\\r"; break;
-        case '\t': r += "\\t"; break;
-        default: r += c;
+            case '\\': r += "\\\\"; break;
+            case '\n': r += "\\n"; break;
+            case '\r': r += "\\r"; break;
+            case '\t': r += "\\t"; break;
+            default: r += c;
         }
     }
     return r;

@@ -49,8 +49,9 @@ std::string LerPrimeiraLinhaSecreta(const std::string& caminho) {
         if (erro == EACCES) throw Erro("sem permissão para ler o arquivo");
         throw Erro(std::string("o arquivo não pôde ser aberto (") + std::strerror(erro) + ")");
     }
-    struct stat st{};
-    if (::fstat(fd.get(), &st) != 0) throw Erro(std::string("o arquivo não pôde ser lido (") + std::strerror(errno) + ")");
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        throw Erro(std::string("o arquivo não pôde ser lido (") + std::strerror(errno) + ")");
     if (!S_ISREG(st.st_mode)) throw Erro("não é um arquivo comum");
     if (st.st_uid != ::geteuid())
         throw Erro("o arquivo não pertence ao usuário que executa o monitor (dono: uid " + std::to_string(st.st_uid) +

@@ -7,7 +7,6 @@
 #include <openssl/cms.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-
 #include <unistd.h>
 
 #include <memory>
@@ -18,13 +17,15 @@ namespace {
 template <auto Liberar>
 struct Liberador {
     template <typename T>
-    void operator()(T* p) const { Liberar(p); }
+    void operator()(T* p) const {
+        Liberar(p);
+    }
 };
 using Bio = std::unique_ptr<BIO, Liberador<BIO_free>>;
 using Cms = std::unique_ptr<CMS_ContentInfo, Liberador<CMS_ContentInfo_free>>;
 using Loja = std::unique_ptr<X509_STORE, Liberador<X509_STORE_free>>;
 
-void PilhaSigners(STACK_OF(X509)* s) { sk_X509_free(s); }
+void PilhaSigners(STACK_OF(X509) * s) { sk_X509_free(s); }
 using Signatarios = std::unique_ptr<STACK_OF(X509), Liberador<PilhaSigners>>;
 
 bool Falha(std::string* motivo, std::string texto) {
@@ -68,9 +69,8 @@ bool ServeParaCodigo(X509* cert) {
 
 }  // namespace
 
-bool VerificarAssinatura(int descritor, const std::string& assinatura,
-                         const std::string& arquivoConfianca, const std::string& signatario,
-                         std::string* motivo) {
+bool VerificarAssinatura(int descritor, const std::string& assinatura, const std::string& arquivoConfianca,
+                         const std::string& signatario, std::string* motivo) {
     ERR_clear_error();
     if (signatario.empty()) return Falha(motivo, "nenhum signatário esperado foi configurado");
 

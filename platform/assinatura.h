@@ -13,8 +13,7 @@ namespace revorar {
 // `signatario` is the expected common name; an empty one accepts nothing.
 // A signer certificate that states its uses must include code signing.
 // False, with the reason in `motivo`, on anything short of a full match.
-bool VerificarAssinatura(int descritor, const std::string& assinatura,
-                         const std::string& arquivoConfianca, const std::string& signatario,
-                         std::string* motivo = nullptr);
+bool VerificarAssinatura(int descritor, const std::string& assinatura, const std::string& arquivoConfianca,
+                         const std::string& signatario, std::string* motivo = nullptr);
 
 }  // namespace revorar

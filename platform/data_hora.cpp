@@ -19,10 +19,9 @@ year_month_day Civil(int64_t dias) { return year_month_day{kDiaZero + days{dias}
 
 DataHora DataHora::De(int ano, int mes, int dia, int hora, int minuto, int segundo, int milissegundo) {
     const year_month_day ymd{year{ano}, month{static_cast<unsigned>(mes)}, day{static_cast<unsigned>(dia)}};
-    if (mes < 1 || dia < 1 || !ymd.ok())
-        throw std::invalid_argument("Data inválida");
-    if (hora < 0 || hora > 23 || minuto < 0 || minuto > 59 || segundo < 0 || segundo > 59 ||
-        milissegundo < 0 || milissegundo > 999)
+    if (mes < 1 || dia < 1 || !ymd.ok()) throw std::invalid_argument("Data inválida");
+    if (hora < 0 || hora > 23 || minuto < 0 || minuto > 59 || segundo < 0 || segundo > 59 || milissegundo < 0 ||
+        milissegundo > 999)
         throw std::invalid_argument("Hora inválida");
     const int64_t d = (sys_days{ymd} - kDiaZero).count();
     const int64_t t = ((hora * 60 + minuto) * 60 + segundo) * kTicksPorSegundo + milissegundo * 10;
@@ -48,17 +47,37 @@ std::string DataHora::Formatar(std::string_view m) const {
     const year_month_day ymd = Civil(Dias());
     std::string r;
     char buf[16];
-    auto num = [&](int v, const char* f) { std::snprintf(buf, sizeof buf, f, v); r += buf; };
+    auto num = [&](int v, const char* f) {
+        std::snprintf(buf, sizeof buf, f, v);
+        r += buf;
+    };
     for (size_t i = 0; i < m.size();) {
         const std::string_view rest = m.substr(i);
-        if (rest.starts_with("yyyy")) { num(static_cast<int>(ymd.year()), "%04d"); i += 4; }
-        else if (rest.starts_with("zzz")) { num(Milissegundo(), "%03d"); i += 3; }
-        else if (rest.starts_with("dd")) { num(static_cast<int>(static_cast<unsigned>(ymd.day())), "%02d"); i += 2; }
-        else if (rest.starts_with("mm")) { num(static_cast<int>(static_cast<unsigned>(ymd.month())), "%02d"); i += 2; }
-        else if (rest.starts_with("hh")) { num(Hora(), "%02d"); i += 2; }
-        else if (rest.starts_with("nn")) { num(Minuto(), "%02d"); i += 2; }
-        else if (rest.starts_with("ss")) { num(Segundo(), "%02d"); i += 2; }
-        else { r += m[i]; ++i; }
+        if (rest.starts_with("yyyy")) {
+            num(static_cast<int>(ymd.year()), "%04d");
+            i += 4;
+        } else if (rest.starts_with("zzz")) {
+            num(Milissegundo(), "%03d");
+            i += 3;
+        } else if (rest.starts_with("dd")) {
+            num(static_cast<int>(static_cast<unsigned>(ymd.day())), "%02d");
+            i += 2;
+        } else if (rest.starts_with("mm")) {
+            num(static_cast<int>(static_cast<unsigned>(ymd.month())), "%02d");
+            i += 2;
+        } else if (rest.starts_with("hh")) {
+            num(Hora(), "%02d");
+            i += 2;
+        } else if (rest.starts_with("nn")) {
+            num(Minuto(), "%02d");
+            i += 2;
+        } else if (rest.starts_with("ss")) {
+            num(Segundo(), "%02d");
+            i += 2;
+        } else {
+            r += m[i];
+            ++i;
+        }
     }
     return r;
 }

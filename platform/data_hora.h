@@ -15,14 +15,17 @@ public:
     static constexpr int64_t kTicksPorDia = 86400 * kTicksPorSegundo;
 
     constexpr DataHora() = default;
-    static constexpr DataHora DeTicks(int64_t ticks) { DataHora d; d.ticks_ = ticks; return d; }
+    static constexpr DataHora DeTicks(int64_t ticks) {
+        DataHora d;
+        d.ticks_ = ticks;
+        return d;
+    }
     // Throws std::invalid_argument for a date or time that does not exist.
-    static DataHora De(int ano, int mes, int dia, int hora = 0, int minuto = 0, int segundo = 0,
-                       int milissegundo = 0);
+    static DataHora De(int ano, int mes, int dia, int hora = 0, int minuto = 0, int segundo = 0, int milissegundo = 0);
 
     int64_t Ticks() const { return ticks_; }
-    int64_t Dias() const;          // whole days since 30 Dec 1899 (floor)
-    int64_t TicksDoDia() const;    // 0 .. kTicksPorDia-1
+    int64_t Dias() const;        // whole days since 30 Dec 1899 (floor)
+    int64_t TicksDoDia() const;  // 0 .. kTicksPorDia-1
     DataHora Data() const { return DeTicks(Dias() * kTicksPorDia); }
     DataHora MaisDias(int64_t dias) const { return DeTicks(ticks_ + dias * kTicksPorDia); }
     bool EhZero() const { return ticks_ == 0; }

@@ -69,7 +69,7 @@ DataHora LerDataHoraLocal(const std::string& texto, const std::string& localidad
 }
 
 DataHora CarimboArquivo(const std::string& caminho) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(caminho.c_str(), &st) != 0)
         throw Erro("Não foi possível ler a data do arquivo " + caminho + ": " + std::strerror(errno));
     const time_t segundos = st.st_mtim.tv_sec - (st.st_mtim.tv_sec % 2 + 2) % 2;

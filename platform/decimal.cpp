@@ -93,8 +93,8 @@ Decimal operator-(const Decimal& a, const Decimal& b) {
     for (int k = b.casas; k < c; ++k) y *= 10;
     const __int128 r = x - y;
     if (r < INT64_MIN || r > INT64_MAX) {
-        const unsigned __int128 magnitude = r < 0 ? 0 - static_cast<unsigned __int128>(r)
-                                                  : static_cast<unsigned __int128>(r);
+        const unsigned __int128 magnitude =
+            r < 0 ? 0 - static_cast<unsigned __int128>(r) : static_cast<unsigned __int128>(r);
         NaoCabe(Texto(magnitude, r < 0, c, ','), c);
     }
     return {static_cast<int64_t>(r), c};

@@ -40,12 +40,12 @@ std::string NomeDe(const std::string& caminho) {
 }
 
 bool ArquivoExiste(const std::string& caminho) {
-    struct stat st{};
+    struct stat st {};
     return !caminho.empty() && ::stat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool PastaExiste(const std::string& caminho) {
-    struct stat st{};
+    struct stat st {};
     return !caminho.empty() && ::stat(caminho.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

@@ -155,8 +155,7 @@ std::string CaminhoArquivoRegistro() {
             struct passwd pw {};
             struct passwd* achado = nullptr;
             char buffer[4096];
-            if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &achado) == 0 && achado && pw.pw_dir)
-                home = pw.pw_dir;
+            if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &achado) == 0 && achado && pw.pw_dir) home = pw.pw_dir;
         }
         if (home.empty()) return {};
         base = home + "/.local/state";

@@ -9,8 +9,8 @@ namespace revorar {
 class Relogio {
 public:
     virtual ~Relogio() = default;
-    virtual DataHora Agora() const = 0;          // workstation's local date and time
-    virtual void Aguardar(int milissegundos) = 0; // blocks without processing events
+    virtual DataHora Agora() const = 0;            // workstation's local date and time
+    virtual void Aguardar(int milissegundos) = 0;  // blocks without processing events
 };
 
 // The real clock: local time of this machine. Its waits end early when the

@@ -18,7 +18,7 @@ std::string Aparar(std::string_view s);
 // Only blanks (U+0020) at both ends.
 std::string AparaBrancos(std::string_view s);
 
-std::string Maiusculas(std::string_view s);  // ASCII letters only
+std::string Maiusculas(std::string_view s);                   // ASCII letters only
 bool IguaisSemCaixa(std::string_view a, std::string_view b);  // ASCII case-insensitive
 
 std::string Substituir(std::string_view s, std::string_view de, std::string_view para);

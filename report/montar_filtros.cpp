@@ -12,10 +12,10 @@ namespace {
 
 // How the parameter rows of one filter item accumulate.
 enum class Regra {
-    Lista,            // id_opcao_filtro joins a value list: "3,7"
-    Categoria,        // the category's flag column = 'S'; joined by " and " when st_exigir_categoria is "S", else " or "
-    TipoOperacao,     // the operation type's flag column = 'S'; joined by " or "
-    AtivoInativo,     // column = 'S' when id_opcao_filtro is 1, 'N' otherwise; joined by " or "
+    Lista,         // id_opcao_filtro joins a value list: "3,7"
+    Categoria,     // the category's flag column = 'S'; joined by " and " when st_exigir_categoria is "S", else " or "
+    TipoOperacao,  // the operation type's flag column = 'S'; joined by " or "
+    AtivoInativo,  // column = 'S' when id_opcao_filtro is 1, 'N' otherwise; joined by " or "
     DisponivelVenda,  // column = 'S' when st_disponivel_venda is "S", 'N' otherwise; joined by " or "
     Periodo,          // 'dt_inicial' and 'dt_Final'; the last row read counts
     EstadoIgual,      // column = 'UF'; joined by " or "
@@ -40,7 +40,8 @@ struct SecaoFiltro {
 
 const std::vector<SecaoFiltro> kSecoes = {
     {1,
-     " select frf.id_relatorio_filtro, frf.no_item_combo from fix_relatorio_filtro frf where frf.id_relatorio_tabela = 2",
+     " select frf.id_relatorio_filtro, frf.no_item_combo from fix_relatorio_filtro frf where frf.id_relatorio_tabela = "
+     "2",
      {
          {0, Regra::Lista, nullptr, " and pro.id_fabrica in({})", nullptr},
          {1, Regra::Lista, nullptr, " and pro.id_tp_produto in({})", nullptr},
@@ -53,7 +54,8 @@ const std::vector<SecaoFiltro> kSecoes = {
      6,
      {0, 1, 2, 3, 4, 5}},
     {3,
-     " select frf.id_relatorio_filtro, frf.no_item_combo from fix_relatorio_filtro frf where frf.id_relatorio_tabela = 1",
+     " select frf.id_relatorio_filtro, frf.no_item_combo from fix_relatorio_filtro frf where frf.id_relatorio_tabela = "
+     "1",
      {
          {0, Regra::Categoria, "cp_cli", " and ({})", nullptr},
          {1, Regra::Lista, nullptr, " and cp_cli.id_potencial in({})", nullptr},
@@ -69,7 +71,8 @@ const std::vector<SecaoFiltro> kSecoes = {
      9,
      {0, 1, 2, 3, 4, 5, 6, 7, 8}},
     {4,
-     " select frf.id_relatorio_filtro, frf.no_item_combo from fix_relatorio_filtro frf where frf.id_relatorio_tabela = 3",
+     " select frf.id_relatorio_filtro, frf.no_item_combo from fix_relatorio_filtro frf where frf.id_relatorio_tabela = "
+     "3",
      {
          {0, Regra::EstadoLista, nullptr, " and ( tc_ven.sg_estado in( {}) ) ", nullptr},
          {1, Regra::Lista, nullptr, " and ( tc_ven.id_cidade in ({}) ) ", nullptr},
@@ -83,7 +86,8 @@ const std::vector<SecaoFiltro> kSecoes = {
      4,
      {3, 2, 0, 1}},
     {5,
-     " select frf.id_relatorio_filtro, frf.no_item_combo from fix_relatorio_filtro frf where frf.id_relatorio_tabela = 4",
+     " select frf.id_relatorio_filtro, frf.no_item_combo from fix_relatorio_filtro frf where frf.id_relatorio_tabela = "
+     "4",
      {
          {0, Regra::Lista, nullptr, " and tco.id_classe_operacao in({})", nullptr},
          {1, Regra::TipoOperacao, "tno", " and ({})", nullptr},
@@ -98,7 +102,7 @@ struct Catalogo {
     const char* consulta;  // followed by the identifier
     const char* campo;
     const char* tabela;
-    const char* oQue;          // "Categoria 7 ..."
+    const char* oQue;           // "Categoria 7 ..."
     const char* naoEncontrado;  // "... não encontrada em ..."
 };
 const Catalogo kCategoria = {" Select NM_CATEGORIA from fix_relatorio_categoria where id_relatorio_categoria = ",
@@ -134,10 +138,8 @@ std::string NomeDeColuna(Consulta& busca, const Catalogo& catalogo, int64_t id) 
 // Appends to a list: the first value as it is, each further one as "," +
 // value with the piece's blanks trimmed.
 void Juntar(std::string& lista, const std::string& valor) {
-    if (lista.empty())
-        lista = valor;
-    else
-        lista += Aparar("," + valor);
+    if (lista.empty()) lista = valor;
+    else lista += Aparar("," + valor);
 }
 
 // Appends a condition to a chain joined by `juncao`.
@@ -145,9 +147,7 @@ void Encadear(std::string& cadeia, const std::string& condicao, const char* junc
     cadeia = cadeia.empty() ? condicao : cadeia + juncao + condicao;
 }
 
-std::string Preencher(std::string_view modelo, const std::string& texto) {
-    return Substituir(modelo, "{}", texto);
-}
+std::string Preencher(std::string_view modelo, const std::string& texto) { return Substituir(modelo, "{}", texto); }
 
 struct Contexto {
     Consulta& busca;
@@ -158,13 +158,9 @@ void Aplicar(const ItemFiltro& item, const Consulta& parametros, size_t linha, A
     const Campo opcao = parametros.Valor(linha, "id_opcao_filtro");
     const std::string coluna = item.coluna ? item.coluna : "";
     switch (item.regra) {
-        case Regra::Lista:
-            Juntar(acc.texto, std::to_string(opcao.ComoInteiro()));
-            break;
+        case Regra::Lista: Juntar(acc.texto, std::to_string(opcao.ComoInteiro())); break;
         case Regra::Categoria:
-        case Regra::TipoOperacao:
-            acc.catalogo.push_back(opcao.ComoInteiro());
-            break;
+        case Regra::TipoOperacao: acc.catalogo.push_back(opcao.ComoInteiro()); break;
         case Regra::AtivoInativo:
         case Regra::DisponivelVenda: {
             const bool sim = item.regra == Regra::AtivoInativo
@@ -173,10 +169,8 @@ void Aplicar(const ItemFiltro& item, const Consulta& parametros, size_t linha, A
             const std::string condicao = coluna + " = " + (sim ? "'S'" : "'N'");
             // The first condition keeps a leading blank: " and " + it gives
             // the two blanks the ERP has always written.
-            if (acc.texto.empty())
-                acc.texto = " " + condicao;
-            else
-                acc.texto += " or " + condicao;
+            if (acc.texto.empty()) acc.texto = " " + condicao;
+            else acc.texto += " or " + condicao;
             break;
         }
         case Regra::Periodo:
@@ -186,9 +180,7 @@ void Aplicar(const ItemFiltro& item, const Consulta& parametros, size_t linha, A
         case Regra::EstadoIgual:
             Encadear(acc.texto, coluna + " = " + LiteralSql(parametros.Valor(linha, "sg_estado").ComoTexto()), " or ");
             break;
-        case Regra::EstadoLista:
-            Juntar(acc.texto, LiteralSql(parametros.Valor(linha, "sg_estado").ComoTexto()));
-            break;
+        case Regra::EstadoLista: Juntar(acc.texto, LiteralSql(parametros.Valor(linha, "sg_estado").ComoTexto())); break;
     }
     ++acc.linhas;
 }
@@ -199,8 +191,8 @@ void NomearCatalogo(const ItemFiltro& item, Acumulado& acc, Contexto& ctx) {
     const bool categoria = item.regra == Regra::Categoria;
     for (const int64_t id : acc.catalogo)
         Encadear(acc.texto,
-                 std::string(item.coluna) + "." +
-                     NomeDeColuna(ctx.busca, categoria ? kCategoria : kTipoOperacao, id) + " = 'S'",
+                 std::string(item.coluna) + "." + NomeDeColuna(ctx.busca, categoria ? kCategoria : kTipoOperacao, id) +
+                     " = 'S'",
                  categoria && ctx.exigirCategorias ? " and " : " or ");
     acc.catalogo.clear();
 }
@@ -210,8 +202,8 @@ void NomearCatalogo(const ItemFiltro& item, Acumulado& acc, Contexto& ctx) {
 bool EhIdentificadorSimples(std::string_view nome) {
     if (nome.empty() || nome.size() > 63) return false;
     for (char c : nome) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '$';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
         if (!ok) return false;
     }
     return true;

@@ -20,8 +20,8 @@ struct LinhaJuncao {
     const char* codigos;  // code condition of the column count
     const char* itens;    // item condition of the filter count; nullptr: no filter count
     Principal principal;
-    const char* emVez;    // EmVez only: the join written in place of the principal
-    const char* texto;    // appended when the row fires, after the principal
+    const char* emVez;  // EmVez only: the join written in place of the principal
+    const char* texto;  // appended when the row fires, after the principal
 };
 
 // The item conditions read a filter without an item number as item 0, as the
@@ -36,7 +36,8 @@ struct SecaoJuncao {
 };
 
 const std::vector<SecaoJuncao> kSecoes = {
-    {1, " and frf.id_relatorio_tabela = 2 ",
+    {1,
+     " and frf.id_relatorio_tabela = 2 ",
      " inner join cad_produto pro on (mci.id_produto = pro.id_produto)",
      {
          {" and trc.id_relatorio_campo in (26,27,28,29,58)", " and coalesce(frf.no_item_combo, 0) in (0,1,2,3,4,5,6)",
@@ -52,7 +53,8 @@ const std::vector<SecaoJuncao> kSecoes = {
          {" and trc.id_relatorio_campo in (34)", nullptr, Principal::SeFaltar, nullptr,
           " left join tab_centro_custo tcc on (pro.id_centro_custo = tcc.id_centro_custo)"},
      }},
-    {3, " and frf.id_relatorio_tabela = 1 ",
+    {3,
+     " and frf.id_relatorio_tabela = 1 ",
      " inner join cad_pessoa cp_cli on (cp_cli.id_pessoa = mc.id_destinatario_remetente)",
      {
          {" and trc.id_relatorio_campo in (1,2,3,4,59,60,61,62,63,64,65)",
@@ -83,7 +85,8 @@ const std::vector<SecaoJuncao> kSecoes = {
           " left join cad_contato_pessoa ccp_cli_cc on (ccp_cli_cc.id_pessoa = mc.id_destinatario_remetente"
           " and ccp_cli_cc.st_contato_comercial = 'S')"},
      }},
-    {4, " and frf.id_relatorio_tabela = 3 ",
+    {4,
+     " and frf.id_relatorio_tabela = 3 ",
      " left join cad_pessoa cp_ven on (cp_ven.id_pessoa = mc.id_vendedor)",
      {
          {" and trc.id_relatorio_campo in (10,11)", " and coalesce(frf.no_item_combo, 0) in (3,4)", Principal::Sim,
@@ -93,19 +96,18 @@ const std::vector<SecaoJuncao> kSecoes = {
           " left join cad_end_pessoa cep_ven on (cep_ven.id_pessoa = mc.id_vendedor and cep_ven.st_fatura = 'S')"
           " left join tab_cidade tc_ven on (cep_ven.id_cidade = tc_ven.id_cidade)"},
          {" and trc.id_relatorio_campo in (14,15)", " and coalesce(frf.no_item_combo, 0) = 2", Principal::SeFaltar,
-          nullptr,
-          " left join cad_pessoa cp_sup on (cp_sup.id_pessoa = cp_ven.id_representante)"},
+          nullptr, " left join cad_pessoa cp_sup on (cp_sup.id_pessoa = cp_ven.id_representante)"},
          {" and trc.id_relatorio_campo in (79)", nullptr, Principal::Nunca, nullptr,
           " left join cad_pessoa vend2 on (mc.id_vendedor2 = vend2.id_pessoa)"},
      }},
-    {5, " and frf.id_relatorio_tabela = 4 ",
+    {5,
+     " and frf.id_relatorio_tabela = 4 ",
      " inner join tab_nat_operacao tno on (tno.id_nat_operacao = mc.id_nat_operacao)",
      {
          {" and trc.id_relatorio_campo in (16,17,18,41,42,63)", " and coalesce(frf.no_item_combo, 0) in (1,2)",
           Principal::Sim, nullptr, ""},
          {" and trc.id_relatorio_campo in (19)", " and coalesce(frf.no_item_combo, 0) = 0", Principal::SeFaltar,
-          nullptr,
-          " left join tab_classe_operacao tco on (tco.id_classe_operacao = tno.id_classe_operacao)"},
+          nullptr, " left join tab_classe_operacao tco on (tco.id_classe_operacao = tno.id_classe_operacao)"},
      }},
 };
 
@@ -183,8 +185,7 @@ std::string MontarJuncoes(int secao, int idRelatorio, Conexao& conexao) {
                 if (!principalPosto) texto += linha.emVez;
                 principalPosto = true;
                 break;
-            case Principal::Nunca:
-                break;
+            case Principal::Nunca: break;
         }
         texto += linha.texto;
     }

@@ -18,11 +18,11 @@ const char* const kSqlProdutos =
 
 const char* const kFormatoPreco = "R$ #.##0,00;\\(R$ #.##0,00\\)";
 
-const char* const kTitulos[] = {"Código", "Produto", "Fabricante", "Tipo", "Grupo", "Aplicação",
-                                "Varejo", "Atacado", "Mínimo", "Estoque Disp.", "Entrada Pend."};
+const char* const kTitulos[] = {"Código", "Produto", "Fabricante", "Tipo",          "Grupo",        "Aplicação",
+                                "Varejo", "Atacado", "Mínimo",     "Estoque Disp.", "Entrada Pend."};
 
-const char* const kCamposTexto[] = {"cd_produto", "nm_produto", "NM_FABRICANTE", "nm_tp_produto", "nm_gr_produto",
-                                    "nm_atividade"};
+const char* const kCamposTexto[] = {"cd_produto",    "nm_produto",    "NM_FABRICANTE",
+                                    "nm_tp_produto", "nm_gr_produto", "nm_atividade"};
 const char* const kCamposPreco[] = {"vl_venda", "vl_atacado", "vl_minimo"};
 
 size_t Indice(const Consulta& q, const char* campo) {

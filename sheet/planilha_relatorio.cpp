@@ -78,9 +78,11 @@ void GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& co
     d.sqlPrincipal = sql;
     d.escrever = [&](xls::PastaTrabalho& p, const Consulta& q, const Mascaras& mascaras) {
         Consulta colunas(conexao);
-        colunas.Abrir(" select trc.id_relatorio_campo, trc.no_coluna, frc.ds_legenda_coluna from tab_relatorio_coluna "
-                      "trc left join fix_relatorio_campo frc on (trc.id_relatorio_campo = frc.id_relatorio_campo) "
-                      "where trc.id_relatorio = " + id + " order by trc.no_coluna");
+        colunas.Abrir(
+            " select trc.id_relatorio_campo, trc.no_coluna, frc.ds_legenda_coluna from tab_relatorio_coluna "
+            "trc left join fix_relatorio_campo frc on (trc.id_relatorio_campo = frc.id_relatorio_campo) "
+            "where trc.id_relatorio = " +
+            id + " order by trc.no_coluna");
         for (size_t k = 0; k < colunas.Linhas(); ++k) {
             const int coluna = static_cast<int>(k) + 1;
             p.Texto(1, coluna, colunas.Valor(k, "ds_legenda_coluna").ComoTexto());

@@ -78,7 +78,7 @@ bool CopiarConteudo(int de, int para) {
 // would keep.
 bool CopiarSemSubstituir(const std::string& origem, const std::string& alvo) {
     Descritor in(::open(origem.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st{};
+    struct stat st {};
     if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     std::string temp = EmPasta(PastaDe(alvo), ".~" + NomeDe(alvo) + ".XXXXXX");
     Descritor out(::mkostemp(temp.data(), O_CLOEXEC));
@@ -90,7 +90,7 @@ bool CopiarSemSubstituir(const std::string& origem, const std::string& alvo) {
     if (ok) {
         if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, alvo.c_str(), RENAME_NOREPLACE) == 0) return true;
         // File systems without the no-replace rename (some network shares).
-        struct stat existente{};
+        struct stat existente {};
         if ((errno == EINVAL || errno == ENOSYS) && ::lstat(alvo.c_str(), &existente) != 0 &&
             ::rename(temp.c_str(), alvo.c_str()) == 0)
             return true;
@@ -149,7 +149,7 @@ void CopiarExecutaveisPastaMestre() {
         const std::string nome = e->d_name;
         if (!EhExe(nome)) continue;
         const std::string alvo = EmPasta(destino, nome);
-        struct stat existente{};
+        struct stat existente {};
         if (::lstat(alvo.c_str(), &existente) == 0) continue;
         CopiarSemSubstituir(EmPasta(mestre, nome), alvo);
     }

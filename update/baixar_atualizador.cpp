@@ -56,7 +56,8 @@ public:
             return true;
         }
         nomeado_ = true;
-        struct stat nosso{}, colocado{};
+        struct stat nosso {
+        }, colocado{};
         if (::fstat(fd_, &nosso) == 0 && ::lstat(alvo.c_str(), &colocado) == 0 && nosso.st_dev == colocado.st_dev &&
             nosso.st_ino == colocado.st_ino)
             return true;
@@ -102,7 +103,8 @@ bool BaixarAtualizador(const std::string& pastaUpdate, const std::string& atuali
     if (!baixado.Criado() || !BaixarArquivo(endereco, baixado.Descritor())) return false;
 
     std::string motivo;
-    const std::optional<std::string> assinatura = BaixarParaMemoria(endereco + ".p7s", kTamanhoMaximoAssinatura, &motivo);
+    const std::optional<std::string> assinatura =
+        BaixarParaMemoria(endereco + ".p7s", kTamanhoMaximoAssinatura, &motivo);
     if (!assinatura) {
         Registrar("Atualizador recusado: a assinatura não pôde ser baixada: " + motivo);
         return false;

@@ -19,7 +19,8 @@ void AjustarCamposVersao(Conexao& conexao) {
     q.Executar("alter table tab_parametro add VERSAO_ERP varchar(30)");
     q.CommitRetaining();
     q.Fechar();
-    q.Executar(" update tab_parametro a set a.script_rodado = (select max(a.no_log_atualizacao) from mov_log_atualizacao a)");
+    q.Executar(
+        " update tab_parametro a set a.script_rodado = (select max(a.no_log_atualizacao) from mov_log_atualizacao a)");
     q.CommitRetaining();
     q.Fechar();
     q.Executar(" update tab_parametro a set a.VERSAO_ERP = " + LiteralSql("Versao Inicial"));

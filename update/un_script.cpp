@@ -74,17 +74,18 @@ void AtualizarAplicativo(Conexao& conexao, Mensagens& mensagens) {
     if (DataArquivo(CaminhoPrograma()) == DataArquivo(copia)) return;
 
     if (!ArquivoExiste(atualizador)) {
-        mensagens.Mostrar("Falha na atualização do aplicativo. Não foi encontrado o arquivo velmoraAtualizador.exe "
-                          "na pasta " + a.PastaUpdate + ".\rO Sistema será finalizado.",
-                          kTituloAviso, Icone::Aviso);
+        mensagens.Mostrar(
+            "Falha na atualização do aplicativo. Não foi encontrado o arquivo velmoraAtualizador.exe "
+            "na pasta " +
+                a.PastaUpdate + ".\rO Sistema será finalizado.",
+            kTituloAviso, Icone::Aviso);
         throw FimDoPrograma{};
     }
     mensagens.Mostrar(kMsgAtualizacao, kTituloAviso, Icone::Aviso);
     const std::string parametros = ParametrosAtualizador(a);
     if (IniciarDestacado(atualizador, SepararEmBrancos(parametros)))
         Registrar("Atualizador iniciado: " + atualizador + " " + parametros);
-    else
-        Registrar("O atualizador não pôde ser iniciado: " + atualizador);
+    else Registrar("O atualizador não pôde ser iniciado: " + atualizador);
     throw FimDoPrograma{};
 }
 

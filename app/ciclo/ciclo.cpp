@@ -163,8 +163,7 @@ void CicloPublicacao::Passo() {
             continue;
         }
         bool faltaFtp = false;
-        for (const char* coluna :
-             {"DS_PASTA_FTP", "DS_SERVIDOR_FTP", "DS_USUARIO_FTP", "DS_SENHA_FTP", "NO_PORTA_FTP"})
+        for (const char* coluna : {"DS_PASTA_FTP", "DS_SERVIDOR_FTP", "DS_USUARIO_FTP", "DS_SENHA_FTP", "NO_PORTA_FTP"})
             if (Vazio(q.Valor(i, coluna))) {
                 faltaFtp = true;
                 break;

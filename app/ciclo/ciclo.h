@@ -39,8 +39,8 @@ class CicloPublicacao {
 public:
     // A stop asked on `parada` ends a pass at its next wait or message point
     // (Interrompido) and cuts a transfer short; the report stays due.
-    CicloPublicacao(Conexao& conexao, Painel& painel, Relogio& relogio, Geradores& geradores,
-                    Mensagens& mensagens, Cancelamento* parada = nullptr);
+    CicloPublicacao(Conexao& conexao, Painel& painel, Relogio& relogio, Geradores& geradores, Mensagens& mensagens,
+                    Cancelamento* parada = nullptr);
 
     // Timer1's tick: a pass, or nothing when a pass is running.
     void Timer1Timer();

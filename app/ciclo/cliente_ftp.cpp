@@ -3,8 +3,8 @@
 #include <curl/curl.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -112,8 +112,7 @@ void ClienteFtp::Conectar(const std::string& pasta) {
         throw ErroFtp("O servidor FTP '" + Host +
                       "' pede um protocolo que o monitor não conhece. A planilha não foi enviada.");
     endereco_ = *endereco;
-    if (Porta < 1 || Porta > 65535)
-        throw ErroFtp("Porta FTP inválida: " + std::to_string(Porta));
+    if (Porta < 1 || Porta > 65535) throw ErroFtp("Porta FTP inválida: " + std::to_string(Porta));
     IniciarCurl();
     // The host goes through curl's own URL parts, which refuse anything
     // that is not a host name ('@', '/', ':', blanks...).
@@ -263,8 +262,9 @@ void ClienteFtp::Falhar(int codigo, OperacaoFtp operacao, const std::string& nom
     // 7.88 leaves a harmless "inet_ntop() failed" there when it accepts the
     // data connection; that text says nothing about the failure.
     const bool textoValido = erro_[0] && !std::strstr(erro_, "inet_ntop() failed");
-    std::string detalhe = "curl " + std::to_string(codigo) + ": " +
-                          (textoValido ? std::string(erro_) : std::string(curl_easy_strerror(static_cast<CURLcode>(codigo))));
+    std::string detalhe =
+        "curl " + std::to_string(codigo) + ": " +
+        (textoValido ? std::string(erro_) : std::string(curl_easy_strerror(static_cast<CURLcode>(codigo))));
     // The server's own words, when its last reply was a refusal.
     const std::string ultima = UltimaResposta(respostas_);
     if (!ultima.empty() && (ultima[0] == '4' || ultima[0] == '5')) detalhe += "; servidor: " + ultima;
@@ -317,9 +317,9 @@ void ClienteFtp::Armazenar(const std::string& arquivoLocal, const std::string& n
         }
         const std::string ultima = UltimaResposta(respostas_);
         const bool recusa = !ultima.empty() && (ultima[0] == '4' || ultima[0] == '5');
-        alterado_ = enviados > 0 || preliminar || (!recusa && r != CURLE_COULDNT_CONNECT &&
-                                                   r != CURLE_LOGIN_DENIED && r != CURLE_PEER_FAILED_VERIFICATION &&
-                                                   r != CURLE_COULDNT_RESOLVE_HOST);
+        alterado_ = enviados > 0 || preliminar ||
+                    (!recusa && r != CURLE_COULDNT_CONNECT && r != CURLE_LOGIN_DENIED &&
+                     r != CURLE_PEER_FAILED_VERIFICATION && r != CURLE_COULDNT_RESOLVE_HOST);
     }
     Falhar(r, OperacaoFtp::Envio, nomeRemoto);
 }

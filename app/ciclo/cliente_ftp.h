@@ -123,10 +123,10 @@ private:
     std::string respostas_;  // replies of the current request, one per line
     char erro_[256] = {};
     ChaveDoServidor chave_;
-    bool binario_ = false;   // TYPE I is in force on the control connection
+    bool binario_ = false;  // TYPE I is in force on the control connection
     bool alterado_ = false;
     bool interrompido_ = false;
-    bool parado_ = false;    // no progress for respostaS (SFTP)
+    bool parado_ = false;  // no progress for respostaS (SFTP)
     curl_off_t ultimoProgresso_ = -1;
     std::chrono::steady_clock::time_point desdeProgresso_;
 };

@@ -68,11 +68,11 @@ ResultadoEnvio EnviarArquivo(ClienteFtp& ftp, const std::string& relatorio, cons
             ftp.Apagar(remoto);
         } catch (const ErroFtp& e) {
             ftp.Desconectar();
-            const std::string situacao =
-                resultado.tamanhoRemoto < 0
-                    ? "o servidor não informou o tamanho do arquivo, que ficou lá."
-                    : "o arquivo no servidor ficou com " + std::to_string(resultado.tamanhoRemoto) +
-                          " bytes em vez de " + std::to_string(tamanhoLocal) + ".";
+            const std::string situacao = resultado.tamanhoRemoto < 0
+                                             ? "o servidor não informou o tamanho do arquivo, que ficou lá."
+                                             : "o arquivo no servidor ficou com " +
+                                                   std::to_string(resultado.tamanhoRemoto) + " bytes em vez de " +
+                                                   std::to_string(tamanhoLocal) + ".";
             throw ErroFtp(std::string(e.what()) + " A planilha não foi enviada; " + situacao, e.Detalhe(),
                           e.Interrompido());
         }

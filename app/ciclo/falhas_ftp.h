@@ -11,8 +11,8 @@ enum class OperacaoFtp { Conexao, Envio, Tamanho, Exclusao };
 struct ContextoFalha {
     std::string servidor;  // "servidor FTP 127.0.0.1:21"
     std::string pasta;
-    std::string nome;      // the remote file
-    bool conectou = false; // the TCP connection was made
+    std::string nome;       // the remote file
+    bool conectou = false;  // the TCP connection was made
 };
 
 // `codigo` is curl's CURLcode.

@@ -7,8 +7,7 @@ namespace revorar {
 
 class GeradoresPlanilhas : public Geradores {
 public:
-    void GerarRelatorioVendas(int idRelatorio, int idEmpresa, DataHora inicio, DataHora fim,
-                              Conexao& conexao) override;
+    void GerarRelatorioVendas(int idRelatorio, int idEmpresa, DataHora inicio, DataHora fim, Conexao& conexao) override;
     void GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao& conexao) override;
 };
 

@@ -9,10 +9,10 @@ namespace revorar {
 class Conexao;
 
 struct LinhaGrade {
-    int id = 0;             // ID_RELATORIO (the hidden column)
-    std::string nome;       // NM_RELATORIO as stored
-    std::string ultima;     // DH_ULTIMA_PUBLIC as shown ("" for NULL)
-    std::string proxima;    // DH_PROXIMA_PUBLIC as shown ("" for NULL)
+    int id = 0;           // ID_RELATORIO (the hidden column)
+    std::string nome;     // NM_RELATORIO as stored
+    std::string ultima;   // DH_ULTIMA_PUBLIC as shown ("" for NULL)
+    std::string proxima;  // DH_PROXIMA_PUBLIC as shown ("" for NULL)
 };
 
 std::string SqlGrade();

@@ -37,8 +37,8 @@ int ConferirChave(CURL*, const curl_khkey*, const curl_khkey* encontrada, curl_k
         chave->tipo = NomeTipoChave(encontrada->keytype);
         // curl hands the server's key as its raw blob (len > 0).
         if (encontrada->len > 0)
-            chave->impressao = ImpressaoDigitalSha256(reinterpret_cast<const unsigned char*>(encontrada->key),
-                                                      encontrada->len);
+            chave->impressao =
+                ImpressaoDigitalSha256(reinterpret_cast<const unsigned char*>(encontrada->key), encontrada->len);
     }
     return CURLKHSTAT_REJECT;
 }
@@ -82,13 +82,9 @@ std::string TextoCertificadoRecusado(const std::string& servidor, const std::str
         case X509_V_OK:
         case X509_V_ERR_UNSPECIFIED:
         case X509_V_ERR_HOSTNAME_MISMATCH:
-        case X509_V_ERR_IP_ADDRESS_MISMATCH:
-            motivo = "ele não é do nome " + host;
-            break;
+        case X509_V_ERR_IP_ADDRESS_MISMATCH: motivo = "ele não é do nome " + host; break;
         case X509_V_ERR_CERT_HAS_EXPIRED:
-        case X509_V_ERR_CERT_NOT_YET_VALID:
-            motivo = "ele está fora do prazo de validade";
-            break;
+        case X509_V_ERR_CERT_NOT_YET_VALID: motivo = "ele está fora do prazo de validade"; break;
         default: {
             const std::string autoridades = ArquivoAutoridadesFtp();
             motivo = "ele não foi emitido por uma autoridade confiável (" +

@@ -18,9 +18,9 @@ std::string ArquivoHostsConhecidos();
 // What the host-key callback saw, for the note of a refused key.
 struct ChaveDoServidor {
     bool recusada = false;
-    bool mudou = false;    // the file holds another key for this host
-    std::string tipo;      // "ssh-ed25519", ...
-    std::string impressao; // "SHA256:..." as ssh-keygen -l prints it
+    bool mudou = false;     // the file holds another key for this host
+    std::string tipo;       // "ssh-ed25519", ...
+    std::string impressao;  // "SHA256:..." as ssh-keygen -l prints it
 };
 
 // Sets the checks on a curl handle (CURL*): TLS verification and the trust

@@ -12,9 +12,7 @@ Trabalhador::Trabalhador(Cancelamento& parada) : parada_(parada) {
 Trabalhador::~Trabalhador() {
     if (thread_.joinable()) {
         parada_.Pedir();
-        {
-            std::lock_guard lock(trava_);
-        }
+        { std::lock_guard lock(trava_); }
         aviso_.notify_all();
         thread_.join();
     }
@@ -96,7 +94,8 @@ bool Trabalhador::Parar(std::chrono::milliseconds limite) {
     while (!terminou_) {
         const auto agora = std::chrono::steady_clock::now();
         if (agora >= fim) break;
-        aviso_.wait_for(lock, std::min<std::chrono::steady_clock::duration>(fim - agora, std::chrono::milliseconds(200)),
+        aviso_.wait_for(lock,
+                        std::min<std::chrono::steady_clock::duration>(fim - agora, std::chrono::milliseconds(200)),
                         [this] { return terminou_; });
         if (!terminou_) {
             lock.unlock();

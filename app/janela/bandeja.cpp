@@ -42,15 +42,13 @@ bool Bandeja::Disponivel() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 bool Bandeja::BandejaDBus(QDBusConnection sessao) {
     const QString servico = "org.kde.StatusNotifierWatcher";
-    if (!sessao.isConnected() || !sessao.interface() || !sessao.interface()->isServiceRegistered(servico))
-        return false;
+    if (!sessao.isConnected() || !sessao.interface() || !sessao.interface()->isServiceRegistered(servico)) return false;
     QDBusInterface observador(servico, "/StatusNotifierWatcher", servico, sessao);
     return observador.isValid() && observador.property("IsStatusNotifierHostRegistered").toBool();
 }
 
 void Bandeja::Ativado(QSystemTrayIcon::ActivationReason motivo) {
-    if (motivo == QSystemTrayIcon::DoubleClick || (dbus_ && motivo == QSystemTrayIcon::Trigger))
-        pmnuiOpen_->trigger();
+    if (motivo == QSystemTrayIcon::DoubleClick || (dbus_ && motivo == QSystemTrayIcon::Trigger)) pmnuiOpen_->trigger();
 }
 
 void Bandeja::MostrarFalhas(int quantas) {
@@ -61,7 +59,8 @@ void Bandeja::MostrarFalhas(int quantas) {
 
 QString Bandeja::Dica(const QString& titulo, int falhas) {
     if (falhas <= 0) return titulo.left(kLimiteDica);
-    const QString linha = falhas == 1 ? QString("1 relatório com falha") : QString("%1 relatórios com falha").arg(falhas);
+    const QString linha =
+        falhas == 1 ? QString("1 relatório com falha") : QString("%1 relatórios com falha").arg(falhas);
     return (titulo + "\n" + linha).left(kLimiteDica);
 }
 

@@ -59,8 +59,7 @@ MensagensEnfileiradas::MensagensEnfileiradas(TfrmPrincipal& janela, Mensagens& d
     : janela_(janela), destino_(destino), parada_(parada) {}
 
 void MensagensEnfileiradas::Mostrar(const std::string& texto, const std::string& titulo, Icone icone) {
-    NaJanela(janela_, parada_,
-             [d = &destino_, texto, titulo, icone] { d->Mostrar(texto, titulo, icone); });
+    NaJanela(janela_, parada_, [d = &destino_, texto, titulo, icone] { d->Mostrar(texto, titulo, icone); });
 }
 
 }  // namespace revorar

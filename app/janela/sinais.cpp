@@ -50,8 +50,8 @@ void EncerrarComSinais(Cancelamento& parada, std::function<void()> saidaForcada)
                 Registrar("O encerramento não terminou a tempo: o programa termina agora");
                 saidaForcada();
             }).detach();
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
             parada.Pedir();
         }
     }).detach();

@@ -139,8 +139,8 @@ void TfrmPrincipal::MontarControles() {
     setFixedSize(656, 365);
     // The panel was laid out for MS Sans Serif 8; where it is missing, the
     // closest narrow sans keeps the texts inside their places.
-    QFont::insertSubstitutions("MS Sans Serif", {"Microsoft Sans Serif", "Liberation Sans", "Arial",
-                                                 "DejaVu Sans Condensed"});
+    QFont::insertSubstitutions("MS Sans Serif",
+                               {"Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans Condensed"});
     QFont fonte("MS Sans Serif");
     fonte.setPointSize(8);
     setFont(fonte);

@@ -21,7 +21,10 @@ double LarguraUtf8(std::string_view s, bool negrito) {
     double w = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) { w += LarguraCaractere(c, negrito); continue; }
+        if (c < 0x80) {
+            w += LarguraCaractere(c, negrito);
+            continue;
+        }
         // The few non-ASCII characters a format shows: decode them.
         uint32_t cp = 0;
         int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
@@ -109,8 +112,14 @@ void AjustarColunas(Conteudo& c) {
         const bool negrito = e.fonte == kFonteNegrito;
         double& m = maior[chave.first];
         auto medir = [&](double v) { m = std::max(m, LarguraUtf8(TextoExibido(v, formato), negrito)); };
-        if (ext.maiorPositivo >= 0) { medir(ext.maiorPositivo); medir(ext.menorPositivo); }
-        if (ext.maiorNegativo >= 0) { medir(-ext.maiorNegativo); medir(-ext.menorNegativo); }
+        if (ext.maiorPositivo >= 0) {
+            medir(ext.maiorPositivo);
+            medir(ext.menorPositivo);
+        }
+        if (ext.maiorNegativo >= 0) {
+            medir(-ext.maiorNegativo);
+            medir(-ext.menorNegativo);
+        }
         if (ext.zero) medir(0);
         for (double v : ext.datas) medir(v);
     }

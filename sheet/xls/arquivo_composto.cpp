@@ -9,18 +9,16 @@ namespace revorar::xls {
 namespace {
 
 constexpr uint32_t kSetor = 512, kMiniSetor = 64, kCorteMini = 4096;
-constexpr uint32_t kPorSetorFat = kSetor / 4;          // 128 entries
+constexpr uint32_t kPorSetorFat = kSetor / 4;  // 128 entries
 constexpr uint32_t kDifatNoCabecalho = 109;
 constexpr uint32_t kPorSetorDifat = kPorSetorFat - 1;  // the last entry chains
-constexpr uint32_t kLivre = 0xFFFFFFFF, kFimDaCadeia = 0xFFFFFFFE, kSetorFat = 0xFFFFFFFD,
-                   kSetorDifat = 0xFFFFFFFC, kSemIrmao = 0xFFFFFFFF;  // NOSTREAM
+constexpr uint32_t kLivre = 0xFFFFFFFF, kFimDaCadeia = 0xFFFFFFFE, kSetorFat = 0xFFFFFFFD, kSetorDifat = 0xFFFFFFFC,
+                   kSemIrmao = 0xFFFFFFFF;  // NOSTREAM
 
-uint32_t Setores(uint64_t bytes, uint32_t tamanho) {
-    return static_cast<uint32_t>((bytes + tamanho - 1) / tamanho);
-}
+uint32_t Setores(uint64_t bytes, uint32_t tamanho) { return static_cast<uint32_t>((bytes + tamanho - 1) / tamanho); }
 
-void EntradaDiretorio(Bytes& b, std::u16string_view nome, uint8_t tipo, uint32_t filho,
-                      uint32_t inicio, uint32_t tamanho) {
+void EntradaDiretorio(Bytes& b, std::u16string_view nome, uint8_t tipo, uint32_t filho, uint32_t inicio,
+                      uint32_t tamanho) {
     uint8_t* p = b.Abrir(128);
     std::memset(p, 0, 128);
     if (tipo != 0) {
@@ -62,7 +60,7 @@ void ArquivoComposto::Concluir() {
     const uint64_t bytesDados = mini ? uint64_t{Setores(tamanho_, kMiniSetor)} * kMiniSetor : tamanho_;
     const uint32_t setoresDados = Setores(bytesDados, kSetor);
     const uint32_t setoresMiniFat = mini ? 1 : 0;  // 128 mini sectors cover 8 KB: enough
-    const uint32_t setoresDiretorio = 1;            // root, Workbook and two free entries
+    const uint32_t setoresDiretorio = 1;           // root, Workbook and two free entries
     uint32_t fat = 0, difat = 0;
     for (;;) {  // the tables count themselves: iterate to a fixed point
         const uint32_t total = setoresDados + setoresMiniFat + setoresDiretorio + fat + difat;
@@ -92,8 +90,7 @@ void ArquivoComposto::Concluir() {
         for (uint32_t i = 0; i < kPorSetorFat; ++i)
             Poe32(p + 4 * i, i + 1 < n ? i + 1 : i + 1 == n ? kFimDaCadeia : kLivre);
     }
-    EntradaDiretorio(b, u"Root Entry", 5, 1, mini ? 0 : kFimDaCadeia,
-                     mini ? static_cast<uint32_t>(bytesDados) : 0);
+    EntradaDiretorio(b, u"Root Entry", 5, 1, mini ? 0 : kFimDaCadeia, mini ? static_cast<uint32_t>(bytesDados) : 0);
     // A stream has no children: its child is NOSTREAM, not entry 0.
     EntradaDiretorio(b, u"Workbook", 2, kSemIrmao, 0, static_cast<uint32_t>(tamanho_));
     EntradaDiretorio(b, u"", 0, 0, 0, 0);
@@ -139,8 +136,7 @@ void ArquivoComposto::Concluir() {
     Poe32(h + 64, setoresMiniFat);
     Poe32(h + 68, difat ? inicioDifat : kFimDaCadeia);
     Poe32(h + 72, difat);
-    for (uint32_t i = 0; i < kDifatNoCabecalho; ++i)
-        Poe32(h + 76 + 4 * i, i < fat ? inicioFat + i : kLivre);
+    for (uint32_t i = 0; i < kDifatNoCabecalho; ++i) Poe32(h + 76 + 4 * i, i < fat ? inicioFat + i : kLivre);
     arquivo_.EscreverEm(0, h, kSetor);
 }
 

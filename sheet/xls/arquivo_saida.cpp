@@ -39,8 +39,7 @@ void ArquivoSaida::Falhar(int erro) {
         EsquecerTemporario(temporario_);
     }
     temporario_.clear();
-    throw Erro("Não foi possível gravar a pasta de trabalho \"" + destino_ + "\": " + MotivoFalha(erro) +
-               ".");
+    throw Erro("Não foi possível gravar a pasta de trabalho \"" + destino_ + "\": " + MotivoFalha(erro) + ".");
 }
 
 void ArquivoSaida::Descarregar() {

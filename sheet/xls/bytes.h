@@ -33,9 +33,18 @@ inline uint64_t BitsDe(double v) {
 class Bytes {
 public:
     void U8(uint8_t v) { b_.push_back(v); }
-    void U16(uint16_t v) { uint8_t* p = Abrir(2); Poe16(p, v); }
-    void U32(uint32_t v) { uint8_t* p = Abrir(4); Poe32(p, v); }
-    void F64(double v) { uint8_t* p = Abrir(8); Poe64(p, BitsDe(v)); }
+    void U16(uint16_t v) {
+        uint8_t* p = Abrir(2);
+        Poe16(p, v);
+    }
+    void U32(uint32_t v) {
+        uint8_t* p = Abrir(4);
+        Poe32(p, v);
+    }
+    void F64(double v) {
+        uint8_t* p = Abrir(8);
+        Poe64(p, BitsDe(v));
+    }
     void Cru(const void* dados, size_t n) {
         if (n) std::memcpy(Abrir(n), dados, n);
     }

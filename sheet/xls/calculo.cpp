@@ -29,10 +29,8 @@ void CalcularFormulas(Conteudo& c) {
     std::vector<uint8_t> estado(c.formulas.size(), kPendente);
     std::vector<uint32_t> pilha;
     auto circular = [&](uint32_t f) {
-        throw Erro("Referência circular: a fórmula da célula (" +
-                   std::to_string(c.somas[f].linha + 1) + ", " +
-                   std::to_string(c.somas[f].coluna + 1) +
-                   ") soma, direta ou indiretamente, a própria célula.");
+        throw Erro("Referência circular: a fórmula da célula (" + std::to_string(c.somas[f].linha + 1) + ", " +
+                   std::to_string(c.somas[f].coluna + 1) + ") soma, direta ou indiretamente, a própria célula.");
     };
     // Depth-first without recursion: a column of running totals can chain
     // thousands of formulas.
@@ -42,7 +40,10 @@ void CalcularFormulas(Conteudo& c) {
             pilha.push_back(cel.a);
             while (!pilha.empty()) {
                 const uint32_t f = pilha.back();
-                if (estado[f] == kPronta) { pilha.pop_back(); continue; }
+                if (estado[f] == kPronta) {
+                    pilha.pop_back();
+                    continue;
+                }
                 const bool revisita = estado[f] == kCalculando;
                 estado[f] = kCalculando;
                 bool esperando = false;

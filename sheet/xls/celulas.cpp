@@ -96,8 +96,8 @@ Celula& Grade::ObterDevagar(uint32_t linha, uint32_t coluna) {
         if (l.size() > larguraTipica_) larguraTipica_ = l.size();
         return l.back();
     }
-    auto it = std::lower_bound(l.begin(), l.end(), coluna,
-                               [](const Celula& c, uint32_t col) { return c.coluna < col; });
+    auto it =
+        std::lower_bound(l.begin(), l.end(), coluna, [](const Celula& c, uint32_t col) { return c.coluna < col; });
     if (it != l.end() && it->coluna == coluna) return *it;
     it = l.insert(it, nova);
     if (l.size() > larguraTipica_) larguraTipica_ = l.size();
@@ -107,8 +107,8 @@ Celula& Grade::ObterDevagar(uint32_t linha, uint32_t coluna) {
 const Celula* Grade::Achar(uint32_t linha, uint32_t coluna) const {
     if (linha >= linhas_.size()) return nullptr;
     const std::vector<Celula>& l = linhas_[linha];
-    auto it = std::lower_bound(l.begin(), l.end(), coluna,
-                               [](const Celula& c, uint32_t col) { return c.coluna < col; });
+    auto it =
+        std::lower_bound(l.begin(), l.end(), coluna, [](const Celula& c, uint32_t col) { return c.coluna < col; });
     return it != l.end() && it->coluna == coluna ? &*it : nullptr;
 }
 

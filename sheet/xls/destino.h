@@ -1,7 +1,7 @@
 #pragma once
 // Where the workbook stream goes: the compound file, or memory in tests.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 
 #include "sheet/xls/bytes.h"
 

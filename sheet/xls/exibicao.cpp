@@ -82,8 +82,8 @@ bool TemAmPm(std::string_view s) {
             i = fim;
         } else if (s[i] == '\\' || s[i] == '_' || s[i] == '*') {
             ++i;
-        } else if ((s[i] == 'A' || s[i] == 'a') && (s[i + 1] == '/' || s.substr(i, 5) == "AM/PM" ||
-                                                     s.substr(i, 5) == "am/pm")) {
+        } else if ((s[i] == 'A' || s[i] == 'a') &&
+                   (s[i + 1] == '/' || s.substr(i, 5) == "AM/PM" || s.substr(i, 5) == "am/pm")) {
             return true;
         }
     }
@@ -97,11 +97,10 @@ std::string DoisDigitos(int v) {
 }
 
 std::string Data(double valor, std::string_view s) {
-    static const char* const kMeses[] = {"janeiro", "fevereiro", "março",    "abril",
-                                         "maio",    "junho",     "julho",    "agosto",
-                                         "setembro", "outubro",  "novembro", "dezembro"};
-    static const char* const kDias[] = {"domingo",      "segunda-feira", "terça-feira",
-                                        "quarta-feira", "quinta-feira",  "sexta-feira", "sábado"};
+    static const char* const kMeses[] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
+                                         "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
+    static const char* const kDias[] = {"domingo",      "segunda-feira", "terça-feira", "quarta-feira",
+                                        "quinta-feira", "sexta-feira",   "sábado"};
     if (!(valor >= 0 && valor < 2958466)) return std::string(10, '#');  // no such date
     // The file's calendar counts a 29 February 1900: below day 61 its
     // numbers run one behind ours (60, the day that never was, is measured
@@ -157,13 +156,16 @@ std::string Data(double valor, std::string_view s) {
         if (m == 'y') {
             r += n <= 2 ? DoisDigitos(d.Ano() % 100) : std::to_string(d.Ano());
         } else if (m == 'd') {
-            r += n == 1 ? std::to_string(d.Dia()) : n == 2 ? DoisDigitos(d.Dia())
-                 : n == 3 ? std::string(kDias[semana], 3) : kDias[semana];
+            r += n == 1   ? std::to_string(d.Dia())
+                 : n == 2 ? DoisDigitos(d.Dia())
+                 : n == 3 ? std::string(kDias[semana], 3)
+                          : kDias[semana];
         } else if (m == 'm') {
             // Minutes right after hours or right before seconds.
             size_t k = i + n;
             while (k < s.size() && !std::isalpha(static_cast<unsigned char>(s[k]))) ++k;
-            const bool minutos = n <= 2 && (depoisDeHora || (k < s.size() && std::tolower(static_cast<unsigned char>(s[k])) == 's'));
+            const bool minutos =
+                n <= 2 && (depoisDeHora || (k < s.size() && std::tolower(static_cast<unsigned char>(s[k])) == 's'));
             if (minutos) r += n == 1 ? std::to_string(d.Minuto()) : DoisDigitos(d.Minuto());
             else if (n <= 2) r += n == 1 ? std::to_string(d.Mes()) : DoisDigitos(d.Mes());
             else r += n == 3 ? std::string(kMeses[d.Mes() - 1], 3) : kMeses[d.Mes() - 1];
@@ -284,8 +286,10 @@ std::string TextoExibido(double valor, std::string_view formato) {
     const std::vector<std::string_view> secoes = Secoes(formato);
     std::string_view s = secoes[0];
     bool sinal = true;
-    if (valor < 0 && secoes.size() >= 2) { s = secoes[1]; sinal = false; }
-    else if (valor == 0 && secoes.size() >= 3) s = secoes[2];
+    if (valor < 0 && secoes.size() >= 2) {
+        s = secoes[1];
+        sinal = false;
+    } else if (valor == 0 && secoes.size() >= 3) s = secoes[2];
     if (EhData(s)) return Data(valor, s);
     return Numero(valor, s, sinal);
 }

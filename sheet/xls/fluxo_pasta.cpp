@@ -32,7 +32,7 @@ void Globais(Bytes& g, const Conteudo& c, size_t& posPlanilha) {
     Registro16(g, rec::kProt4RevPass, 0);
     {
         uint8_t* p = AbrirRegistro(g, rec::kWindow1, 18);
-        Poe16(p, 0x0168);       // position and size of the window, in twips
+        Poe16(p, 0x0168);  // position and size of the window, in twips
         Poe16(p + 2, 0x001E);
         Poe16(p + 4, 0x3A5C);
         Poe16(p + 6, 0x2328);
@@ -142,8 +142,7 @@ void EscreverPasta(Destino& d, const Conteudo& c) {
         b.Limpar();
         for (size_t i = k; i < fim; ++i) {
             const std::vector<Celula>& l = grade.Linha(linhas[i]);
-            Linha(b, static_cast<uint16_t>(linhas[i]), l.front().coluna,
-                  static_cast<uint16_t>(l.back().coluna + 1));
+            Linha(b, static_cast<uint16_t>(linhas[i]), l.front().coluna, static_cast<uint16_t>(l.back().coluna + 1));
         }
         distancias.clear();
         size_t anterior = (fim - k - 1) * kTamanhoLinha;  // from the second ROW record

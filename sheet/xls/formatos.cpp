@@ -58,14 +58,12 @@ uint16_t Formatos::IndiceBrasileiro(std::string_view formato) {
 }
 
 uint16_t Formatos::Indice(std::string_view f) {
-    if (f.empty() || IguaisSemCaixa(f, "General") || IguaisSemCaixa(f, "Geral"))
-        return kFormatoGeral;
+    if (f.empty() || IguaisSemCaixa(f, "General") || IguaisSemCaixa(f, "Geral")) return kFormatoGeral;
     if (auto it = porTexto_.find(f); it != porTexto_.end()) return it->second;
     std::string bytes;
     if (CodificarTexto(f, bytes).unidades > kMaxCaracteresFormato)
         throw Erro("Formato de número com mais de 255 caracteres: \"" + std::string(f) + "\".");
-    if (textos_.size() >= kMaxEstilos)
-        throw Erro("A pasta de trabalho tem formatos de número demais.");
+    if (textos_.size() >= kMaxEstilos) throw Erro("A pasta de trabalho tem formatos de número demais.");
     const uint16_t i = static_cast<uint16_t>(kPrimeiroFormato + textos_.size());
     textos_.emplace_back(f);
     porTexto_.emplace(std::string(f), i);
@@ -93,8 +91,7 @@ void Formatos::EscreverRegistros(Bytes& b) const {
     Fonte(b, true, false);
     Fonte(b, false, true);
     Fonte(b, true, true);
-    for (size_t i = 0; i < textos_.size(); ++i)
-        Formato(b, static_cast<uint16_t>(kPrimeiroFormato + i), textos_[i]);
+    for (size_t i = 0; i < textos_.size(); ++i) Formato(b, static_cast<uint16_t>(kPrimeiroFormato + i), textos_[i]);
     for (int i = 0; i < 15; ++i) XfEstilo(b);
     for (size_t i = 15; i < estilos_.size(); ++i) XfCelula(b, estilos_[i].fonte, estilos_[i].formato);
     // The "Normal" built-in style, on style XF 0.

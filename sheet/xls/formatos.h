@@ -47,9 +47,7 @@ public:
     // The XF of a style, created when new.
     uint16_t Xf(Estilo e);
     const Estilo& EstiloDe(uint16_t xf) const { return estilos_[xf]; }
-    uint16_t ComFormato(uint16_t xf, uint16_t formato) {
-        return Xf({estilos_[xf].fonte, formato});
-    }
+    uint16_t ComFormato(uint16_t xf, uint16_t formato) { return Xf({estilos_[xf].fonte, formato}); }
     uint16_t ComNegrito(uint16_t xf) { return Xf({kFonteNegrito, estilos_[xf].formato}); }
 
     // FONT, FORMAT, XF and STYLE records of the workbook globals.

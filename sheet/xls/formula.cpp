@@ -14,8 +14,7 @@ constexpr uint32_t kLinhas = 65536, kColunas = 256;
 
 class Leitor {
 public:
-    Leitor(std::string_view f, uint32_t linha, uint32_t coluna)
-        : f_(f), linha_(linha), coluna_(coluna) {}
+    Leitor(std::string_view f, uint32_t linha, uint32_t coluna) : f_(f), linha_(linha), coluna_(coluna) {}
 
     AreaSoma Ler() {
         Esperar('=');
@@ -48,8 +47,8 @@ private:
                    "\". Só a soma de uma área em notação R1C1, como =SUM(R[-3]C:R[-1]C).");
     }
     [[noreturn]] void Fora() const {
-        throw Erro("A fórmula \"" + std::string(f_) + "\" da célula (" + std::to_string(linha_ + 1) +
-                   ", " + std::to_string(coluna_ + 1) + ") aponta para fora da planilha.");
+        throw Erro("A fórmula \"" + std::string(f_) + "\" da célula (" + std::to_string(linha_ + 1) + ", " +
+                   std::to_string(coluna_ + 1) + ") aponta para fora da planilha.");
     }
     void Brancos() {
         while (i_ < f_.size() && f_[i_] == ' ') ++i_;
@@ -67,8 +66,7 @@ private:
     }
     bool Palavra(std::string_view p) {
         for (size_t k = 0; k < p.size(); ++k)
-            if (i_ + k >= f_.size() || std::toupper(static_cast<unsigned char>(f_[i_ + k])) != p[k])
-                return false;
+            if (i_ + k >= f_.size() || std::toupper(static_cast<unsigned char>(f_[i_ + k])) != p[k]) return false;
         i_ += p.size();
         return true;
     }
@@ -120,8 +118,7 @@ private:
 };
 
 uint16_t ColunaComBits(const Referencia& r) {
-    return static_cast<uint16_t>(r.coluna | (r.colunaRelativa ? 0x4000 : 0) |
-                                 (r.linhaRelativa ? 0x8000 : 0));
+    return static_cast<uint16_t>(r.coluna | (r.colunaRelativa ? 0x4000 : 0) | (r.linhaRelativa ? 0x8000 : 0));
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ struct Referencia {
 
 struct AreaSoma {
     Referencia inicio;
-    Referencia fim;   // inicio <= fim in both directions
-    bool unica;       // a single cell: SUM(R[-1]C)
+    Referencia fim;  // inicio <= fim in both directions
+    bool unica;      // a single cell: SUM(R[-1]C)
 };
 
 // Reads a SUM formula for the cell at (linha, coluna), 0-based. Accepts

@@ -17,9 +17,7 @@ namespace {
 constexpr int kLinhas = 65536, kColunas = 256;
 constexpr uint32_t kMaxCaracteres = 32767;
 
-std::string Posicao(int linha, int coluna) {
-    return "(" + std::to_string(linha) + ", " + std::to_string(coluna) + ")";
-}
+std::string Posicao(int linha, int coluna) { return "(" + std::to_string(linha) + ", " + std::to_string(coluna) + ")"; }
 
 }  // namespace
 
@@ -46,14 +44,12 @@ struct PastaTrabalho::Impl {
         return c.grade.Obter(static_cast<uint32_t>(linha - 1), static_cast<uint32_t>(coluna - 1));
     }
     void Numero(int linha, int coluna, double v) {
-        if (!std::isfinite(v))
-            throw Erro("Valor numérico inválido na célula " + Posicao(linha, coluna) + ".");
+        if (!std::isfinite(v)) throw Erro("Valor numérico inválido na célula " + Posicao(linha, coluna) + ".");
         GuardarNumero(Alvo(linha, coluna), v);
     }
     // A number shown with `formato` unless the cell already has a format.
     void NumeroFormatado(int linha, int coluna, double v, uint16_t& cache, std::string_view formato) {
-        if (!std::isfinite(v))
-            throw Erro("Valor numérico inválido na célula " + Posicao(linha, coluna) + ".");
+        if (!std::isfinite(v)) throw Erro("Valor numérico inválido na célula " + Posicao(linha, coluna) + ".");
         Celula& cel = Alvo(linha, coluna);
         if (c.formatos.EstiloDe(cel.xf).formato == kFormatoGeral) {
             if (cache == 0) cache = c.formatos.Indice(formato);
@@ -77,8 +73,7 @@ void PastaTrabalho::Texto(int linha, int coluna, std::string_view texto) {
     }
     const TextoCodificado t = CodificarTexto(texto, p.bytes);
     if (t.unidades > kMaxCaracteres)
-        throw Erro("Texto de " + std::to_string(t.unidades) + " caracteres na célula " +
-                   Posicao(linha, coluna) +
+        throw Erro("Texto de " + std::to_string(t.unidades) + " caracteres na célula " + Posicao(linha, coluna) +
                    ": o formato Excel 97-2003 aceita no máximo 32.767 caracteres por célula.");
     const uint32_t indice = p.c.textos.Adicionar(t, p.bytes);
     Celula& cel = p.Alvo(linha, coluna);
@@ -103,17 +98,14 @@ void PastaTrabalho::Data(int linha, int coluna, DataHora valor) {
         throw Erro("Data " + valor.Formatar("dd/mm/yyyy") + " na célula " + Posicao(linha, coluna) +
                    ": o formato Excel 97-2003 só guarda datas de 01/01/1900 a 31/12/9999.");
     const double serial = valor.Serial() - (valor < kMarco ? 1 : 0);
-    if (valor.TicksDoDia() == 0)
-        p.NumeroFormatado(linha, coluna, serial, p.formatoData, kFormatoData);
-    else
-        p.NumeroFormatado(linha, coluna, serial, p.formatoDataHora, kFormatoDataHora);
+    if (valor.TicksDoDia() == 0) p.NumeroFormatado(linha, coluna, serial, p.formatoData, kFormatoData);
+    else p.NumeroFormatado(linha, coluna, serial, p.formatoDataHora, kFormatoDataHora);
 }
 
 void PastaTrabalho::Moeda(int linha, int coluna, Decimal valor) {
     Impl& p = *impl_;
     p.Validar(linha, coluna);
-    p.NumeroFormatado(linha, coluna, valor.NaEscala(kCasasMoeda).ComoDouble(), p.formatoMoeda,
-                      kFormatoMoeda);
+    p.NumeroFormatado(linha, coluna, valor.NaEscala(kCasasMoeda).ComoDouble(), p.formatoMoeda, kFormatoMoeda);
 }
 
 void PastaTrabalho::Negrito(int linha, int coluna) {
@@ -136,8 +128,7 @@ void PastaTrabalho::FormulaR1C1(int linha, int coluna, std::string_view formula)
     p.Validar(linha, coluna);
     const uint32_t l = static_cast<uint32_t>(linha - 1), col = static_cast<uint32_t>(coluna - 1);
     const AreaSoma area = LerFormulaSoma(formula, l, col);
-    if (area.inicio.linha <= l && l <= area.fim.linha && area.inicio.coluna <= col &&
-        col <= area.fim.coluna)
+    if (area.inicio.linha <= l && l <= area.fim.linha && area.inicio.coluna <= col && col <= area.fim.coluna)
         throw Erro("Referência circular: a fórmula \"" + std::string(formula) + "\" da célula " +
                    Posicao(linha, coluna) + " soma a própria célula.");
     // As a spreadsheet application does with a sum typed into a General

@@ -18,13 +18,11 @@ void Registro(Bytes& b, uint16_t id, const void* dados, size_t tamanho) {
     if (tamanho) std::memcpy(p, dados, tamanho);
 }
 
-void Registro16(Bytes& b, uint16_t id, uint16_t valor) {
-    Poe16(AbrirRegistro(b, id, 2), valor);
-}
+void Registro16(Bytes& b, uint16_t id, uint16_t valor) { Poe16(AbrirRegistro(b, id, 2), valor); }
 
 void Bof(Bytes& b, uint16_t tipo) {
     uint8_t* p = AbrirRegistro(b, rec::kBof, 16);
-    Poe16(p, 0x0600);      // BIFF8
+    Poe16(p, 0x0600);  // BIFF8
     Poe16(p + 2, tipo);
     Poe16(p + 4, 0x0DBB);  // build and year of the application that wrote it;
     Poe16(p + 6, 0x07CC);  // an older one makes Excel recalculate on load
@@ -38,16 +36,16 @@ void Fonte(Bytes& b, bool negrito, bool italico) {
     static constexpr char kNome[] = "Arial";
     const size_t n = sizeof kNome - 1;
     uint8_t* p = AbrirRegistro(b, rec::kFont, 16 + n);
-    Poe16(p, 200);                       // 10 points, in twips
+    Poe16(p, 200);  // 10 points, in twips
     // Attributes: bit 0 bold (which the weight says again, but readers
     // that look only here would see a plain font), bit 1 italic.
     Poe16(p + 2, static_cast<uint16_t>((negrito ? 0x0001 : 0) | (italico ? 0x0002 : 0)));
-    Poe16(p + 4, 0x7FFF);                // automatic colour
-    Poe16(p + 6, negrito ? 700 : 400);   // weight
-    Poe16(p + 8, 0);                     // no super/subscript
-    p[10] = 0;                           // no underline
-    p[11] = 0;                           // family
-    p[12] = 0;                           // ANSI character set
+    Poe16(p + 4, 0x7FFF);               // automatic colour
+    Poe16(p + 6, negrito ? 700 : 400);  // weight
+    Poe16(p + 8, 0);                    // no super/subscript
+    p[10] = 0;                          // no underline
+    p[11] = 0;                          // family
+    p[12] = 0;                          // ANSI character set
     p[13] = 0;
     p[14] = static_cast<uint8_t>(n);
     p[15] = 0;  // compressed characters
@@ -91,7 +89,7 @@ size_t PlanilhaNaPasta(Bytes& b, std::string_view nome) {
     const std::string s = TextoUnicodeCurto(nome);
     const size_t pos = b.Tamanho() + 4;
     uint8_t* p = AbrirRegistro(b, rec::kBoundSheet, 6 + s.size());
-    Poe32(p, 0);  // filled in once the globals are written
+    Poe32(p, 0);      // filled in once the globals are written
     Poe16(p + 4, 0);  // visible worksheet
     std::memcpy(p + 6, s.data(), s.size());
     return pos;
@@ -128,8 +126,7 @@ void InfoColuna(Bytes& b, uint16_t coluna, uint16_t largura) {
     Poe16(p + 10, 0);
 }
 
-void Indice(Bytes& b, uint32_t primeiraLinha, uint32_t linhaAposUltima, uint32_t posLarguraPadrao,
-            size_t blocos) {
+void Indice(Bytes& b, uint32_t primeiraLinha, uint32_t linhaAposUltima, uint32_t posLarguraPadrao, size_t blocos) {
     uint8_t* p = AbrirRegistro(b, rec::kIndex, 16 + 4 * blocos);
     Poe32(p, 0);
     Poe32(p + 4, primeiraLinha);

@@ -13,21 +13,17 @@ namespace revorar::xls {
 constexpr size_t kMaxDadosRegistro = 8224;
 
 namespace rec {
-constexpr uint16_t kFormula = 0x0006, kEof = 0x000A, kCalcCount = 0x000C, kCalcMode = 0x000D,
-                   kPrecision = 0x000E, kRefMode = 0x000F, kDelta = 0x0010, kIteration = 0x0011,
-                   kProtect = 0x0012, kPassword = 0x0013, kWindowProtect = 0x0019,
-                   kDate1904 = 0x0022, kFont = 0x0031, kContinue = 0x003C, kWindow1 = 0x003D,
-                   kBackup = 0x0040, kCodepage = 0x0042, kDefColWidth = 0x0055,
-                   kWriteAccess = 0x005C, kSaveRecalc = 0x005F, kColInfo = 0x007D,
-                   kGuts = 0x0080, kWsBool = 0x0081, kGridSet = 0x0082, kBoundSheet = 0x0085,
-                   kHideObj = 0x008D, kFnGroupCount = 0x009C, kMulRk = 0x00BD, kMulBlank = 0x00BE,
-                   kMms = 0x00C1, kDbCell = 0x00D7, kBookBool = 0x00DA, kXf = 0x00E0,
-                   kInterfaceHdr = 0x00E1, kInterfaceEnd = 0x00E2, kSst = 0x00FC,
-                   kExtSst = 0x00FF, kLabelSst = 0x00FD, kTabId = 0x013D, kUsesElfs = 0x0160,
-                   kDsf = 0x0161, kProt4Rev = 0x01AF, kRefreshAll = 0x01B7,
-                   kProt4RevPass = 0x01BC, kDimensions = 0x0200, kBlank = 0x0201,
-                   kNumber = 0x0203, kRow = 0x0208, kIndex = 0x020B, kDefaultRowHeight = 0x0225,
-                   kWindow2 = 0x023E, kRk = 0x027E, kStyle = 0x0293, kFormat = 0x041E,
+constexpr uint16_t kFormula = 0x0006, kEof = 0x000A, kCalcCount = 0x000C, kCalcMode = 0x000D, kPrecision = 0x000E,
+                   kRefMode = 0x000F, kDelta = 0x0010, kIteration = 0x0011, kProtect = 0x0012, kPassword = 0x0013,
+                   kWindowProtect = 0x0019, kDate1904 = 0x0022, kFont = 0x0031, kContinue = 0x003C, kWindow1 = 0x003D,
+                   kBackup = 0x0040, kCodepage = 0x0042, kDefColWidth = 0x0055, kWriteAccess = 0x005C,
+                   kSaveRecalc = 0x005F, kColInfo = 0x007D, kGuts = 0x0080, kWsBool = 0x0081, kGridSet = 0x0082,
+                   kBoundSheet = 0x0085, kHideObj = 0x008D, kFnGroupCount = 0x009C, kMulRk = 0x00BD, kMulBlank = 0x00BE,
+                   kMms = 0x00C1, kDbCell = 0x00D7, kBookBool = 0x00DA, kXf = 0x00E0, kInterfaceHdr = 0x00E1,
+                   kInterfaceEnd = 0x00E2, kSst = 0x00FC, kExtSst = 0x00FF, kLabelSst = 0x00FD, kTabId = 0x013D,
+                   kUsesElfs = 0x0160, kDsf = 0x0161, kProt4Rev = 0x01AF, kRefreshAll = 0x01B7, kProt4RevPass = 0x01BC,
+                   kDimensions = 0x0200, kBlank = 0x0201, kNumber = 0x0203, kRow = 0x0208, kIndex = 0x020B,
+                   kDefaultRowHeight = 0x0225, kWindow2 = 0x023E, kRk = 0x027E, kStyle = 0x0293, kFormat = 0x041E,
                    kBof = 0x0809;
 }  // namespace rec
 
@@ -58,8 +54,7 @@ void Dimensoes(Bytes& b, uint32_t primeiraLinha, uint32_t linhaAposUltima, uint1
 void InfoColuna(Bytes& b, uint16_t coluna, uint16_t largura);
 // INDEX: the rows in use, the offset of DEFCOLWIDTH and one DBCELL offset
 // per row block (zeros here, filled in when the blocks are written).
-void Indice(Bytes& b, uint32_t primeiraLinha, uint32_t linhaAposUltima, uint32_t posLarguraPadrao,
-            size_t blocos);
+void Indice(Bytes& b, uint32_t primeiraLinha, uint32_t linhaAposUltima, uint32_t posLarguraPadrao, size_t blocos);
 // DBCELL: distance back to the block's first ROW record and, per row, the
 // distance to its first cell (the first from the second ROW record, the
 // others from the previous row's first cell).

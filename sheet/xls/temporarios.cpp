@@ -69,8 +69,7 @@ int CriarTemporario(const std::string& destino, std::string& caminho) {
         EsquecerTemporario(caminho);
         if (erro != EEXIST || tentativa == 100) {
             caminho.clear();
-            throw Erro("Não foi possível gravar a pasta de trabalho \"" + destino + "\": " + MotivoFalha(erro) +
-                       ".");
+            throw Erro("Não foi possível gravar a pasta de trabalho \"" + destino + "\": " + MotivoFalha(erro) + ".");
         }
     }
 }
@@ -109,9 +108,9 @@ int RemoverTemporariosAbandonados(const std::string& pasta) {
         // Names carry random digits: the name alone tells a temporary in use.
         {
             std::lock_guard<std::mutex> t(Trava());
-            if (std::any_of(EmUso().begin(), EmUso().end(),
-                            [&](const std::string& c) { return c.ends_with(nome) && c.size() > nome.size() &&
-                                                               c[c.size() - nome.size() - 1] == '/'; }))
+            if (std::any_of(EmUso().begin(), EmUso().end(), [&](const std::string& c) {
+                    return c.ends_with(nome) && c.size() > nome.size() && c[c.size() - nome.size() - 1] == '/';
+                }))
                 continue;
         }
         if (::unlink((pasta + "/" + e->d_name).c_str()) == 0) ++removidos;

@@ -53,7 +53,10 @@ uint32_t TextosCompartilhados::Adicionar(const TextoCodificado& t, std::string_v
         Crescer();
     } else {
         for (uint32_t i = h & mascara;; i = (i + 1) & mascara)
-            if (tabela_[i] == 0) { tabela_[i] = indice + 1; break; }
+            if (tabela_[i] == 0) {
+                tabela_[i] = indice + 1;
+                break;
+            }
     }
     return indice;
 }
@@ -63,7 +66,10 @@ void TextosCompartilhados::Crescer() {
     const uint32_t mascara = static_cast<uint32_t>(nova.size() - 1);
     for (uint32_t k = 0; k < inicio_.size(); ++k)
         for (uint32_t i = hash_[k] & mascara;; i = (i + 1) & mascara)
-            if (nova[i] == 0) { nova[i] = k + 1; break; }
+            if (nova[i] == 0) {
+                nova[i] = k + 1;
+                break;
+            }
     tabela_.swap(nova);
 }
 

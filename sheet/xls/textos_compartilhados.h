@@ -40,10 +40,10 @@ public:
 private:
     void Crescer();
 
-    std::vector<uint8_t> dados_;      // per text: count (2), flags (1), characters
-    std::vector<uint32_t> inicio_;    // where each text starts in dados_
-    std::vector<uint32_t> hash_;      // per text
-    std::vector<uint32_t> tabela_;    // open addressing: index + 1, 0 = free
+    std::vector<uint8_t> dados_;    // per text: count (2), flags (1), characters
+    std::vector<uint32_t> inicio_;  // where each text starts in dados_
+    std::vector<uint32_t> hash_;    // per text
+    std::vector<uint32_t> tabela_;  // open addressing: index + 1, 0 = free
 };
 
 }  // namespace revorar::xls

@@ -4,7 +4,6 @@
 // with its old stamps and no temporary file in Excel/.
 #include <gtest/gtest.h>
 #include <signal.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,9 +41,8 @@ protected:
         for (std::string v : {"QT_QPA_PLATFORM=offscreen", "REVORAR_INTERVALO_MS=200", "ISC_USER=sysdba"})
             ambiente.push_back(v);
         ambiente.push_back("XDG_RUNTIME_DIR=" + runtime.Caminho());
-        if (!std::any_of(ambiente.begin(), ambiente.end(), [](const std::string& v) {
-                return v.starts_with("ISC_PASSWORD=");
-            }))
+        if (!std::any_of(ambiente.begin(), ambiente.end(),
+                         [](const std::string& v) { return v.starts_with("ISC_PASSWORD="); }))
             ambiente.push_back("ISC_PASSWORD=");
         return std::make_unique<ProcessoFilho>(std::vector<std::string>{inst.Programa()},
                                                ProcessoFilho::Opcoes{.ambiente = ambiente});
@@ -64,9 +62,10 @@ protected:
     }
 
     std::string Carimbos() {
-        return inst.banco.Texto("select coalesce(cast(dh_proxima_public as varchar(30)), '') || '|' || "
-                                "coalesce(cast(dh_ultima_public as varchar(30)), '') from tab_relatorio "
-                                "where id_relatorio = 1");
+        return inst.banco.Texto(
+            "select coalesce(cast(dh_proxima_public as varchar(30)), '') || '|' || "
+            "coalesce(cast(dh_ultima_public as varchar(30)), '') from tab_relatorio "
+            "where id_relatorio = 1");
     }
 
     // Entries of Excel/ that are not a finished workbook.
@@ -100,14 +99,22 @@ TEST_F(Encerramento, UmSinalEmQualquerMomentoTerminaLogoSemPerderORelatorio) {
         Momento momento;
         std::vector<int> sinais;
     } casos[] = {
-        {"envio a um servidor que não responde", [&] { InserirProdutos(mudo->Porta(), "2024-01-01 00:00:00"); },
-         [&](ProcessoFilho&) { return mudo->EsperarConexao(30); }, {SIGTERM}},
-        {"dois sinais seguidos", [&] { InserirProdutos(mudo->Porta(), "2024-01-01 00:00:00"); },
-         [&](ProcessoFilho&) { return mudo->EsperarConexao(30); }, {SIGTERM, SIGTERM}},
-        {"espera de 3 segundos", [&] { InserirProdutos(mudo->Porta(), "2099-01-01 00:00:00"); },
-         depoisDe("Monitoramento iniciado", 1.0), {SIGINT}},
-        {"consulta demorada", [&] { teste::InserirRelatorioLento(inst.banco, mudo->Porta()); },
-         depoisDe("gerando a planilha", 0.5), {SIGHUP}},
+        {"envio a um servidor que não responde",
+         [&] { InserirProdutos(mudo->Porta(), "2024-01-01 00:00:00"); },
+         [&](ProcessoFilho&) { return mudo->EsperarConexao(30); },
+         {SIGTERM}},
+        {"dois sinais seguidos",
+         [&] { InserirProdutos(mudo->Porta(), "2024-01-01 00:00:00"); },
+         [&](ProcessoFilho&) { return mudo->EsperarConexao(30); },
+         {SIGTERM, SIGTERM}},
+        {"espera de 3 segundos",
+         [&] { InserirProdutos(mudo->Porta(), "2099-01-01 00:00:00"); },
+         depoisDe("Monitoramento iniciado", 1.0),
+         {SIGINT}},
+        {"consulta demorada",
+         [&] { teste::InserirRelatorioLento(inst.banco, mudo->Porta()); },
+         depoisDe("gerando a planilha", 0.5),
+         {SIGHUP}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -163,8 +170,8 @@ TEST_F(Encerramento, ServidorDoBancoCongeladoEAvisadoEOProgramaAindaTermina) {
     teste::PastaTemporaria raiz;
     fs::permissions(raiz.Caminho(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                         fs::perms::others_read | fs::perms::others_exec);
-    const teste::Saida inicio = teste::Rodar("'" + std::string(REVORAR_SERVIDOR_FB) + "' start '" + raiz.Caminho() +
-                                             "/fb'");
+    const teste::Saida inicio =
+        teste::Rodar("'" + std::string(REVORAR_SERVIDOR_FB) + "' start '" + raiz.Caminho() + "/fb'");
     ASSERT_EQ(inicio.status, 0) << inicio.texto;
     int pid = 0, porta = 0;
     char senha[64] = {};

@@ -113,7 +113,7 @@ TEST_F(Inicio, LinhaDeComandoTerminaAntesDeTudo) {
             EXPECT_EQ(s.texto, c.saida);
         }
     }
-    EXPECT_TRUE(fs::is_empty(runtime.Caminho()));  // no lock file
+    EXPECT_TRUE(fs::is_empty(runtime.Caminho()));     // no lock file
     EXPECT_FALSE(fs::exists(inst.pasta / "Update"));  // no update step
 }
 
@@ -123,10 +123,11 @@ TEST_F(Inicio, ArquivoDeSenhaRecusadoTerminaOInicio) {
     const std::optional<int> status = programa->Aguardar(30);
     ASSERT_TRUE(status.has_value()) << programa->Saida();
     EXPECT_EQ(*status, 1);
-    EXPECT_NE(programa->Saida().find("Aviso do Sistema: A senha do banco de dados não pôde ser lida do arquivo " +
-                                     senha + " (ISC_PASSWORD_FILE): o arquivo pode ser acessado pelo grupo ou por "
-                                             "outros usuários (permissões 0440)"),
-              std::string::npos)
+    EXPECT_NE(
+        programa->Saida().find("Aviso do Sistema: A senha do banco de dados não pôde ser lida do arquivo " + senha +
+                               " (ISC_PASSWORD_FILE): o arquivo pode ser acessado pelo grupo ou por "
+                               "outros usuários (permissões 0440)"),
+        std::string::npos)
         << programa->Saida();
     EXPECT_EQ(programa->Saida().find("s3gr3do"), std::string::npos);
     EXPECT_EQ(programa->Saida().find("Monitoramento iniciado"), std::string::npos);
@@ -157,7 +158,8 @@ TEST_F(Inicio, AtualizadorNaoRecebeASenha) {
         ambiente.push_back("REVORAR_MARCA=passa adiante");
         std::vector<std::string> sem = {"ISC_PASSWORD", "ISC_PASSWORD_FILE", "CREDENTIALS_DIRECTORY"};
         std::erase_if(sem, [&](const std::string& v) {
-            return std::any_of(ambiente.begin(), ambiente.end(), [&](const std::string& a) { return a.starts_with(v + "="); });
+            return std::any_of(ambiente.begin(), ambiente.end(),
+                               [&](const std::string& a) { return a.starts_with(v + "="); });
         });
         auto programa = Iniciar(ambiente, sem);
         const std::optional<int> status = programa->Aguardar(30);
@@ -181,7 +183,7 @@ TEST_F(Inicio, SemXdgRuntimeDirUmaPastaPrivadaSemAvisoDoQt) {
     auto primeira = Iniciar({"TMPDIR=" + tmp.Caminho(), "ISC_PASSWORD="}, {"XDG_RUNTIME_DIR"});
     ASSERT_TRUE(primeira->EsperarTexto("Monitoramento iniciado", 30)) << primeira->Saida();
 
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(privada.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
     EXPECT_EQ(st.st_uid, ::geteuid());

@@ -15,8 +15,7 @@ public:
         EscreverArquivo(Programa(), "programa");
         EscreverArquivo(pasta / "Config/Servidor.ini",
                         "[Database]\r\nServidor=\r\npath=" + PastaDe(banco.Arquivo()) + "/\r\nname=erp.fdb\r\n");
-        EscreverArquivo(pasta / "Sistema/velmoraempresa.ini",
-                        "[IniServidor]\r\nnomearquivo=" + IniServidor() + "\r\n");
+        EscreverArquivo(pasta / "Sistema/velmoraempresa.ini", "[IniServidor]\r\nnomearquivo=" + IniServidor() + "\r\n");
         DefinirCaminhoPrograma(Programa());
     }
     ~InstalacaoTeste() { DefinirCaminhoPrograma(""); }

@@ -78,8 +78,12 @@ protected:
         return *frm;
     }
     template <typename T>
-    T* Controle(const char* nome) { return frm->findChild<T*>(nome); }
-    QStandardItemModel* Grade() { return qobject_cast<QStandardItemModel*>(Controle<QTableView>("DBGridProcessos")->model()); }
+    T* Controle(const char* nome) {
+        return frm->findChild<T*>(nome);
+    }
+    QStandardItemModel* Grade() {
+        return qobject_cast<QStandardItemModel*>(Controle<QTableView>("DBGridProcessos")->model());
+    }
     // Whether the row indicator of `linha` shows the warning sign's yellow, as drawn.
     bool PixelsDaMarca(int linha) {
         auto* grade = Controle<QTableView>("DBGridProcessos");
@@ -225,7 +229,7 @@ TEST_F(Janela, GradeColunasFormatoEPrimeiraLinhaAtual) {
     for (int c = 0; c < 4; ++c) EXPECT_EQ(m->headerData(c, Qt::Horizontal).toString(), titulos[c]);
     EXPECT_TRUE(grade->isColumnHidden(0));
     EXPECT_EQ(grade->columnWidth(1), 300);
-    ASSERT_EQ(m->rowCount(), 2);  // the inactive report is left out
+    ASSERT_EQ(m->rowCount(), 2);                              // the inactive report is left out
     EXPECT_EQ(m->item(0, 1)->text(), "Produtos para Venda");  // by name
     EXPECT_EQ(m->item(0, 2)->text(), "");                     // NULL: empty cell
     EXPECT_EQ(m->item(1, 0)->text(), "7");
@@ -308,7 +312,7 @@ TEST_F(Janela, SemAreaDeNotificacaoFecharEMinimizarMinimizamEMostrarPainelRestau
     TfrmPrincipal& f = Criar();
     f.FormCreate();
     for (const auto& fechar : std::vector<std::function<void()>>{[&] { f.close(); }, [&] { f.BitBtn1Click(); },
-                                                                  [&] { Controle<QPushButton>("BitBtn1")->click(); }}) {
+                                                                 [&] { Controle<QPushButton>("BitBtn1")->click(); }}) {
         f.show();
         ASSERT_TRUE(f.isVisible());
         ASSERT_FALSE(f.isMinimized());
@@ -329,8 +333,7 @@ TEST_F(Janela, ObservacoesNumaLinhaCortadaComOTextoInteiroNaDica) {
     TfrmPrincipal& f = Criar();
     QLabel* obs = Controle<QLabel>("lblObservacoes");
     const int limite = Controle<QGroupBox>("GroupBox1")->geometry().right() + 1 - obs->x();
-    const std::string firebird =
-        "Dynamic SQL Error\n-SQL error code = -104\n-Token unknown - line 1, column 57\n-From";
+    const std::string firebird = "Dynamic SQL Error\n-SQL error code = -104\n-Token unknown - line 1, column 57\n-From";
     const std::string longa = "Falha ao enviar para o servidor FTP 127.0.0.1:33085: " + std::string(300, 'x') + " fim";
     struct Caso {
         std::string texto;
@@ -389,7 +392,8 @@ TEST_F(Janela, RelatorioQueFalhaFicaMarcadoNaGradeENaBandejaAteOProximoSucesso) 
     auto relatorio = [&](int id, const char* nome, const char* pasta) {
         return "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio, ho_publicacao, "
                "ds_pasta_ftp, ds_servidor_ftp, no_porta_ftp, ds_usuario_ftp, ds_senha_ftp, dh_proxima_public) "
-               "values (" + std::to_string(id) + ", '" + nome + "', 'S', 2, '08:00', '" + pasta + "', '127.0.0.1', " +
+               "values (" +
+               std::to_string(id) + ", '" + nome + "', 'S', 2, '08:00', '" + pasta + "', '127.0.0.1', " +
                std::to_string(ftp.Porta()) + ", '" + ftp.Config().usuario + "', '" + ftp.Config().senha +
                "', '2024-03-21 08:00:00');\n";
     };
@@ -413,7 +417,7 @@ TEST_F(Janela, RelatorioQueFalhaFicaMarcadoNaGradeENaBandejaAteOProximoSucesso) 
     EXPECT_EQ(m->headerData(1, Qt::Vertical, Qt::ToolTipRole).toString(), prefixo + nota);
     for (int c = 0; c < 4; ++c) EXPECT_EQ(m->item(1, c)->toolTip(), prefixo + nota) << c;
     EXPECT_TRUE(m->headerData(0, Qt::Vertical, kPapelMarca).value<QIcon>().isNull());  // published
-    EXPECT_TRUE(PixelsDaMarca(1));  // drawn, not only set
+    EXPECT_TRUE(PixelsDaMarca(1));                                                     // drawn, not only set
     EXPECT_FALSE(PixelsDaMarca(0));
     EXPECT_EQ(m->item(0, 1)->toolTip(), "");
     Bandeja* b = f.BandejaIcone();
@@ -490,7 +494,7 @@ TEST_F(Janela, MostrarDaBandejaReleGradeSoQuandoEstavaOculta) {
     f.pmnuiOpenClick();  // already visible: brought to the front, no refresh
     f.AguardarTrabalho();
     EXPECT_EQ(Grade()->rowCount(), 2);
-    f.hide();  // as closing does where there is a notification area
+    f.hide();            // as closing does where there is a notification area
     f.pmnuiOpenClick();  // from hidden: refreshed, and no taskbar entry
     f.AguardarTrabalho();
     EXPECT_TRUE(f.isVisible());
@@ -500,7 +504,8 @@ TEST_F(Janela, MostrarDaBandejaReleGradeSoQuandoEstavaOculta) {
 
 TEST(Bandeja, MenuComUmComandoEDuploCliqueMostra) {
     int mostrado = 0;
-    Bandeja b(Aplicacao::IconePrograma(), Aplicacao::IconeAviso(), "velmora Revorar OZO", [&] { ++mostrado; }, false);
+    Bandeja b(
+        Aplicacao::IconePrograma(), Aplicacao::IconeAviso(), "velmora Revorar OZO", [&] { ++mostrado; }, false);
     const QList<QAction*> itens = b.Menu()->actions();
     ASSERT_EQ(itens.size(), 2);
     EXPECT_EQ(itens[0]->text(), "&Mostrar Painel");
@@ -519,7 +524,8 @@ TEST(Bandeja, MenuComUmComandoEDuploCliqueMostra) {
 // is the way to the panel.
 TEST(Bandeja, NumaBandejaDBusOCliqueMostra) {
     int mostrado = 0;
-    Bandeja b(Aplicacao::IconePrograma(), Aplicacao::IconeAviso(), "velmora Revorar OZO", [&] { ++mostrado; }, true);
+    Bandeja b(
+        Aplicacao::IconePrograma(), Aplicacao::IconeAviso(), "velmora Revorar OZO", [&] { ++mostrado; }, true);
     b.Ativado(QSystemTrayIcon::MiddleClick);
     b.Ativado(QSystemTrayIcon::Context);
     EXPECT_EQ(mostrado, 0);
@@ -538,8 +544,7 @@ public:
     }
     bool handleMessage(const QDBusMessage& m, const QDBusConnection& c) override {
         if (m.interface() != "org.freedesktop.DBus.Properties") return false;
-        if (m.member() == "Get")
-            return c.send(m.createReply(QVariant::fromValue(QDBusVariant(hostRegistrado.load()))));
+        if (m.member() == "Get") return c.send(m.createReply(QVariant::fromValue(QDBusVariant(hostRegistrado.load()))));
         if (m.member() == "GetAll")
             return c.send(m.createReply(QVariantMap{{"IsStatusNotifierHostRegistered", hostRegistrado.load()}}));
         return false;
@@ -567,7 +572,10 @@ TEST(Bandeja, ReconheceABandejaDBusComoOQt) {
     linha.start();
     struct Parar {
         QThread& t;
-        ~Parar() { t.quit(); t.wait(); }
+        ~Parar() {
+            t.quit();
+            t.wait();
+        }
     } parar{linha};
     ASSERT_TRUE(painel.registerVirtualObject("/StatusNotifierWatcher", &observador));
     ASSERT_TRUE(painel.registerService("org.kde.StatusNotifierWatcher"));

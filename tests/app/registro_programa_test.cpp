@@ -59,10 +59,9 @@ TEST(RegistroDoPrograma, OArquivoTemAsLinhasDaSaidaDeErroSemASenha) {
         relatorio(3, "Vendas recusadas", 1, ftp.Config().usuario));
     inst.banco.FecharConexao();  // the embedded engine holds the file for one process
 
-    teste::ProcessoFilho programa(inst.Programa(), {"QT_QPA_PLATFORM=offscreen", "REVORAR_INTERVALO_MS=200",
-                                                    "ISC_USER=sysdba", "ISC_PASSWORD=",
-                                                    "XDG_RUNTIME_DIR=" + runtime.Caminho(),
-                                                    "XDG_STATE_HOME=" + estado.Caminho()});
+    teste::ProcessoFilho programa(
+        inst.Programa(), {"QT_QPA_PLATFORM=offscreen", "REVORAR_INTERVALO_MS=200", "ISC_USER=sysdba", "ISC_PASSWORD=",
+                          "XDG_RUNTIME_DIR=" + runtime.Caminho(), "XDG_STATE_HOME=" + estado.Caminho()});
     for (const char* trecho : {"Envio do relatório 1 ('Publicado')", "Envio do relatório 2 ('Login recusado')",
                                "Relatório 'Vendas recusadas': Dynamic SQL Error"})
         ASSERT_TRUE(programa.EsperarTexto(trecho, 60)) << trecho << "\n" << programa.Saida();

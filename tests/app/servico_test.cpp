@@ -93,10 +93,14 @@ TEST_F(Instalador, UnidadesDoSystemdValidas) {
         std::string argumentos, verificar;
         std::vector<std::pair<std::string, std::string>> linhas;
     } casos[] = {
-        {"user " + Citar(programa) + " --password-file " + Citar(senha), "--user",
-         {{"ExecStart=", programa}, {"Environment=ISC_PASSWORD_FILE=", senha}, {"WantedBy=", "graphical-session.target"}}},
+        {"user " + Citar(programa) + " --password-file " + Citar(senha),
+         "--user",
+         {{"ExecStart=", programa},
+          {"Environment=ISC_PASSWORD_FILE=", senha},
+          {"WantedBy=", "graphical-session.target"}}},
         {"user " + Citar(comBrancos), "--user", {{"ExecStart=", "\"" + comBrancos + "\""}}},
-        {"system " + Citar(programa) + " --user daemon --password-file " + Citar(senha), "",
+        {"system " + Citar(programa) + " --user daemon --password-file " + Citar(senha),
+         "",
          {{"ExecStart=", programa},
           {"User=", "daemon"},
           {"LoadCredential=", "isc_password:" + senha},
@@ -115,8 +119,8 @@ TEST_F(Instalador, UnidadesDoSystemdValidas) {
         const teste::Saida s = Instalar(c.argumentos);
         ASSERT_EQ(s.status, 0) << s.texto;
         const std::string arquivo = destino / "velmoraRevorarOZO.service";
-        const teste::Saida v = Rodar("XDG_RUNTIME_DIR=" + Citar(runtime.Caminho()) + " systemd-analyze " +
-                                     c.verificar + " verify " + Citar(arquivo));
+        const teste::Saida v = Rodar("XDG_RUNTIME_DIR=" + Citar(runtime.Caminho()) + " systemd-analyze " + c.verificar +
+                                     " verify " + Citar(arquivo));
         EXPECT_EQ(v.status, 0) << v.texto;
         EXPECT_EQ(v.texto.find("velmoraRevorarOZO"), std::string::npos) << v.texto;  // not even a warning
         const std::string unidade = LerArquivo(arquivo);
@@ -174,23 +178,24 @@ TEST(Demonstracao, RecusadaEnquantoOMonitorDaDemoRoda) {
         banco.FecharConexao();
         fs::copy_file(banco.Arquivo(), demo + "/Dados/DEMO.FDB");
     }
-    EscreverArquivo(demo + "/Sistema/velmoraempresa.ini", "[IniServidor]\r\nnomearquivo=" + demo + "/Config/Servidor.ini\r\n");
-    EscreverArquivo(demo + "/Config/Servidor.ini", "[Database]\r\nServidor=\r\npath=" + demo + "/Dados/\r\nname=DEMO.FDB\r\n");
+    EscreverArquivo(demo + "/Sistema/velmoraempresa.ini",
+                    "[IniServidor]\r\nnomearquivo=" + demo + "/Config/Servidor.ini\r\n");
+    EscreverArquivo(demo + "/Config/Servidor.ini",
+                    "[Database]\r\nServidor=\r\npath=" + demo + "/Dados/\r\nname=DEMO.FDB\r\n");
     EscreverArquivo(demo + "/Sistema/DebugarRastel.tmp", "");
     EscreverArquivo(demo + "/ftp/relatorios/Produtos para Venda.xls", "publicado antes");
 
-    const std::vector<std::string> ambiente = {"QT_QPA_PLATFORM=offscreen", "ISC_USER=sysdba", "ISC_PASSWORD=",
-                                               "XDG_RUNTIME_DIR=" + runtime.Caminho()};
+    const std::vector<std::string> ambiente = {"QT_QPA_PLATFORM=offscreen", "ISC_USER=sysdba",
+                                               "ISC_PASSWORD=", "XDG_RUNTIME_DIR=" + runtime.Caminho()};
     const auto rodarDemo = [&] {
         return Rodar("XDG_RUNTIME_DIR=" + Citar(runtime.Caminho()) + " " + Citar(raiz / "scripts/demo"));
     };
     const auto listagem = [&] {
         std::string r;
-        for (const auto& e : fs::recursive_directory_iterator(demo))
-            r += e.path().string() + "\n";
+        for (const auto& e : fs::recursive_directory_iterator(demo)) r += e.path().string() + "\n";
         return r;
     };
-    struct stat original{};
+    struct stat original {};
     ASSERT_EQ(::stat((demo + "/Dados/DEMO.FDB").c_str(), &original), 0);
 
     struct Caso {
@@ -217,7 +222,7 @@ TEST(Demonstracao, RecusadaEnquantoOMonitorDaDemoRoda) {
         EXPECT_NE(s.texto.find("demo: nothing was changed in " + demo + "."), std::string::npos) << s.texto;
         EXPECT_FALSE(fs::exists(raiz / "setup-rodou"));  // stopped before building anything
         EXPECT_EQ(listagem(), antes);
-        struct stat agora{};
+        struct stat agora {};
         ASSERT_EQ(::stat((demo + "/Dados/DEMO.FDB").c_str(), &agora), 0);
         EXPECT_EQ(agora.st_ino, original.st_ino);  // the same database file, not a new one
         EXPECT_EQ(LerArquivo(demo + "/ftp/relatorios/Produtos para Venda.xls"), "publicado antes");

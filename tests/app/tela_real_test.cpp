@@ -53,10 +53,12 @@ public:
             std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         const std::regex numero(R"((^|\n)(\d+)\n)");
         std::smatch m;
-        Esperar([&] {
-            const std::string s = xvfb_->Saida();
-            return std::regex_search(s, m, numero) && (tela_ = ":" + m[2].str(), true);
-        }, 20);
+        Esperar(
+            [&] {
+                const std::string s = xvfb_->Saida();
+                return std::regex_search(s, m, numero) && (tela_ = ":" + m[2].str(), true);
+            },
+            20);
         if (tela_.empty()) return;
         gerenciador_ = std::make_unique<ProcessoFilho>(gerenciador, std::vector<std::string>{"DISPLAY=" + tela_});
         Esperar([&] { return X("xprop -root _NET_SUPPORTING_WM_CHECK").texto.find("window id") != std::string::npos; },
@@ -84,11 +86,13 @@ public:
     // The id of the process's mapped window titled exactly `titulo` ("" when none within the time).
     std::string JanelaTitulada(pid_t pid, const std::string& titulo, double segundos = 20) const {
         std::string id;
-        Esperar([&] {
-            for (const auto& [j, t] : Janelas(pid))
-                if (t == titulo) return id = j, true;
-            return false;
-        }, segundos);
+        Esperar(
+            [&] {
+                for (const auto& [j, t] : Janelas(pid))
+                    if (t == titulo) return id = j, true;
+                return false;
+            },
+            segundos);
         return id;
     }
     // The monitor's icon: a window of its class inside trayer's panel.
@@ -126,8 +130,8 @@ protected:
 
     std::unique_ptr<ProcessoFilho> Monitor(const TelaVirtual& tela) {
         inst.banco.FecharConexao();  // the embedded engine holds the file for one process
-        return tela.Iniciar(inst.Programa(), {"QT_QPA_PLATFORM=xcb", "ISC_USER=sysdba", "ISC_PASSWORD=",
-                                              "XDG_RUNTIME_DIR=" + runtime.Caminho(),
+        return tela.Iniciar(inst.Programa(), {"QT_QPA_PLATFORM=xcb", "ISC_USER=sysdba",
+                                              "ISC_PASSWORD=", "XDG_RUNTIME_DIR=" + runtime.Caminho(),
                                               "XDG_STATE_HOME=" + estado.Caminho()});
     }
 
@@ -167,8 +171,8 @@ TEST_F(TelaReal, TitulosDasJanelasComoOGerenciadorOsLe) {
         const std::string caixa = tela.JanelaTitulada(programa->Pid(), c.titulo);
         std::string vistas;
         for (const auto& [id, t] : tela.Janelas(programa->Pid())) vistas += "'" + t + "' ";
-        ASSERT_FALSE(caixa.empty()) << "titles seen: " << vistas << "\n" << programa->Saida()
-                                    << tela.X("xwininfo -root -tree").texto;
+        ASSERT_FALSE(caixa.empty()) << "titles seen: " << vistas << "\n"
+                                    << programa->Saida() << tela.X("xwininfo -root -tree").texto;
         EXPECT_EQ(tela.X("xprop -id " + caixa + " _NET_WM_NAME").texto,
                   "_NET_WM_NAME(UTF8_STRING) = \"" + c.titulo + "\"\n");
         // A real key press (XTEST) on the focused box; xdotool's "key --window" sends a
@@ -180,9 +184,9 @@ TEST_F(TelaReal, TitulosDasJanelasComoOGerenciadorOsLe) {
     }
 
     // Started normally: the panel, titled as the application.
-    teste::EscreverArquivo(inst.IniServidor(), "[Database]\r\nServidor=\r\npath=" +
-                                                   fs::path(inst.banco.Arquivo()).parent_path().string() +
-                                                   "/\r\nname=erp.fdb\r\n");
+    teste::EscreverArquivo(inst.IniServidor(),
+                           "[Database]\r\nServidor=\r\npath=" + fs::path(inst.banco.Arquivo()).parent_path().string() +
+                               "/\r\nname=erp.fdb\r\n");
     auto programa = Monitor(tela);
     EXPECT_FALSE(tela.JanelaTitulada(programa->Pid(), "velmora Revorar OZO").empty()) << programa->Saida();
     programa->Sinal(SIGTERM);
@@ -208,8 +212,8 @@ TEST_F(TelaReal, SemAreaDeNotificacaoMinimizaEComElaEsconde) {
     tela.X("xdotool windowactivate --sync " + painel);
     ASSERT_TRUE(Esperar([&] { return tela.EstadoWm(painel).find("Normal") != std::string::npos; }, 10));
 
-    auto bandeja = tela.Iniciar("/usr/bin/trayer", {}, {"--edge", "top", "--align", "right", "--widthtype",
-                                                        "request", "--height", "24"});
+    auto bandeja = tela.Iniciar("/usr/bin/trayer", {},
+                                {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
     std::string icone;
     ASSERT_TRUE(Esperar([&] { return !(icone = tela.IconeNaBandeja()).empty(); }, 20))
         << tela.X("xwininfo -tree -root").texto;

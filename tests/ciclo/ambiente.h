@@ -131,10 +131,10 @@ inline void InserirRelatorio(Conexao& con, const Relatorio& r, int portaPadrao) 
         "ho_publicacao, ds_pasta_ftp, ds_servidor_ftp, no_porta_ftp, ds_usuario_ftp, ds_senha_ftp, "
         "dh_proxima_public, dh_ultima_public, id_empresa) values (" +
         std::to_string(r.id) + ", " + LiteralSql(r.nome) + ", " + LiteralSql(r.ativo) + ", " + NumeroSql(r.tipo) +
-        ", " + NumeroSql(r.meses) + ", " + TextoSql(r.hora) + ", " + TextoSql(r.pasta) + ", " +
-        TextoSql(r.servidor) + ", " + NumeroSql(r.porta ? r.porta : std::optional<int>(portaPadrao)) + ", " +
-        TextoSql(r.usuario ? r.usuario : padrao.usuario) + ", " + TextoSql(r.senha ? r.senha : padrao.senha) +
-        ", " + (r.proxima ? "timestamp " + LiteralSql(*r.proxima) : "NULL") + ", " +
+        ", " + NumeroSql(r.meses) + ", " + TextoSql(r.hora) + ", " + TextoSql(r.pasta) + ", " + TextoSql(r.servidor) +
+        ", " + NumeroSql(r.porta ? r.porta : std::optional<int>(portaPadrao)) + ", " +
+        TextoSql(r.usuario ? r.usuario : padrao.usuario) + ", " + TextoSql(r.senha ? r.senha : padrao.senha) + ", " +
+        (r.proxima ? "timestamp " + LiteralSql(*r.proxima) : "NULL") + ", " +
         (r.ultima ? "timestamp " + LiteralSql(*r.ultima) : "NULL") + ", " + std::to_string(r.empresa) + ")");
     q.CommitRetaining();
 }

@@ -9,7 +9,9 @@ namespace {
 using namespace teste;
 using Eventos = std::vector<std::string>;
 
-DataHora DaquiAUmaHora() { return DataHora::DeTicks(RelogioSistema().Agora().Ticks() + 3600 * DataHora::kTicksPorSegundo); }
+DataHora DaquiAUmaHora() {
+    return DataHora::DeTicks(RelogioSistema().Agora().Ticks() + 3600 * DataHora::kTicksPorSegundo);
+}
 
 class Ciclo : public CicloTeste {};
 
@@ -26,9 +28,9 @@ TEST_F(Ciclo, RelatorioSemAgendaECarimbadoEPublicadoNaMesmaPassagem) {
     Inserir({.id = 1, .nome = "Produtos para Venda", .tipo = 2});
     ciclo.Timer1Timer();
 
-    EXPECT_EQ(painel.eventos, (Eventos{"situacao 1", "planilha Produtos para Venda", "obs ", "mensagens",
-                                       "situacao 2", "mensagens", "situacao 3", "mensagens", "mensagens",
-                                       "situacao 1", "grade", "planilha ", "obs "}));
+    EXPECT_EQ(painel.eventos,
+              (Eventos{"situacao 1", "planilha Produtos para Venda", "obs ", "mensagens", "situacao 2", "mensagens",
+                       "situacao 3", "mensagens", "mensagens", "situacao 1", "grade", "planilha ", "obs "}));
     EXPECT_EQ(relogio.esperas, (std::vector<int>{3000, 3000}));
     ASSERT_EQ(geradores.chamadas.size(), 1u);
     EXPECT_EQ(geradores.chamadas[0].tipo, "produtos");
@@ -191,7 +193,8 @@ TEST_F(Ciclo, LinhaTravadaPorOutroUsuarioFalhaSoAqueleRelatorio) {
 
     EXPECT_NO_THROW(ciclo.Timer1Timer());
     ASSERT_EQ(painel.Notas().size(), 1u);
-    EXPECT_NE(painel.Notas()[0].find("update conflicts with concurrent update"), std::string::npos) << painel.Notas()[0];
+    EXPECT_NE(painel.Notas()[0].find("update conflicts with concurrent update"), std::string::npos)
+        << painel.Notas()[0];
     std::vector<std::string> publicados;
     for (const auto& c : geradores.chamadas) publicados.push_back(c.nome);
     EXPECT_EQ(publicados, (std::vector<std::string>{"Alfa", "Gama"}));
@@ -220,7 +223,7 @@ TEST_F(Ciclo, ErroForaDaGuardaChegaAoChamadorDepoisDaPassagemEnfileirada) {
     relogio.agora = DaquiAUmaHora();
     int cliques = 0;
     painel.aoProcessar = [&] {
-        if (++cliques == 1) ciclo.btnPublicarClick(1);  // queues a pass
+        if (++cliques == 1) ciclo.btnPublicarClick(1);     // queues a pass
         else if (cliques == 2) ciclo.btnPublicarClick(2);  // locked: fails
     };
     EXPECT_THROW(ciclo.Timer1Timer(), ErroBanco);

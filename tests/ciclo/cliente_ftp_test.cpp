@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "app/ciclo/envio_arquivo.h"
-#include "pasta_temporaria.h"
 #include "ouvinte_mudo.h"
+#include "pasta_temporaria.h"
 #include "portas.h"
 #include "servidor_ftp.h"
 
@@ -48,8 +48,8 @@ TEST(ClienteFtp, InterromperAbandonaQualquerEsperaEmQualquerProtocolo) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         // Every limit of its own a minute away: only the stop can end it.
-        ClienteFtp ftp(TemposFtp{.conexaoMs = 60000, .respostaS = 60, .aceiteMs = 60000, .velocidadeMinima = 1,
-                                 .tempoVelocidadeS = 60});
+        ClienteFtp ftp(TemposFtp{
+            .conexaoMs = 60000, .respostaS = 60, .aceiteMs = 60000, .velocidadeMinima = 1, .tempoVelocidadeS = 60});
         ftp.Host = c.host;
         ftp.Porta = c.porta;
         ftp.Usuario = "publicador";

@@ -19,7 +19,11 @@ using ::testing::internal::GetCapturedStderr;
 class Envio : public CicloTeste {
 protected:
     void SetUp() override {
-        Inserir({.id = 7, .nome = "Vendas do mês", .tipo = 1, .meses = 3, .proxima = "2024-03-21 08:00:00",
+        Inserir({.id = 7,
+                 .nome = "Vendas do mês",
+                 .tipo = 1,
+                 .meses = 3,
+                 .proxima = "2024-03-21 08:00:00",
                  .ultima = "2024-03-20 08:01:00"});
         EscreverArquivo(Local("Vendas do mês"), std::string(50000, 'v'));
     }
@@ -76,7 +80,8 @@ TEST_F(Envio, ServidorSemSizeApagaOArquivoEAvisa) {
     Enviar();
 
     EXPECT_EQ(painel.Notas(), std::vector<std::string>{kMsgErroTransferencia});
-    EXPECT_EQ(std::string(kMsgErroTransferencia), "Erro na transferencia do arquivo para o FTP. A planilha não foi enviada.");
+    EXPECT_EQ(std::string(kMsgErroTransferencia),
+              "Erro na transferencia do arquivo para o FTP. A planilha não foi enviada.");
     EXPECT_FALSE(std::filesystem::exists(NoServidor("Vendas do mês.xls")));
     const std::vector<std::string> verbos = ftp->Verbos();
     const std::vector<std::string> fim(verbos.end() - 4, verbos.end());
@@ -92,35 +97,52 @@ TEST_F(Envio, FalhasDoServidorDeixamONotaEOsCarimbos) {
     const int desligado = PortaLivre();
     struct Caso {
         const char* nome;
-        std::string sql;          // change to the report's row
-        std::string nota;         // "{servidor}" stands for "servidor FTP 127.0.0.1:{porta}"
-        std::string noRegistro;   // in the log line, not in the note
+        std::string sql;                       // change to the report's row
+        std::string nota;                      // "{servidor}" stands for "servidor FTP 127.0.0.1:{porta}"
+        std::string noRegistro;                // in the log line, not in the note
         std::vector<std::string> naoEnviados;  // commands that must not appear
     };
     const std::string nada = " A planilha não foi enviada e nada foi gravado no servidor.";
     const Caso casos[] = {
-        {"login recusado", "ds_senha_ftp = 'errada'", "O {servidor} recusou o usuário ou a senha." + nada,
-         "530 Authentication failed", {"CWD", "STOR"}},
-        {"pasta inexistente", "ds_pasta_ftp = 'nao/existe'",
-         "A pasta 'nao/existe' não existe no {servidor} (ou o usuário não pode entrar nela)." + nada, "550",
+        {"login recusado",
+         "ds_senha_ftp = 'errada'",
+         "O {servidor} recusou o usuário ou a senha." + nada,
+         "530 Authentication failed",
+         {"CWD", "STOR"}},
+        {"pasta inexistente",
+         "ds_pasta_ftp = 'nao/existe'",
+         "A pasta 'nao/existe' não existe no {servidor} (ou o usuário não pode entrar nela)." + nada,
+         "550",
          {"STOR"}},
-        {"servidor fora do ar", "no_porta_ftp = " + std::to_string(desligado),
+        {"servidor fora do ar",
+         "no_porta_ftp = " + std::to_string(desligado),
          "Não foi possível conectar ao servidor FTP 127.0.0.1:" + std::to_string(desligado) +
              ": ele está fora do ar ou não pode ser alcançado." + nada,
-         "curl 7: Failed to connect", {"USER"}},
-        {"ftpes:// num servidor sem TLS: nunca FTP simples", "ds_servidor_ftp = 'ftpes://127.0.0.1'",
-         "O servidor FTPS 127.0.0.1:{porta} não aceita conexão segura (AUTH TLS)." + nada, "curl 64",
+         "curl 7: Failed to connect",
+         {"USER"}},
+        {"ftpes:// num servidor sem TLS: nunca FTP simples",
+         "ds_servidor_ftp = 'ftpes://127.0.0.1'",
+         "O servidor FTPS 127.0.0.1:{porta} não aceita conexão segura (AUTH TLS)." + nada,
+         "curl 64",
          {"USER"}},
         {"porta zero", "no_porta_ftp = 0", "Porta FTP inválida: 0", "", {"USER"}},
-        {"servidor com barra", "ds_servidor_ftp = '127.0.0.1/x'",
-         "Servidor FTP inválido: '127.0.0.1/x'. A planilha não foi enviada.", "", {"USER"}},
-        {"servidor com porta", "ds_servidor_ftp = 'sftp://127.0.0.1:22'",
-         "Servidor FTP inválido: 'sftp://127.0.0.1:22'. A planilha não foi enviada.", "", {"USER"}},
-        {"protocolo desconhecido", "ds_servidor_ftp = 'HTTP://127.0.0.1'",
+        {"servidor com barra",
+         "ds_servidor_ftp = '127.0.0.1/x'",
+         "Servidor FTP inválido: '127.0.0.1/x'. A planilha não foi enviada.",
+         "",
+         {"USER"}},
+        {"servidor com porta",
+         "ds_servidor_ftp = 'sftp://127.0.0.1:22'",
+         "Servidor FTP inválido: 'sftp://127.0.0.1:22'. A planilha não foi enviada.",
+         "",
+         {"USER"}},
+        {"protocolo desconhecido",
+         "ds_servidor_ftp = 'HTTP://127.0.0.1'",
          "O relatório 'Vendas do mês' tem em DS_SERVIDOR_FTP 'HTTP://127.0.0.1', de um protocolo que o monitor "
          "não conhece: escreva só o nome do servidor (FTP), ou ftpes://, ftps:// ou sftp:// antes dele. A "
          "planilha não foi enviada.",
-         "", {"USER"}},
+         "",
+         {"USER"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -134,14 +156,12 @@ TEST_F(Envio, FalhasDoServidorDeixamONotaEOsCarimbos) {
         q.CommitRetaining();
         Enviar();
         ASSERT_EQ(painel.Notas().size(), 1u);
-        EXPECT_EQ(painel.Notas()[0],
-                  Substituir(Substituir(c.nota, "{servidor}", "servidor FTP 127.0.0.1:{porta}"), "{porta}",
-                             std::to_string(ftp->Porta())));
+        EXPECT_EQ(painel.Notas()[0], Substituir(Substituir(c.nota, "{servidor}", "servidor FTP 127.0.0.1:{porta}"),
+                                                "{porta}", std::to_string(ftp->Porta())));
         ExpectCarimbosAntigos();
         // Every command but QUIT was answered before the client went on: all logged.
         const std::vector<std::string> verbos = ftp->Verbos(false);
-        for (const std::string& v : c.naoEnviados)
-            EXPECT_EQ(std::count(verbos.begin(), verbos.end(), v), 0) << v;
+        for (const std::string& v : c.naoEnviados) EXPECT_EQ(std::count(verbos.begin(), verbos.end(), v), 0) << v;
         EXPECT_EQ(registro.find(ftp->Config().senha), std::string::npos);
         EXPECT_EQ(registro.find("errada"), std::string::npos);
         EXPECT_NE(registro.find("falhou: " + painel.Notas()[0]), std::string::npos) << registro;
@@ -154,8 +174,8 @@ TEST_F(Envio, FalhasDoServidorDeixamONotaEOsCarimbos) {
 TEST_F(Envio, ServidorParadoECortadoPeloTempoLimite) {
     // Bigger than the socket buffers, so an unread data connection stalls the transfer.
     EscreverArquivo(Local("Vendas do mês"), std::string(48 << 20, 'v'));
-    const TemposFtp longe{.conexaoMs = 60000, .respostaS = 60, .aceiteMs = 60000, .velocidadeMinima = 1,
-                          .tempoVelocidadeS = 60};
+    const TemposFtp longe{
+        .conexaoMs = 60000, .respostaS = 60, .aceiteMs = 60000, .velocidadeMinima = 1, .tempoVelocidadeS = 60};
     struct Caso {
         const char* travar;
         TemposFtp tempos;
@@ -164,7 +184,8 @@ TEST_F(Envio, ServidorParadoECortadoPeloTempoLimite) {
     Caso casos[] = {
         {"STOR", longe, " parou de responder."},   // no reply to STOR
         {"dados", longe, " parou de responder."},  // data connection never read
-        {"porta", longe, " não abriu a conexão de dados da transferência (modo ativo)."},  // never connects for the data
+        {"porta", longe,
+         " não abriu a conexão de dados da transferência (modo ativo)."},  // never connects for the data
     };
     casos[0].tempos.respostaS = 1;
     casos[1].tempos.tempoVelocidadeS = 1;
@@ -183,10 +204,10 @@ TEST_F(Envio, ServidorParadoECortadoPeloTempoLimite) {
         EXPECT_LT(duracao, std::chrono::seconds(20));  // the defaults would wait a minute or more
         // The store was sent and never finished: the server is asked what it
         // holds (it never opened the file).
-        EXPECT_EQ(painel.Notas(), std::vector<std::string>{"O servidor FTP 127.0.0.1:" + std::to_string(ftp->Porta()) +
-                                                            c.falha +
-                                                            " A planilha não foi enviada e o servidor não tem "
-                                                            "arquivo com esse nome."})
+        EXPECT_EQ(painel.Notas(),
+                  std::vector<std::string>{"O servidor FTP 127.0.0.1:" + std::to_string(ftp->Porta()) + c.falha +
+                                           " A planilha não foi enviada e o servidor não tem "
+                                           "arquivo com esse nome."})
             << registro;
         ExpectCarimbosAntigos();
     }
@@ -232,8 +253,9 @@ TEST_F(Envio, ConexaoDeControleCaiDepoisDoStorESizeEDeleFicamNaPasta) {
             EXPECT_EQ(painel.Notas(), std::vector<std::string>{});
             EXPECT_EQ(Carimbo(7, "dh_proxima_public"), "22.03.2024 08:00:00");
             Consulta volta(banco.Con());
-            volta.Executar("update tab_relatorio set dh_proxima_public = '2024-03-21 08:00:00', "
-                           "dh_ultima_public = '2024-03-20 08:01:00'");
+            volta.Executar(
+                "update tab_relatorio set dh_proxima_public = '2024-03-21 08:00:00', "
+                "dh_ultima_public = '2024-03-20 08:01:00'");
             volta.CommitRetaining();
         } else {
             EXPECT_EQ(painel.Notas(), std::vector<std::string>{kMsgErroTransferencia});
@@ -256,16 +278,22 @@ TEST_F(Envio, TransferenciaQueFalhaNaoDeixaArquivoCortadoNoServidor) {
         std::string noRegistro;
         std::optional<std::string> fica;  // what the server holds afterwards under the name
     } casos[] = {
-        {"cortada depois de 1 KiB", {.derrubarDados = true},
+        {"cortada depois de 1 KiB",
+         {.derrubarDados = true},
          cortada + " A planilha não foi enviada; o arquivo incompleto (1024 bytes) foi apagado do servidor.",
-         "426", std::nullopt},
-        {"cortada, servidor sem SIZE", {.semSize = true, .derrubarDados = true},
+         "426",
+         std::nullopt},
+        {"cortada, servidor sem SIZE",
+         {.semSize = true, .derrubarDados = true},
          cortada + " A planilha não foi enviada; o servidor não informou o tamanho do arquivo, que foi apagado.",
-         "426", std::nullopt},
-        {"gravação recusada", {.somenteLeitura = true},
+         "426",
+         std::nullopt},
+        {"gravação recusada",
+         {.somenteLeitura = true},
          "O {servidor} recusou gravar o arquivo 'Vendas do mês.xls' na pasta 'relatorios'. A planilha não foi "
          "enviada e nada foi gravado no servidor.",
-         "550 Not enough privileges", "versão de ontem"},
+         "550 Not enough privileges",
+         "versão de ontem"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -302,7 +330,11 @@ TEST_F(Envio, CaractereDeControleRecusadoAntesDeConectar) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.coluna);
         banco.Executar("delete from tab_relatorio;\n");
-        Inserir({.id = 7, .nome = "Vendas do mês", .tipo = 1, .meses = 3, .proxima = "2024-03-21 08:00:00",
+        Inserir({.id = 7,
+                 .nome = "Vendas do mês",
+                 .tipo = 1,
+                 .meses = 3,
+                 .proxima = "2024-03-21 08:00:00",
                  .ultima = "2024-03-20 08:01:00"});
         Consulta q(banco.Con());
         q.Executar("update tab_relatorio set " + c.sql);
@@ -332,8 +364,10 @@ TEST_F(Envio, HoraDePublicacao) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.hora.value_or("NULL"));
         Consulta q(banco.Con());
-        q.Executar("update tab_relatorio set dh_proxima_public = '2024-03-21 08:00:00', dh_ultima_public = "
-                   "'2024-03-20 08:01:00', ho_publicacao = " + TextoSql(c.hora));
+        q.Executar(
+            "update tab_relatorio set dh_proxima_public = '2024-03-21 08:00:00', dh_ultima_public = "
+            "'2024-03-20 08:01:00', ho_publicacao = " +
+            TextoSql(c.hora));
         q.CommitRetaining();
         std::filesystem::remove(NoServidor("Vendas do mês.xls"));
         painel.eventos.clear();
@@ -367,7 +401,8 @@ TEST_F(Envio, ArquivoPresoPorOutroProgramaChegaAoChamador) {
         ciclo.EnviarPlanilhaFTP(7);
         ADD_FAILURE() << "a locked file must not be read";
     } catch (const Erro& e) {
-        EXPECT_EQ(std::string(e.what()), "O arquivo " + Local("Vendas do mês") + " está sendo usado por outro programa");
+        EXPECT_EQ(std::string(e.what()),
+                  "O arquivo " + Local("Vendas do mês") + " está sendo usado por outro programa");
     }
     ::close(fd);
     EXPECT_TRUE(ftp->Comandos(false).empty());

@@ -39,9 +39,16 @@ protected:
     // The report, sent to one of the two servers as `servidor` names it.
     void Enviar(const std::string& servidor, const ServidorVsftpd& vsftpd) {
         banco.Executar("delete from tab_relatorio;\n");
-        Inserir({.id = 7, .nome = "Vendas do mês", .tipo = 1, .meses = 3, .servidor = servidor,
-                 .porta = vsftpd.Porta(), .usuario = usuario->Nome(), .senha = usuario->Senha(),
-                 .proxima = "2024-03-21 08:00:00", .ultima = "2024-03-20 08:01:00"});
+        Inserir({.id = 7,
+                 .nome = "Vendas do mês",
+                 .tipo = 1,
+                 .meses = 3,
+                 .servidor = servidor,
+                 .porta = vsftpd.Porta(),
+                 .usuario = usuario->Nome(),
+                 .senha = usuario->Senha(),
+                 .proxima = "2024-03-21 08:00:00",
+                 .ultima = "2024-03-20 08:01:00"});
         painel.eventos.clear();
         CaptureStderr();
         ciclo.EnviarPlanilhaFTP(7);
@@ -86,9 +93,17 @@ TEST_F(EnvioFtps, ExplicitoEImplicitoEnviamConferemEReagendam) {
             comandos.erase(comandos.begin());
         }
         // (vsftpd logs each byte outside ASCII as '?'.)
-        const std::vector<std::string> esperados = {"USER " + usuario->Nome(), "PASS <password>", "PBSZ 0",
-                                                    "PROT P", "PWD", "CWD relatorios", "EPSV", "TYPE I",
-                                                    "STOR Vendas do m??s.xls", "SIZE Vendas do m??s.xls", "QUIT"};
+        const std::vector<std::string> esperados = {"USER " + usuario->Nome(),
+                                                    "PASS <password>",
+                                                    "PBSZ 0",
+                                                    "PROT P",
+                                                    "PWD",
+                                                    "CWD relatorios",
+                                                    "EPSV",
+                                                    "TYPE I",
+                                                    "STOR Vendas do m??s.xls",
+                                                    "SIZE Vendas do m??s.xls",
+                                                    "QUIT"};
         EXPECT_EQ(comandos, esperados);
     }
 }
@@ -122,13 +137,13 @@ TEST_F(EnvioFtps, CertificadoRecusadoNaoEntregaSenhaNemArquivo) {
             Enviar(servidor, vsftpd);
 
             EXPECT_EQ(painel.Notas(), std::vector<std::string>{"O certificado do servidor FTPS " + c.host + ":" +
-                                                                std::to_string(vsftpd.Porta()) + " foi recusado: " +
-                                                                c.motivo + "." + nada});
+                                                               std::to_string(vsftpd.Porta()) +
+                                                               " foi recusado: " + c.motivo + "." + nada});
             EXPECT_FALSE(std::filesystem::exists(NaCasa("Vendas do mês.xls")));
             const std::vector<std::string> comandos = vsftpd.Comandos();
-            EXPECT_TRUE(std::none_of(comandos.begin(), comandos.end(),
-                                     [](const std::string& l) { return l.starts_with("USER"); }))
-                << ::testing::PrintToString(comandos);
+            EXPECT_TRUE(std::none_of(comandos.begin(), comandos.end(), [](const std::string& l) {
+                return l.starts_with("USER");
+            })) << ::testing::PrintToString(comandos);
             EXPECT_EQ(Carimbo(7, "dh_proxima_public"), "21.03.2024 08:00:00");
             EXPECT_NE(registro.find("curl 60"), std::string::npos) << registro;
         }
@@ -138,9 +153,9 @@ TEST_F(EnvioFtps, CertificadoRecusadoNaoEntregaSenhaNemArquivo) {
     ::setenv("REVORAR_FTP_CA", semArquivo.c_str(), 1);
     Enviar("ftpes://127.0.0.1", *servidores[0]);
     EXPECT_EQ(painel.Notas(),
-              std::vector<std::string>{"Não foi possível ler as autoridades de certificação de REVORAR_FTP_CA (" +
-                                       semArquivo + ") para conferir o servidor FTPS 127.0.0.1:" +
-                                       std::to_string(servidores[0]->Porta()) + "." + nada});
+              std::vector<std::string>{
+                  "Não foi possível ler as autoridades de certificação de REVORAR_FTP_CA (" + semArquivo +
+                  ") para conferir o servidor FTPS 127.0.0.1:" + std::to_string(servidores[0]->Porta()) + "." + nada});
     EXPECT_FALSE(std::filesystem::exists(NaCasa("Vendas do mês.xls")));
 }
 

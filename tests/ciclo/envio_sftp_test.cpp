@@ -43,9 +43,17 @@ protected:
     void Enviar(const ServidorSsh& sshd, const std::string& servidor = "sftp://127.0.0.1",
                 const std::string& pasta = "relatorios", std::optional<std::string> senha = {}) {
         banco.Executar("delete from tab_relatorio;\n");
-        Inserir({.id = 7, .nome = "Vendas do mês", .tipo = 1, .meses = 3, .pasta = pasta, .servidor = servidor,
-                 .porta = sshd.Porta(), .usuario = usuario->Nome(), .senha = senha.value_or(usuario->Senha()),
-                 .proxima = "2024-03-21 08:00:00", .ultima = "2024-03-20 08:01:00"});
+        Inserir({.id = 7,
+                 .nome = "Vendas do mês",
+                 .tipo = 1,
+                 .meses = 3,
+                 .pasta = pasta,
+                 .servidor = servidor,
+                 .porta = sshd.Porta(),
+                 .usuario = usuario->Nome(),
+                 .senha = senha.value_or(usuario->Senha()),
+                 .proxima = "2024-03-21 08:00:00",
+                 .ultima = "2024-03-20 08:01:00"});
         painel.eventos.clear();
         CaptureStderr();
         ciclo.EnviarPlanilhaFTP(7);
@@ -116,10 +124,11 @@ TEST_F(EnvioSftp, ChaveDoServidorDesconhecidaOuMudadaERecusada) {
         {"sem arquivo", std::nullopt,
          "A chave do " + Servidor(*sshd) + " não é conhecida: ela não está em " + arquivo +
              ", que não existe. Chave recebida: ssh-ed25519 " + sshd->ImpressaoDigital() + conferir + nada},
-        {"chave mudada", "[127.0.0.1]:" + std::to_string(sshd->Porta()) +
-                             outro.LinhaHostsConhecidos().substr(outro.LinhaHostsConhecidos().find(' ')) + "\n",
-         "A chave do " + Servidor(*sshd) + " mudou: não é a que está em " + arquivo +
-             ". Chave recebida: ssh-ed25519 " + sshd->ImpressaoDigital() + conferir + nada},
+        {"chave mudada",
+         "[127.0.0.1]:" + std::to_string(sshd->Porta()) +
+             outro.LinhaHostsConhecidos().substr(outro.LinhaHostsConhecidos().find(' ')) + "\n",
+         "A chave do " + Servidor(*sshd) + " mudou: não é a que está em " + arquivo + ". Chave recebida: ssh-ed25519 " +
+             sshd->ImpressaoDigital() + conferir + nada},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -166,7 +175,8 @@ TEST_F(EnvioSftp, ServidorQueParaDeResponderECortado) {
     Enviar(*sshd);
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(30));
     ASSERT_EQ(painel.Notas().size(), 1u);
-    EXPECT_TRUE(painel.Notas()[0].starts_with("O " + Servidor(*sshd) + " parou de responder. A planilha não foi "
+    EXPECT_TRUE(painel.Notas()[0].starts_with("O " + Servidor(*sshd) +
+                                              " parou de responder. A planilha não foi "
                                               "enviada"))
         << painel.Notas()[0];
     ExpectCarimbosAntigos();
@@ -176,8 +186,8 @@ TEST_F(EnvioSftp, ServidorQueParaDeResponderECortado) {
 // upload is abandoned within about a second, with no wait for the limit.
 TEST_F(EnvioSftp, InterromperDepoisDoLoginAbandonaOEnvio) {
     const auto sshd = Servidor({.sftp = "parar"});
-    ClienteFtp ftp(TemposFtp{.conexaoMs = 60000, .respostaS = 60, .aceiteMs = 60000, .velocidadeMinima = 1,
-                             .tempoVelocidadeS = 60});
+    ClienteFtp ftp(TemposFtp{
+        .conexaoMs = 60000, .respostaS = 60, .aceiteMs = 60000, .velocidadeMinima = 1, .tempoVelocidadeS = 60});
     ftp.Host = "sftp://127.0.0.1";
     ftp.Porta = sshd->Porta();
     ftp.Usuario = usuario->Nome();

@@ -32,7 +32,7 @@ std::string Id(int id) { return id ? std::to_string(id) : "NULL"; }
 // them back in this notation.
 const char* const kMascaraQuantidade = "#,##0.000";
 const char* const kMascaraValor = "#,##0.00";
-const char* const kMoeda = "\"R$ \"#,##0.00";                 // a currency cell without a format
+const char* const kMoeda = "\"R$ \"#,##0.00";                // a currency cell without a format
 const char* const kPreco = "R$ #,##0.00;\\(R$ #,##0.00\\)";  // the price format as the file stores it
 
 class PontaAPonta : public CicloTeste {
@@ -147,14 +147,14 @@ const Nota kNotas[] = {
     {103, 1, 12, 0, 1, 3, "N", 2024, 3, 21, {{42, 100000, 355000}, {40, 40000, 1200000}}},  // today; no seller
     {104, 1, 12, 21, 1, 3, "N", 2024, 2, 10, {{41, 30000, 1065000}}},
     {113, 1, 10, 20, 1, 5, "N", 2024, 3, 5, {{40, 2500, 75000}}},
-    {105, 1, 11, 20, 1, 3, "N", 2024, 2, 1, {{40, 1000000, 30000000}}},   // customer billed in RJ
-    {106, 1, 10, 20, 2, 3, "N", 2024, 2, 1, {{40, 70000, 2100000}}},      // a return, not a sale
-    {112, 1, 12, 21, 3, 3, "N", 2024, 2, 10, {{41, 10000, 500000}}},      // a bonus, not a sale
-    {107, 1, 10, 20, 1, 3, "S", 2024, 2, 2, {{41, 80000, 2800000}}},      // returned
-    {108, 1, 10, 20, 1, 1, "N", 2024, 2, 3, {{41, 90000, 3150000}}},      // state 1
-    {109, 1, 10, 20, 1, 3, "N", 2023, 12, 31, {{40, 110000, 3300000}}},   // before the period
-    {110, 1, 10, 20, 1, 3, "N", 2024, 3, 22, {{40, 120000, 3600000}}},    // after it
-    {111, 2, 10, 20, 1, 3, "N", 2024, 2, 5, {{40, 130000, 3900000}}},     // another company
+    {105, 1, 11, 20, 1, 3, "N", 2024, 2, 1, {{40, 1000000, 30000000}}},  // customer billed in RJ
+    {106, 1, 10, 20, 2, 3, "N", 2024, 2, 1, {{40, 70000, 2100000}}},     // a return, not a sale
+    {112, 1, 12, 21, 3, 3, "N", 2024, 2, 10, {{41, 10000, 500000}}},     // a bonus, not a sale
+    {107, 1, 10, 20, 1, 3, "S", 2024, 2, 2, {{41, 80000, 2800000}}},     // returned
+    {108, 1, 10, 20, 1, 1, "N", 2024, 2, 3, {{41, 90000, 3150000}}},     // state 1
+    {109, 1, 10, 20, 1, 3, "N", 2023, 12, 31, {{40, 110000, 3300000}}},  // before the period
+    {110, 1, 10, 20, 1, 3, "N", 2024, 3, 22, {{40, 120000, 3600000}}},   // after it
+    {111, 2, 10, 20, 1, 3, "N", 2024, 2, 5, {{40, 130000, 3900000}}},    // another company
 };
 
 std::string DadosDeVendas() {
@@ -178,8 +178,9 @@ std::string DadosDeVendas() {
              ", " + Txt(nome.c_str()) + ", " + Txt(nome.c_str()) + ", 'S');\n";
     for (const Natureza& n : kNaturezas)
         s += "insert into tab_nat_operacao (id_nat_operacao, nm_nat_operacao, st_venda, st_devolucao, "
-             "st_bonificacao) values (" + std::to_string(n.id) + ", " + Txt(n.nome) + ", " + Txt(n.venda) + ", " +
-             Txt(n.devolucao) + ", " + Txt(n.bonificacao) + ");\n";
+             "st_bonificacao) values (" +
+             std::to_string(n.id) + ", " + Txt(n.nome) + ", " + Txt(n.venda) + ", " + Txt(n.devolucao) + ", " +
+             Txt(n.bonificacao) + ");\n";
     for (const auto& [id, nome] : kProdutos)
         s += "insert into cad_produto (id_produto, cd_produto, nm_produto) values (" + std::to_string(id) + ", 'P-" +
              std::to_string(id) + "', " + Txt(nome.c_str()) + ");\n";
@@ -194,8 +195,9 @@ std::string DadosDeVendas() {
              std::to_string(n.situacao) + ", " + Txt(n.devolvido) + ", '" + data + "');\n";
         for (const Item& i : n.itens)
             s += "insert into mov_nf_comercio_item (id_nf_comercio_item, id_nf_comercio, id_produto, qt_produto, "
-                 "vl_total) values (" + std::to_string(item++) + ", " + std::to_string(n.id) + ", " +
-                 std::to_string(i.produto) + ", " + Num(i.quantidade) + ", " + Num(i.valor) + ");\n";
+                 "vl_total) values (" +
+                 std::to_string(item++) + ", " + std::to_string(n.id) + ", " + std::to_string(i.produto) + ", " +
+                 Num(i.quantidade) + ", " + Num(i.valor) + ");\n";
     }
     return s;
 }
@@ -237,8 +239,7 @@ std::vector<LinhaVenda> VendasEsperadas() {
         const Natureza& o = *std::find_if(std::begin(kNaturezas), std::end(kNaturezas),
                                           [&](const Natureza& x) { return x.id == n.natureza; });
         if (n.empresa != 1 || emissao < inicio || fim < emissao || std::string(n.devolvido) == "S" ||
-            (n.situacao != 3 && n.situacao != 5) || std::string(c.ufCobranca) != "SP" ||
-            std::string(o.venda) != "S")
+            (n.situacao != 3 && n.situacao != 5) || std::string(c.ufCobranca) != "SP" || std::string(o.venda) != "S")
             continue;
         const std::string vendedor = n.vendedor ? kVendedores.at(n.vendedor) : "";
         for (const Item& i : n.itens) {
@@ -258,8 +259,14 @@ std::vector<LinhaVenda> VendasEsperadas() {
 
 TEST_F(PontaAPonta, RelatorioDeVendasDoBancoAoServidorFtp) {
     banco.Executar(DadosDeVendas() + kRelatorioVendas);
-    Inserir({.id = 5, .nome = "Vendas SP por vendedor", .tipo = 1, .meses = 2, .hora = "18:30",
-             .proxima = "2024-03-21 08:00:00", .ultima = "2024-03-20 18:30:00", .empresa = 1});
+    Inserir({.id = 5,
+             .nome = "Vendas SP por vendedor",
+             .tipo = 1,
+             .meses = 2,
+             .hora = "18:30",
+             .proxima = "2024-03-21 08:00:00",
+             .ultima = "2024-03-20 18:30:00",
+             .empresa = 1});
     Passagem();
 
     EXPECT_EQ(painel.Notas(), std::vector<std::string>{});
@@ -336,9 +343,8 @@ struct Movimento {
     int64_t quantidade;
 };
 const Movimento kMovimentos[] = {
-    {1, 4, 3, 75000}, {1, 4, 2, 10000}, {2, 4, 2, 20000}, {7, 4, 1, 5000}, {6, 4, 5, 90000},
-    {3, 3, 3, 40000}, {3, 3, 4, 20000}, {4, 3, 3, 2500},
-    {5, 1, 4, 1000000}, {5, 1, 1, 30000},  // a type that counts for nothing
+    {1, 4, 3, 75000}, {1, 4, 2, 10000}, {2, 4, 2, 20000},   {7, 4, 1, 5000},  {6, 4, 5, 90000}, {3, 3, 3, 40000},
+    {3, 3, 4, 20000}, {4, 3, 3, 2500},  {5, 1, 4, 1000000}, {5, 1, 1, 30000},  // a type that counts for nothing
 };
 
 std::string DadosDeProdutos() {
@@ -374,7 +380,11 @@ std::string DadosDeProdutos() {
 TEST_F(PontaAPonta, ListaDeProdutosParaVendaDoBancoAoServidorFtp) {
     banco.Executar(DadosDeProdutos());
     // Due at this very minute: equal counts as due.
-    Inserir({.id = 2, .nome = "Produtos para Venda", .tipo = 2, .hora = "07:15", .proxima = "2024-03-21 08:03:00",
+    Inserir({.id = 2,
+             .nome = "Produtos para Venda",
+             .tipo = 2,
+             .hora = "07:15",
+             .proxima = "2024-03-21 08:03:00",
              .ultima = "2024-03-20 07:15:00"});
     Passagem();
 
@@ -396,8 +406,12 @@ TEST_F(PontaAPonta, ListaDeProdutosParaVendaDoBancoAoServidorFtp) {
     int r = 2;
     for (const Produto* p : esperados) {
         const bool c = p->classificado;
-        const std::string textos[] = {p->codigo, p->nome, c ? "FÁBRICA AÇÃO" : "", c ? "Acabado" : "",
-                                      c ? "Ferragens" : "", c ? "Construção" : ""};
+        const std::string textos[] = {p->codigo,
+                                      p->nome,
+                                      c ? "FÁBRICA AÇÃO" : "",
+                                      c ? "Acabado" : "",
+                                      c ? "Ferragens" : "",
+                                      c ? "Construção" : ""};
         for (int k = 1; k <= 6; ++k) {
             EXPECT_EQ(l.Em(r, k).tipo, "texto") << r << "," << k;
             EXPECT_EQ(l.Em(r, k).texto, textos[k - 1]) << r << "," << k;
@@ -439,8 +453,13 @@ TEST_F(PontaAPonta, EnunciadoRecusadoPeloBancoFicaPendenteEOProximoEPublicado) {
 insert into tab_relatorio_coluna values (31, 3, 27, 1);
 insert into tab_relatorio_coluna values (32, 3, 99, 2);
 )");
-    Inserir({.id = 3, .nome = "A vendas com campo sem catálogo", .tipo = 1, .meses = 1, .hora = "18:30",
-             .proxima = "2024-03-21 08:00:00", .ultima = "2024-03-20 18:30:00"});
+    Inserir({.id = 3,
+             .nome = "A vendas com campo sem catálogo",
+             .tipo = 1,
+             .meses = 1,
+             .hora = "18:30",
+             .proxima = "2024-03-21 08:00:00",
+             .ultima = "2024-03-20 18:30:00"});
     Inserir({.id = 2, .nome = "Produtos para Venda", .tipo = 2, .hora = "07:15", .proxima = "2024-03-21 08:00:00"});
     Passagem();
 
@@ -449,8 +468,7 @@ insert into tab_relatorio_coluna values (32, 3, 99, 2);
     EXPECT_TRUE(notas[0].starts_with("Dynamic SQL Error\n-SQL error code = -104\n-Token unknown")) << notas[0];
     EXPECT_TRUE(notas[0].ends_with("\n-From")) << notas[0];
     EXPECT_FALSE(std::filesystem::exists(NoServidor("A vendas com campo sem catálogo.xls")));
-    for (const std::string& c : ftp->Comandos())
-        EXPECT_EQ(c.find("A vendas"), std::string::npos) << c;
+    for (const std::string& c : ftp->Comandos()) EXPECT_EQ(c.find("A vendas"), std::string::npos) << c;
     EXPECT_EQ(Carimbo(3, "dh_proxima_public"), "21.03.2024 08:00:00");
     EXPECT_EQ(Carimbo(3, "dh_ultima_public"), "20.03.2024 18:30:00");
 

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "app/ciclo/ciclo.h"
-#include "platform/erro.h"
-#include "sheet/moldura.h"
 #include "app/ciclo/horario.h"
 #include "app/ciclo/periodo.h"
+#include "platform/erro.h"
 #include "platform/programa.h"
+#include "sheet/moldura.h"
 
 namespace revorar {
 namespace {
@@ -43,9 +43,9 @@ TEST(HoraPublicacao, LeituraDoTexto) {
     const struct {
         const char* texto;
         const char* hora;
-    } validos[] = {{"08:00", "08:00:00"}, {"8", "08:00:00"},     {"8:5", "08:05:00"}, {"23:59:59", "23:59:59"},
-                   {" 07:30 ", "07:30:00"}, {"", "00:00:00"},     {"   ", "00:00:00"}, {"hh:mm", "00:00:00"},
-                   {"00:00", "00:00:00"}};
+    } validos[] = {{"08:00", "08:00:00"},    {"8", "08:00:00"},       {"8:5", "08:05:00"},
+                   {"23:59:59", "23:59:59"}, {" 07:30 ", "07:30:00"}, {"", "00:00:00"},
+                   {"   ", "00:00:00"},      {"hh:mm", "00:00:00"},   {"00:00", "00:00:00"}};
     for (const auto& v : validos) EXPECT_EQ(LerHoraPublicacao(v.texto).Formatar("hh:nn:ss"), v.hora) << v.texto;
     for (const char* t : {"25:00", "24:00", "08:60", "08:00:60", "8h30", "08:", "08:00:00:00", "-1:00"}) {
         try {
@@ -95,7 +95,8 @@ TEST(ComandosSql, TextosExatos) {
 TEST(CaminhoPlanilha, NomesQueNaoNomeiamArquivo) {
     DefinirCaminhoPrograma("/opt/erp/velmoraRevorarOZO");
     EXPECT_EQ(CaminhoPlanilha("Vendas do mês"), "/opt/erp/Excel/Vendas do mês.xls");
-    for (const std::string& nome : {std::string("../Vendas"), std::string("a\\b"), std::string("C:Vendas"), std::string("a\0b", 3)}) {
+    for (const std::string& nome :
+         {std::string("../Vendas"), std::string("a\\b"), std::string("C:Vendas"), std::string("a\0b", 3)}) {
         EXPECT_FALSE(NomePlanilhaValido(nome)) << nome;
         EXPECT_THROW(CaminhoPlanilha(nome), Erro) << nome;
     }

@@ -1,10 +1,11 @@
+#include "db/caminho_banco.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
 #include "banco_teste.h"
-#include "db/caminho_banco.h"
 #include "mensagens_gravadas.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
@@ -27,7 +28,8 @@ protected:
     }
     std::string IniServidor(const std::string& servidor, const std::string& path, const std::string& name) {
         const std::string arquivo = pasta / "config/Servidor.ini";
-        EscreverArquivo(arquivo, "[Database]\r\nServidor=" + servidor + "\r\npath=" + path + "\r\nname=" + name + "\r\n");
+        EscreverArquivo(arquivo,
+                        "[Database]\r\nServidor=" + servidor + "\r\npath=" + path + "\r\nname=" + name + "\r\n");
         return arquivo;
     }
 
@@ -41,10 +43,10 @@ TEST_F(Instalacao, FormasDaStringDeConexao) {
     } casos[] = {
         {"dbhost", "C:\\Dados\\", "EMPRESA.FDB", "dbhost:C:\\Dados\\EMPRESA.FDB"},
         {"", "/dados/", "erp.fdb", "/dados/erp.fdb"},
-        {"   ", "/dados/", "erp.fdb", "/dados/erp.fdb"},          // blanks only: local form
+        {"   ", "/dados/", "erp.fdb", "/dados/erp.fdb"},  // blanks only: local form
         {"\t", "/dados/", "erp.fdb", "/dados/erp.fdb"},
         {"dbhost ", "/dados/", "erp.fdb", "dbhost :/dados/erp.fdb"},  // only the ends of the whole are trimmed
-        {"", "/dados", "erp.fdb", "/dadoserp.fdb"},                // path and name run together
+        {"", "/dados", "erp.fdb", "/dadoserp.fdb"},                   // path and name run together
     };
     for (const Caso& c : casos) {
         IniErp("velmoraempresa", IniServidor(c.servidor, c.path, c.name));
@@ -104,8 +106,8 @@ TEST_F(Instalacao, IniDoServidorSemOBancoDizQualArquivo) {
     ASSERT_EQ(mensagens.mostradas.size(), 1u);
     const std::string& texto = mensagens.mostradas[0].texto;
     EXPECT_TRUE(texto.starts_with("O Sistema não conseguiu conectar com a base de dados.\rErroBanco: ")) << texto;
-    EXPECT_TRUE(texto.ends_with("\r" + servidor +
-                                " não informa o banco de dados (chaves path e name da seção [Database])"))
+    EXPECT_TRUE(
+        texto.ends_with("\r" + servidor + " não informa o banco de dados (chaves path e name da seção [Database])"))
         << texto;
 }
 
@@ -141,8 +143,8 @@ TEST_F(Instalacao, BancoInalcancavelDaUmaMensagemETermina) {
     const std::string prefixo = "O Sistema não conseguiu conectar com a base de dados.\rErroBanco: ";
     EXPECT_EQ(mensagens.mostradas[0].texto.substr(0, prefixo.size()), prefixo) << mensagens.mostradas[0].texto;
     EXPECT_NE(mensagens.mostradas[0].texto.find("dadoserp.fdb"), std::string::npos);
-    EXPECT_TRUE(mensagens.mostradas[0].texto.ends_with(
-        "\rBanco de dados " + pasta / "dadoserp.fdb" + ", indicado em " + pasta / "config/Servidor.ini"))
+    EXPECT_TRUE(mensagens.mostradas[0].texto.ends_with("\rBanco de dados " + pasta / "dadoserp.fdb" + ", indicado em " +
+                                                       pasta / "config/Servidor.ini"))
         << mensagens.mostradas[0].texto;
     EXPECT_EQ(mensagens.mostradas[0].titulo, "Aviso do Sistema");
     EXPECT_EQ(mensagens.mostradas[0].icone, Icone::Erro);

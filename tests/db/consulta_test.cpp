@@ -1,12 +1,12 @@
+#include "db/consulta.h"
+
 #include <gtest/gtest.h>
+#include <ibase.h>
 
 #include <string>
 #include <vector>
 
 #include "banco_teste.h"
-#include <ibase.h>
-
-#include "db/consulta.h"
 #include "db/erro_banco.h"
 
 namespace revorar {
@@ -21,7 +21,8 @@ protected:
             "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, ho_publicacao, no_porta_ftp) "
             "values (1, 'Aplicação', 'S', '  ', 0);\n"
             "insert into tab_relatorio (id_relatorio) values (2);\n"
-            "insert into cad_produto (id_produto, cd_produto, vl_venda, vl_atacado) values (1, '0042', 12.3456, -0.0001);\n"
+            "insert into cad_produto (id_produto, cd_produto, vl_venda, vl_atacado) values (1, '0042', 12.3456, "
+            "-0.0001);\n"
             "insert into tab_cidade values (1, 'São Paulo', 'SP');\n");
     }
     BancoTeste banco;
@@ -43,8 +44,9 @@ TEST_F(ConsultaTeste, NulosLidosComoZeroDataZeroETextoVazio) {
 
 TEST_F(ConsultaTeste, TextosBrancosCharCortadoEAcentos) {
     Consulta q(banco.Con());
-    q.Abrir("select r.nm_relatorio, r.st_ativo, r.ho_publicacao, r.no_porta_ftp, c.sg_estado, c.nm_cidade "
-            "from tab_relatorio r, tab_cidade c where r.id_relatorio = 1");
+    q.Abrir(
+        "select r.nm_relatorio, r.st_ativo, r.ho_publicacao, r.no_porta_ftp, c.sg_estado, c.nm_cidade "
+        "from tab_relatorio r, tab_cidade c where r.id_relatorio = 1");
     EXPECT_EQ(q.Valor(0, "nm_relatorio").ComoTexto(), "Aplicação");  // through a WIN1252 column
     EXPECT_EQ(q.Valor(0, "ST_ATIVO").ComoTexto(), "S");              // CHAR(1), not "S" + three blanks
     EXPECT_EQ(q.Valor(0, "SG_ESTADO").ComoTexto(), "SP");
@@ -58,10 +60,11 @@ TEST_F(ConsultaTeste, TextosBrancosCharCortadoEAcentos) {
 
 TEST_F(ConsultaTeste, DecimaisExatosETipos) {
     Consulta q(banco.Con());
-    q.Abrir("select vl_venda, vl_atacado, cd_produto, cast(42 as integer) as inteiro, "
-            "cast(1.5 as double precision) as dobro, cast('2024-03-05' as date) as dia, "
-            "cast('2024-03-05 08:09:10.1234' as timestamp) as momento, cast('13:14:15' as time) as hora "
-            "from cad_produto");
+    q.Abrir(
+        "select vl_venda, vl_atacado, cd_produto, cast(42 as integer) as inteiro, "
+        "cast(1.5 as double precision) as dobro, cast('2024-03-05' as date) as dia, "
+        "cast('2024-03-05 08:09:10.1234' as timestamp) as momento, cast('13:14:15' as time) as hora "
+        "from cad_produto");
     const Campo venda = q.Valor(0, "VL_VENDA");
     EXPECT_EQ(venda.Tipo(), TipoCampo::Bigint);
     EXPECT_EQ(venda.Escala(), 4);
@@ -122,7 +125,8 @@ TEST_F(ConsultaTeste, NulNoComandoNaoCortaORestante) {
     } catch (const ErroBanco& e) {
         ADD_FAILURE() << "enviado ao banco: " << e.what();
     } catch (const Erro& e) {
-        EXPECT_EQ(std::string(e.what()), "O comando SQL tem um caractere nulo na posição 62 e não foi enviado ao banco.");
+        EXPECT_EQ(std::string(e.what()),
+                  "O comando SQL tem um caractere nulo na posição 62 e não foi enviado ao banco.");
     }
     EXPECT_THROW(q.Executar("update tab_relatorio set nm_relatorio = 'Cortado'\0 where id_relatorio = 2"s), Erro);
     EXPECT_EQ(banco.Con().ComandosEnviados, antes);
@@ -177,7 +181,8 @@ TEST_F(ConsultaTeste, MuitasLinhasComTextosDeTodosOsTamanhos) {
         "execute block as declare i integer = 0; begin while (i < 3000) do begin "
         "insert into linhas values (:i, iif(mod(:i, 7) = 3, null, rpad('', mod(:i, 300), 'çaé€')), "
         "iif(mod(:i, 5) = 0, null, substring('ça€' from 1 + mod(:i, 3) for 1)), "
-        "iif(mod(:i, 50) = 0, 'nota ' || :i, null), iif(mod(:i, 2) = 0, cast(x'E7E36F' as varchar(5) character set none), null), "
+        "iif(mod(:i, 50) = 0, 'nota ' || :i, null), iif(mod(:i, 2) = 0, cast(x'E7E36F' as varchar(5) character set "
+        "none), null), "
         ":i * 1.5); i = i + 1; end end");
     const std::vector<std::string> padrao = {"ç", "a", "é", "€"};
     const std::vector<std::string> siglas = {"ç  ", "a  ", "€  "};  // CHAR(3): kept at 3 characters
@@ -211,9 +216,10 @@ TEST_F(ConsultaTeste, MuitasLinhasComTextosDeTodosOsTamanhos) {
 // integer) is an error, not a wrapped number; one that fits stays exact.
 TEST_F(ConsultaTeste, DoubleGrandeDemaisParaDecimalEhErro) {
     Consulta q(banco.Con());
-    q.Abrir("select cast(1e300 as double precision) as enorme, cast(-1e16 as double precision) as negativo, "
-            "cast(1e30 as float) as flutuante, cast(-562949953421312 as double precision) as cabe "
-            "from rdb$database");
+    q.Abrir(
+        "select cast(1e300 as double precision) as enorme, cast(-1e16 as double precision) as negativo, "
+        "cast(1e30 as float) as flutuante, cast(-562949953421312 as double precision) as cabe "
+        "from rdb$database");
     for (const char* nome : {"enorme", "negativo", "flutuante"}) {
         const Campo c = q.Valor(0, nome);
         try {
@@ -221,7 +227,8 @@ TEST_F(ConsultaTeste, DoubleGrandeDemaisParaDecimalEhErro) {
             ADD_FAILURE() << nome << " virou " << c.ComoDecimal().TextoCurto(',');
         } catch (const Erro& e) {
             EXPECT_NE(std::string(e.what()).find("não cabe num número de 64 bits com 4 casas decimais"),
-                      std::string::npos) << e.what();
+                      std::string::npos)
+                << e.what();
         }
         EXPECT_NO_THROW(c.ComoTexto()) << nome;
     }

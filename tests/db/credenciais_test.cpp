@@ -3,13 +3,12 @@
 // user's own and closed to everyone else; a real login to the Firebird
 // server that scripts/test starts.
 #include <gtest/gtest.h>
+#include <ibase.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
-
-#include <ibase.h>
 
 #include "banco_teste.h"
 #include "db/caminho_banco.h"
@@ -95,8 +94,8 @@ TEST_F(Credencial, ArquivoDeSenhaLidoOuRecusado) {
         if (c.senha) continue;
         EXPECT_EQ(r.mensagem.texto, "A senha do banco de dados não pôde ser lida do arquivo " + arquivo +
                                         " (ISC_PASSWORD_FILE): o arquivo pode ser acessado pelo grupo ou por "
-                                        "outros usuários (permissões " + c.motivo +
-                                        "); deixe-o só para o dono: chmod 600.");
+                                        "outros usuários (permissões " +
+                                        c.motivo + "); deixe-o só para o dono: chmod 600.");
         EXPECT_EQ(r.mensagem.texto.find("s3gr3do"), std::string::npos);  // never the password
         EXPECT_EQ(r.mensagem.titulo, kTituloAviso);
         EXPECT_EQ(r.mensagem.icone, Icone::Erro);

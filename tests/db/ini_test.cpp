@@ -1,6 +1,7 @@
+#include "db/ini.h"
+
 #include <gtest/gtest.h>
 
-#include "db/ini.h"
 #include "pasta_temporaria.h"
 
 namespace revorar {

@@ -1,8 +1,6 @@
 // The host:path form against a real Firebird server on 127.0.0.1, which
 // scripts/test starts; REVORAR_TESTE_FB_SENHA carries its SYSDBA password.
 #include <gtest/gtest.h>
-
-
 #include <ibase.h>
 
 #include "banco_teste.h"

@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "platform/data_local.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <time.h>
 
 #include "pasta_temporaria.h"
-#include "platform/data_local.h"
 #include "platform/erro.h"
 
 namespace revorar {

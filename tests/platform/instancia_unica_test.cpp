@@ -1,6 +1,8 @@
 // The runtime folder of the single-copy lock where the session sets no
 // XDG_RUNTIME_DIR: a private folder of the program's own, never one that
 // another user made.
+#include "platform/instancia_unica.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include <optional>
 
 #include "pasta_temporaria.h"
-#include "platform/instancia_unica.h"
 
 namespace revorar {
 namespace {
@@ -36,7 +37,7 @@ protected:
     }
 
     static unsigned Modo(const std::string& caminho) {
-        struct stat st{};
+        struct stat st {};
         return ::lstat(caminho.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
     }
 
@@ -81,8 +82,7 @@ TEST_F(PastaDeExecucao, PastaQueNaoEDoUsuarioNaoEUsada) {
         std::string motivo;
     };
     std::vector<Caso> casos = {
-        {"ligação para outra pasta", [&] { fs::create_directory_symlink(tmp.Caminho(), privada); },
-         "não é uma pasta"},
+        {"ligação para outra pasta", [&] { fs::create_directory_symlink(tmp.Caminho(), privada); }, "não é uma pasta"},
     };
     if (::geteuid() == 0)  // only root can give a folder away
         casos.push_back({"de outro usuário",

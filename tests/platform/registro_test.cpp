@@ -1,6 +1,8 @@
 // The log file beside standard error: the same lines, one line per event
 // whatever the text holds, rotated at its limit, private to the user, and a
 // file that cannot be written said once without stopping the lines.
+#include "platform/registro.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "pasta_temporaria.h"
-#include "platform/registro.h"
 
 namespace revorar {
 namespace {

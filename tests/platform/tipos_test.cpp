@@ -47,7 +47,11 @@ TEST(Decimal, TextoCurtoEEscala) {
 // Rescaling and doubles that do not fit in 64 bits are errors, never a
 // wrapped number; rounding stays half away from zero at any distance.
 TEST(Decimal, EstouroEhErroEmVezDeOutroNumero) {
-    struct Caso { Decimal d; int casas; int64_t esperado; };
+    struct Caso {
+        Decimal d;
+        int casas;
+        int64_t esperado;
+    };
     const Caso cabem[] = {
         {{INT64_MAX / 10, 0}, 1, INT64_MAX / 10 * 10},
         {{INT64_MIN, 0}, 0, INT64_MIN},
@@ -73,8 +77,9 @@ TEST(Decimal, EstouroEhErroEmVezDeOutroNumero) {
         (Decimal{-100000000000000000, 2}).NaEscala(4);
         ADD_FAILURE();
     } catch (const Erro& e) {
-        EXPECT_STREQ(e.what(), "O valor -1000000000000000 não cabe num número de 64 bits com 4 casas decimais "
-                               "(limite de 922337203685477,5807 em valor absoluto)");
+        EXPECT_STREQ(e.what(),
+                     "O valor -1000000000000000 não cabe num número de 64 bits com 4 casas decimais "
+                     "(limite de 922337203685477,5807 em valor absoluto)");
     }
     // Comparing never throws: a value that does not fit at the other's scale differs.
     EXPECT_FALSE((Decimal{INT64_MAX, 0}) == (Decimal{1, 4}));
@@ -88,15 +93,18 @@ TEST(Decimal, EstouroEhErroEmVezDeOutroNumero) {
         Decimal::DeDouble(1.5e16, 4);
         ADD_FAILURE();
     } catch (const Erro& e) {
-        EXPECT_STREQ(e.what(), "O valor 1,5e+16 não cabe num número de 64 bits com 4 casas decimais "
-                               "(limite de 922337203685477,5807 em valor absoluto)");
+        EXPECT_STREQ(e.what(),
+                     "O valor 1,5e+16 não cabe num número de 64 bits com 4 casas decimais "
+                     "(limite de 922337203685477,5807 em valor absoluto)");
     }
 }
 
 // A difference is exact at the larger scale, or an error naming the exact
 // value that does not fit.
 TEST(Decimal, SubtracaoExataOuErro) {
-    struct Caso { Decimal a, b, esperado; };
+    struct Caso {
+        Decimal a, b, esperado;
+    };
     const Caso cabem[] = {
         {{200000, 4}, {75000, 4}, {125000, 4}},
         {{0, 4}, {30000, 4}, {-30000, 4}},
@@ -121,8 +129,9 @@ TEST(Decimal, SubtracaoExataOuErro) {
         (Decimal{9000000000000000000, 4}) - (Decimal{-1000000000000000000, 4});
         ADD_FAILURE();
     } catch (const Erro& e) {
-        EXPECT_STREQ(e.what(), "O valor 1000000000000000 não cabe num número de 64 bits com 4 casas decimais "
-                               "(limite de 922337203685477,5807 em valor absoluto)");
+        EXPECT_STREQ(e.what(),
+                     "O valor 1000000000000000 não cabe num número de 64 bits com 4 casas decimais "
+                     "(limite de 922337203685477,5807 em valor absoluto)");
     }
 }
 

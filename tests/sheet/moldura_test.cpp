@@ -2,6 +2,8 @@
 // the program, refused names, the old file replaced only by a complete
 // workbook built under a temporary name, what reaches the caller when a step
 // fails, and the clean-up of temporaries a killed process left.
+#include "sheet/moldura.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -15,7 +17,6 @@
 #include "db/erro_banco.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
-#include "sheet/moldura.h"
 #include "sheet/planilha_produtos_venda.h"
 #include "sheet/planilha_relatorio.h"
 #include "sheet/xls/temporarios.h"
@@ -28,7 +29,10 @@ using teste::EscreverArquivo;
 using teste::LerArquivo;
 
 TEST(TrocarSeparadores, TrocaVirgulaEPontoESoIsso) {
-    struct Caso { const char* mascara; const char* esperado; };
+    struct Caso {
+        const char* mascara;
+        const char* esperado;
+    };
     const Caso casos[] = {
         {"#,##0.000", "#.##0,000"},
         {"", ""},
@@ -43,7 +47,8 @@ TEST(TrocarSeparadores, TrocaVirgulaEPontoESoIsso) {
 using Moldura = AmbientePlanilhas;
 
 TEST_F(Moldura, NomeQueNaoEhUmNomeDeArquivoEhRecusadoAntesDeTocarEmQualquerArquivo) {
-    const std::string nomes[] = {"Vendas\\Sul", "Vendas/Sul", "C:Vendas", "..\\Vendas", std::string("Vendas\0.xls", 10)};
+    const std::string nomes[] = {"Vendas\\Sul", "Vendas/Sul", "C:Vendas", "..\\Vendas",
+                                 std::string("Vendas\0.xls", 10)};
     for (const std::string& nome : nomes) {
         const uint64_t antes = banco.Con().ComandosEnviados;
         EXPECT_THROW(GerarPlanilhaProdutosVenda(nome, banco.Con()), Erro) << nome;
@@ -76,7 +81,8 @@ TEST_F(Moldura, PastaExcelCriadaEArquivoAntigoSubstituido) {
 
     // Something else under that name is replaced by the new workbook.
     EscreverArquivo(Arquivo("Produtos para Venda"), "não é uma pasta de trabalho");
-    banco.Executar("insert into cad_produto (id_produto, cd_produto, nm_produto, st_venda) values (1, 'X', 'Xis', 'S')");
+    banco.Executar(
+        "insert into cad_produto (id_produto, cd_produto, nm_produto, st_venda) values (1, 'X', 'Xis', 'S')");
     GerarPlanilhaProdutosVenda("Produtos para Venda", banco.Con());
     const teste::PastaLida l = Ler(Arquivo("Produtos para Venda"));
     EXPECT_EQ(l.linhas, 2);
@@ -88,7 +94,8 @@ TEST_F(Moldura, SemPastaExcelOErroEhODaPrimeiraGravacaoDepoisDaConsultaEDasMasca
     // A file where the Excel folder belongs: the folder cannot be made and
     // the first save fails; the main query and the masks still run.
     EscreverArquivo(PastaExcel(), "um arquivo, não uma pasta");
-    banco.Executar("insert into cad_produto (id_produto, cd_produto, nm_produto, st_venda) values (1, 'X', 'Xis', 'S')");
+    banco.Executar(
+        "insert into cad_produto (id_produto, cd_produto, nm_produto, st_venda) values (1, 'X', 'Xis', 'S')");
     const uint64_t antes = banco.Con().ComandosEnviados;
     try {
         GerarPlanilhaProdutosVenda("Produtos para Venda", banco.Con());
@@ -252,9 +259,13 @@ TEST_F(Moldura, RelatorioRecusadoPeloLimiteDeLinhasMantemAPlanilhaAnterior) {
 // nothing else: not the reports, not other files, not a build in progress.
 TEST_F(Moldura, LimpezaRemoveSoOsTemporariosAbandonados) {
     EXPECT_EQ(RemoverTemporariosDaPastaExcel(), 0);  // no Excel folder yet
-    const std::set<std::string> ficam = {
-        "Vendas.xls", ".~Vendas.xls.tmp", ".~Vendas.xls.0123abcZ.tmp", "~Vendas.xls.0123abcd.tmp",
-        ".~Vendas.xls.0123abcd.tmp.bak", "notas.tmp", ".Vendas.xls.0123abcd.tmp"};
+    const std::set<std::string> ficam = {"Vendas.xls",
+                                         ".~Vendas.xls.tmp",
+                                         ".~Vendas.xls.0123abcZ.tmp",
+                                         "~Vendas.xls.0123abcd.tmp",
+                                         ".~Vendas.xls.0123abcd.tmp.bak",
+                                         "notas.tmp",
+                                         ".Vendas.xls.0123abcd.tmp"};
     const std::set<std::string> saem = {".~Vendas.xls.0123abcd.tmp", ".~Produtos para Venda.xls.ffffffff.tmp",
                                         ".~.~Vendas.xls.0123abcd.tmp.89abcdef.tmp"};
     for (const std::string& n : ficam) EscreverArquivo(PastaExcel() + "/" + n, "x");

@@ -1,6 +1,8 @@
 // The products-for-sale sheet, written from the fixture database and read
 // back with xlrd: titles, order, texts, prices, available stock and pending
 // entries; the sheet against the one built with three lookups per product.
+#include "sheet/planilha_produtos_venda.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,15 +11,14 @@
 #include "db/erro_banco.h"
 #include "platform/erro.h"
 #include "produtos_por_produto.h"
-#include "sheet/planilha_produtos_venda.h"
 
 namespace revorar {
 namespace {
 
 using teste::CelulaLida;
-using teste::PastaLida;
 using teste::kMascaraQuantidade;
 using teste::kMascaraValor;
+using teste::PastaLida;
 
 // Four products for sale, inserted out of name order, and three that are not
 // ('N', a lower-case 's', NULL) whose names would sort first.
@@ -73,8 +74,8 @@ TEST_F(ProdutosVenda, PlanilhaComTitulosOrdemTextosPrecosEEstoque) {
     ASSERT_EQ(l.linhas, 5);
     ASSERT_EQ(l.colunas, 11);
 
-    const char* titulos[] = {"Código", "Produto", "Fabricante", "Tipo", "Grupo", "Aplicação",
-                             "Varejo", "Atacado", "Mínimo", "Estoque Disp.", "Entrada Pend."};
+    const char* titulos[] = {"Código", "Produto", "Fabricante", "Tipo",          "Grupo",        "Aplicação",
+                             "Varejo", "Atacado", "Mínimo",     "Estoque Disp.", "Entrada Pend."};
     for (int c = 1; c <= 11; ++c) {
         const CelulaLida& t = l.Em(1, c);
         EXPECT_EQ(t.tipo, "texto") << c;
@@ -91,7 +92,9 @@ TEST_F(ProdutosVenda, PlanilhaComTitulosOrdemTextosPrecosEEstoque) {
         {{"B-1", "Arruela", "", "", "", ""}, {0, 0, 0}, 0, 0},
         {{"C-2", "Broca", "FÁBRICA AÇÃO", "", "", ""}, {10, 9, 8}, -3, 0},
         {{"007", "Chave de fenda", "FÁBRICA AÇÃO", "Acabado", "Ferragens", "Construção"},
-         {1234.5678, 0.0001, -2.5}, 12.5, 4.25},
+         {1234.5678, 0.0001, -2.5},
+         12.5,
+         4.25},
         {{"12,5", "Disco", "", "", "", ""}, {99999.9999, 1, 1}, 7, 0},
     };
     const std::string quantidade = kMascaraQuantidade;  // back in the file's notation
@@ -123,13 +126,16 @@ TEST_F(ProdutosVenda, PlanilhaComTitulosOrdemTextosPrecosEEstoque) {
 
 // The reference lookups themselves, on the fixture's cases.
 TEST_F(ProdutosVenda, ConsultasDeEstoqueExatasEZeroQuandoNaoHaNada) {
-    struct Caso { int produto; Decimal estoque, tipo3, tipo4; };
+    struct Caso {
+        int produto;
+        Decimal estoque, tipo3, tipo4;
+    };
     const Caso casos[] = {
         {3, {200000, 4}, {42500, 4}, {75000, 4}},
-        {1, {}, {}, {}},           // no stock row, no movements
+        {1, {}, {}, {}},  // no stock row, no movements
         {2, {}, {}, {30000, 4}},
-        {4, {70000, 4}, {}, {}},   // its only type-3 item has no quantity
-        {99, {}, {}, {}},          // no such product
+        {4, {70000, 4}, {}, {}},  // its only type-3 item has no quantity
+        {99, {}, {}, {}},         // no such product
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(teste::ObterEstoqueAtual(c.produto, banco.Con()), c.estoque) << c.produto;
@@ -204,9 +210,10 @@ TEST_F(ProdutosVenda, EstoqueDisponivelQueNaoCabeEmMoedaEhErro) {
         GerarPlanilhaProdutosVenda("Produtos para Venda", banco.Con());
         ADD_FAILURE() << "o estoque disponível fora do limite foi escrito";
     } catch (const Erro& e) {
-        EXPECT_STREQ(e.what(), "Coluna Estoque Disp. na linha 4 (produto 007): O valor 1000000000000000 não cabe "
-                               "num número de 64 bits com 4 casas decimais (limite de 922337203685477,5807 em "
-                               "valor absoluto)");
+        EXPECT_STREQ(e.what(),
+                     "Coluna Estoque Disp. na linha 4 (produto 007): O valor 1000000000000000 não cabe "
+                     "num número de 64 bits com 4 casas decimais (limite de 922337203685477,5807 em "
+                     "valor absoluto)");
     }
 }
 

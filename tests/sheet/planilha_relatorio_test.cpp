@@ -1,6 +1,8 @@
 // The sales report sheet, fed statements directly and through the report
 // builder, read back with xlrd: bold titles from the column list, cells typed
 // by the field's Firebird type and formatted by its name, and the totals row.
+#include "sheet/planilha_relatorio.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,15 +15,14 @@
 #include "platform/erro.h"
 #include "platform/texto.h"
 #include "report/gerar_relatorio_vendas.h"
-#include "sheet/planilha_relatorio.h"
 
 namespace revorar {
 namespace {
 
 using teste::CelulaLida;
-using teste::PastaLida;
 using teste::kMascaraQuantidade;
 using teste::kMascaraValor;
+using teste::PastaLida;
 
 const char* const kMoeda = "\"R$ \"#,##0.00";  // the writer's own currency display
 const char* const kGeral = "General";
@@ -55,7 +56,8 @@ protected:
 // One select of the given field list per record, joined by union all.
 std::string Registros(const std::vector<std::string>& registros) {
     std::string sql;
-    for (const std::string& r : registros) sql += (sql.empty() ? "" : " union all ") + ("select " + r + " from rdb$database");
+    for (const std::string& r : registros)
+        sql += (sql.empty() ? "" : " union all ") + ("select " + r + " from rdb$database");
     return sql;
 }
 
@@ -145,11 +147,15 @@ TEST_F(PlanilhaRelatorio, CelulasTipadasPelaClasseDoCampoEFormatadasPeloNome) {
 }
 
 TEST_F(PlanilhaRelatorio, LinhaDeTotaisSalvoComSMaiusculo) {
-    const std::string sql = Registros({"cast('Alfa' as varchar(10)) as NM_CLIENTE, cast(1 as integer) as NO_NF, "
-                                       "cast(10.5 as numeric(15,2)) as VL_TOTAL",
-                                       "cast('Beta' as varchar(10)), cast(2 as integer), cast(0.25 as numeric(15,2))",
-                                       "cast('Gama' as varchar(10)), cast(3 as integer), cast(-1 as numeric(15,2))"});
-    struct Caso { const char* naoTotalizar; bool totais; };
+    const std::string sql =
+        Registros({"cast('Alfa' as varchar(10)) as NM_CLIENTE, cast(1 as integer) as NO_NF, "
+                   "cast(10.5 as numeric(15,2)) as VL_TOTAL",
+                   "cast('Beta' as varchar(10)), cast(2 as integer), cast(0.25 as numeric(15,2))",
+                   "cast('Gama' as varchar(10)), cast(3 as integer), cast(-1 as numeric(15,2))"});
+    struct Caso {
+        const char* naoTotalizar;
+        bool totais;
+    };
     const Caso casos[] = {{"'S'", false}, {"'s'", true}, {"'N'", true}, {"null", true}, {"''", true}};
     int id = 1;
     for (const Caso& c : casos) {
@@ -191,8 +197,9 @@ TEST_F(PlanilhaRelatorio, PrimeiraColunaNumericaTomaOLugarDoRotulo) {
 }
 
 TEST_F(PlanilhaRelatorio, ResultadoVazioTitulosELinhaDeTotaisComZeros) {
-    const std::string campos = "cast('x' as varchar(5)) as NM_CLIENTE, cast(1 as numeric(15,2)) as VL_TOTAL, "
-                               "cast(1 as integer) as NO_NF, cast(1 as numeric(15,4)) as QT_PRODUTO";
+    const std::string campos =
+        "cast('x' as varchar(5)) as NM_CLIENTE, cast(1 as numeric(15,2)) as VL_TOTAL, "
+        "cast(1 as integer) as NO_NF, cast(1 as numeric(15,4)) as QT_PRODUTO";
     const std::string vazio = "select " + campos + " from rdb$database where 1 = 0";
     Definir(1, "Vazio", "null", {"Cliente", "Valor", "Nota", "Quantidade"});
     const PastaLida l = Gerar(1, vazio, "Vazio");
@@ -218,8 +225,8 @@ TEST_F(PlanilhaRelatorio, TitulosPareadosPorPosicao) {
     // A column without catalogue row: an empty bold title. More titles than
     // fields, and more fields than titles: everything is written.
     Definir(1, "Mais titulos", "'S'", {"Primeira", nullptr, "Terceira"});
-    const PastaLida a = Gerar(1, "select cast('a' as varchar(5)) as A, cast('b' as varchar(5)) as B from rdb$database",
-                              "Mais titulos");
+    const PastaLida a =
+        Gerar(1, "select cast('a' as varchar(5)) as A, cast('b' as varchar(5)) as B from rdb$database", "Mais titulos");
     EXPECT_EQ(a.colunas, 3);
     EXPECT_EQ(a.Em(1, 1).texto, "Primeira");
     EXPECT_EQ(a.Em(1, 2).tipo, "texto");
@@ -249,7 +256,10 @@ TEST_F(PlanilhaRelatorio, ErroAoLerORelatorioNaoTocaEmArquivo) {
 }
 
 TEST_F(PlanilhaRelatorio, ValorForaDoAlcanceDaMoedaEhRecusadoEmVezDeVirarOutroNumero) {
-    struct Caso { const char* campo; bool cabe; };
+    struct Caso {
+        const char* campo;
+        bool cabe;
+    };
     const Caso casos[] = {
         {"cast(922337203685476.5 as double precision)", true},
         {"cast(-922337203685476.5 as double precision)", true},
@@ -273,7 +283,8 @@ TEST_F(PlanilhaRelatorio, ValorForaDoAlcanceDaMoedaEhRecusadoEmVezDeVirarOutroNu
             } catch (const Erro& e) {
                 const std::string texto = e.what();
                 EXPECT_NE(texto.find("VL_TOTAL na linha 2"), std::string::npos) << texto;
-                EXPECT_NE(texto.find("não cabe num número de 64 bits com 4 casas decimais"), std::string::npos) << texto;
+                EXPECT_NE(texto.find("não cabe num número de 64 bits com 4 casas decimais"), std::string::npos)
+                    << texto;
             }
         }
         ++id;
@@ -284,7 +295,11 @@ TEST_F(PlanilhaRelatorio, ValorForaDoAlcanceDaMoedaEhRecusadoEmVezDeVirarOutroNu
 // not the empty value is refused with its field and line, and the previous
 // workbook stays.
 TEST_F(PlanilhaRelatorio, DataAntesDe1900EhRecusadaComCampoELinha) {
-    struct Caso { const char* tipo; const char* valor; const char* data; };
+    struct Caso {
+        const char* tipo;
+        const char* valor;
+        const char* data;
+    };
     const Caso casos[] = {
         {"date", "1899-12-31", "31/12/1899"},
         {"timestamp", "1899-12-30 10:00:00", "30/12/1899"},  // day zero, but not midnight
@@ -336,13 +351,19 @@ insert into tab_relatorio_coluna values (5, 1, 37, 5);
 insert into tab_relatorio_ordem values (1, 1, 20, 1, 'N');
 insert into tab_relatorio_ordem values (2, 1, 27, 2, 'N');
 )");
-    GerarRelatorioVendas(1, 1, DataHora::De(2024, 1, 1), DataHora::De(2024, 3, 31), banco.Con(), GerarPlanilhaRelatorio);
+    GerarRelatorioVendas(1, 1, DataHora::De(2024, 1, 1), DataHora::De(2024, 3, 31), banco.Con(),
+                         GerarPlanilhaRelatorio);
     const PastaLida l = Ler(Arquivo("Vendas por Nota"));
     ASSERT_EQ(l.linhas, 5);
     const char* titulos[] = {"Nota Fiscal", "Emissão", "Produto", "Quantidade", "Valor Itens"};
     for (int c = 1; c <= 5; ++c) EXPECT_EQ(l.Em(1, c).texto, titulos[c - 1]);
 
-    struct Linha { const char* nota; DataHora emissao; const char* produto; double quantidade, valor; };
+    struct Linha {
+        const char* nota;
+        DataHora emissao;
+        const char* produto;
+        double quantidade, valor;
+    };
     const Linha linhas[] = {
         {"1001", DataHora::De(2024, 1, 10), "Parafuso", 3.5, 105.1234},
         {"1001", DataHora::De(2024, 1, 10), "Tinta", 1, 40},
@@ -363,7 +384,7 @@ insert into tab_relatorio_ordem values (2, 1, 27, 2, 'N');
     }
     EXPECT_EQ(l.Em(5, 1).texto, "TOTAL:");
     EXPECT_EQ(l.formulas, (std::map<std::pair<int, int>, std::string>{{{5, 4}, "=SUM(R[-3]C:R[-1]C)"},
-                                                                       {{5, 5}, "=SUM(R[-3]C:R[-1]C)"}}));
+                                                                      {{5, 5}, "=SUM(R[-3]C:R[-1]C)"}}));
     EXPECT_EQ(l.Em(5, 4).numero, 9.5);
     EXPECT_DOUBLE_EQ(l.Em(5, 5).numero, 345.1234);
 }

@@ -63,9 +63,10 @@ protected:
 
 TEST_F(PlanilhasImpressas, NenhumValorViraCerquilhaETotaisComoASuaColuna) {
     // Products: every price and stock from cents to the millions, long names.
-    std::string sql = "insert into tab_tipo_produto values (1, 'Produto acabado para revenda');\n"
-                      "insert into tab_grupo_produto values (1, 'Ferragens, fixadores e acessórios');\n"
-                      "insert into tab_atividade values (1, 'Construção civil e manutenção industrial');\n";
+    std::string sql =
+        "insert into tab_tipo_produto values (1, 'Produto acabado para revenda');\n"
+        "insert into tab_grupo_produto values (1, 'Ferragens, fixadores e acessórios');\n"
+        "insert into tab_atividade values (1, 'Construção civil e manutenção industrial');\n";
     for (int f = 0; f < 3; ++f)
         sql += "insert into cad_pessoa (id_pessoa, nm_pessoa, nm_pesquisa) values (" + std::to_string(f + 1) + ", " +
                LiteralSql(kFabricantes[f]) + ", " + LiteralSql(kFabricantes[f]) + ");\n";
@@ -74,23 +75,26 @@ TEST_F(PlanilhasImpressas, NenhumValorViraCerquilhaETotaisComoASuaColuna) {
         const int64_t varejo = centavos[i % 10] * 100;  // in ten-thousandths
         const int64_t atacado = centavos[i % 10] * 9 / 10 * 100;
         const int64_t minimo = i == 19 ? -varejo : centavos[i % 10] / 2 * 100;
-        sql += "insert into cad_produto (id_produto, cd_produto, nm_produto, id_fabrica, id_tp_produto, id_gr_produto, "
-               "id_atividade, vl_venda, vl_atacado, vl_minimo, st_venda) values (" + std::to_string(i + 1) + ", '" +
-               std::to_string(100000 + i) + "', " +
-               LiteralSql("Parafuso sextavado de aço inoxidável M12 x 150 mm com porca e arruela, caixa " +
-                          std::to_string(i)) + ", " + std::to_string(i % 3 + 1) + ", 1, 1, 1, " + Literal(varejo) +
-               ", " + Literal(atacado) + ", " + Literal(minimo) + ", 'S');\n";
-        sql += "insert into cad_produto_estoque values (" + std::to_string(i + 1) + ", " +
-               Literal(i * 456789123LL) + ");\n";
+        sql +=
+            "insert into cad_produto (id_produto, cd_produto, nm_produto, id_fabrica, id_tp_produto, id_gr_produto, "
+            "id_atividade, vl_venda, vl_atacado, vl_minimo, st_venda) values (" +
+            std::to_string(i + 1) + ", '" + std::to_string(100000 + i) + "', " +
+            LiteralSql("Parafuso sextavado de aço inoxidável M12 x 150 mm com porca e arruela, caixa " +
+                       std::to_string(i)) +
+            ", " + std::to_string(i % 3 + 1) + ", 1, 1, 1, " + Literal(varejo) + ", " + Literal(atacado) + ", " +
+            Literal(minimo) + ", 'S');\n";
+        sql += "insert into cad_produto_estoque values (" + std::to_string(i + 1) + ", " + Literal(i * 456789123LL) +
+               ");\n";
     }
     // Sales: long client names, dates, quantities, unit values, totals.
-    banco.Executar("create table vendas_impressas (nm_cliente varchar(100), dt_emissao date, dh_cadastro timestamp, "
-                   "qt_produto numeric(15,4), vl_unitario numeric(15,4), vl_total numeric(15,4), "
-                   "participacao numeric(15,4), qtde_venda_avaliacao_geral numeric(15,4))");
+    banco.Executar(
+        "create table vendas_impressas (nm_cliente varchar(100), dt_emissao date, dh_cadastro timestamp, "
+        "qt_produto numeric(15,4), vl_unitario numeric(15,4), vl_total numeric(15,4), "
+        "participacao numeric(15,4), qtde_venda_avaliacao_geral numeric(15,4))");
     int64_t somaQuantidade = 0, somaUnitario = 0, somaTotal = 0, somaParticipacao = 0, somaAvaliacao = 0;
     for (int i = 0; i < 40; ++i) {
         // Whole in the decimals shown, so no total falls on a rounding tie.
-        const int64_t quantidade = (i + 1) * 24691357LL % 999999999LL * 10;  // up to 999.999,999
+        const int64_t quantidade = (i + 1) * 24691357LL % 999999999LL * 10;         // up to 999.999,999
         const int64_t unitario = i == 39 ? 99999999900LL : (i + 1) * 2469135700LL;  // up to 9.999.999,99
         const int64_t total = (i % 9 == 4 ? -1 : 1) * (i == 39 ? 99999999900LL : (i + 1) * 2345678900LL);
         const int64_t participacao = (i + 1) * 2500;
@@ -107,10 +111,11 @@ TEST_F(PlanilhasImpressas, NenhumValorViraCerquilhaETotaisComoASuaColuna) {
                " minute to timestamp '2024-12-31 08:00:00'), " + Literal(quantidade) + ", " + Literal(unitario) + ", " +
                Literal(total) + ", " + Literal(participacao) + ", " + Literal(avaliacao) + ");\n";
     }
-    const char* legendas[] = {"Cliente", "Emissão", "Cadastro", "Quantidade", "Valor Unitário", "Valor Total",
-                              "Participação", "Avaliação Geral"};
-    sql += "insert into tab_relatorio (id_relatorio, nm_relatorio) values (1, 'Vendas por Cliente');\n"
-           "insert into tab_relatorio (id_relatorio, nm_relatorio) values (2, 'Vendas sem Resultado');\n";
+    const char* legendas[] = {"Cliente",        "Emissão",     "Cadastro",     "Quantidade",
+                              "Valor Unitário", "Valor Total", "Participação", "Avaliação Geral"};
+    sql +=
+        "insert into tab_relatorio (id_relatorio, nm_relatorio) values (1, 'Vendas por Cliente');\n"
+        "insert into tab_relatorio (id_relatorio, nm_relatorio) values (2, 'Vendas sem Resultado');\n";
     for (int k = 0; k < 8; ++k) {
         const std::string campo = std::to_string(9001 + k);  // past the catalogue's own fields
         sql += "insert into fix_relatorio_campo (id_relatorio_campo, ds_legenda_coluna) values (" + campo + ", " +
@@ -121,8 +126,9 @@ TEST_F(PlanilhasImpressas, NenhumValorViraCerquilhaETotaisComoASuaColuna) {
     }
     banco.Executar(sql);
 
-    const std::string vendas = "select nm_cliente, dt_emissao, dh_cadastro, qt_produto, vl_unitario, vl_total, "
-                               "participacao, qtde_venda_avaliacao_geral from vendas_impressas";
+    const std::string vendas =
+        "select nm_cliente, dt_emissao, dh_cadastro, qt_produto, vl_unitario, vl_total, "
+        "participacao, qtde_venda_avaliacao_geral from vendas_impressas";
     GerarPlanilhaProdutosVenda("Produtos para Venda", banco.Con());
     GerarPlanilhaRelatorio(1, vendas + " order by dt_emissao", banco.Con());
     GerarPlanilhaRelatorio(2, vendas + " where 1 = 0", banco.Con());
@@ -139,9 +145,9 @@ TEST_F(PlanilhasImpressas, NenhumValorViraCerquilhaETotaisComoASuaColuna) {
             EXPECT_EQ(texto.find("###"), std::string::npos) << idioma << ", " << a << ":\n" << texto;
         }
         const std::string& produtos = impressos.at(Arquivo("Produtos para Venda"));
-        for (const std::string& preco : {"R$ " + Numero(99999999900LL, 2, brasileiro),
-                                         "(R$ " + Numero(99999999900LL, 2, brasileiro) + ")",
-                                         Numero(29 * 456789123LL, 3, brasileiro)})
+        for (const std::string& preco :
+             {"R$ " + Numero(99999999900LL, 2, brasileiro), "(R$ " + Numero(99999999900LL, 2, brasileiro) + ")",
+              Numero(29 * 456789123LL, 3, brasileiro)})
             EXPECT_NE(produtos.find(preco), std::string::npos) << idioma << ": " << preco << "\n" << produtos;
 
         // Totals in their columns' formats: the quantity mask, the unit value

@@ -83,8 +83,7 @@ TEST(XlsArquivo, DiscoCheioMantemOAnteriorENaoDeixaTemporario) {
     setrlimit(RLIMIT_FSIZE, &original);
     std::signal(SIGXFSZ, sinal);
 
-    EXPECT_EQ(m, "Não foi possível gravar a pasta de trabalho \"" + arq +
-                     "\": o arquivo passou do tamanho permitido.");
+    EXPECT_EQ(m, "Não foi possível gravar a pasta de trabalho \"" + arq + "\": o arquivo passou do tamanho permitido.");
     EXPECT_EQ(Arquivos(pasta.Caminho()), std::vector<std::string>{"vendas.xls"});
     EXPECT_EQ(teste::LerArquivo(arq), antes);
     p.Salvar();  // with room again, the same workbook saves

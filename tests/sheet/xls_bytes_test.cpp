@@ -59,19 +59,23 @@ std::vector<Registro> Registros(const Bytes& b) {
 }
 
 TEST(XlsRk, CodificaSoOQueVoltaExato) {
-    struct Caso { double v; bool cabe; uint32_t rk; };
+    struct Caso {
+        double v;
+        bool cabe;
+        uint32_t rk;
+    };
     const Caso casos[] = {
-        {1, true, 0x00000006},            // integer
+        {1, true, 0x00000006},  // integer
         {-1, true, 0xFFFFFFFE},
         {45292, true, (45292u << 2) | 2},  // a date serial
         {1.25, true, 0x3FF40000},          // top 30 bits of the double
         {12.34, true, (1234u << 2) | 3},   // hundredths
         {0.01, true, (1u << 2) | 3},
-        {0.5, true, 0x3FE00000},           // top 30 bits of the double
-        {536870912, true, 0x41C00000},     // 2^29: past the integers, exact as a double
+        {0.5, true, 0x3FE00000},        // top 30 bits of the double
+        {536870912, true, 0x41C00000},  // 2^29: past the integers, exact as a double
         {1.0 / 7, false, 0},
         {12345678.9, false, 0},
-        {0.1 + 0.2, false, 0},             // not exactly 0.3: hundredths would change it
+        {0.1 + 0.2, false, 0},  // not exactly 0.3: hundredths would change it
     };
     for (const Caso& c : casos) {
         uint32_t rk = 0;
@@ -107,8 +111,8 @@ TEST(XlsCelulas, LinhaAgrupaRkEVaziasEmSequencia) {
 
 TEST(XlsTextos, SstDivideEmContinueSemPartirCaractere) {
     TextosCompartilhados t;
-    const std::string curto(9000, 'a');    // 1 byte per character
-    std::string largo;                      // 5,000 x U+20AC: 2 bytes per character
+    const std::string curto(9000, 'a');  // 1 byte per character
+    std::string largo;                   // 5,000 x U+20AC: 2 bytes per character
     for (int i = 0; i < 5000; ++i) largo += "\xE2\x82\xAC";
     std::string bytes;
     TextoCodificado c = CodificarTexto(curto, bytes);
@@ -123,7 +127,11 @@ TEST(XlsTextos, SstDivideEmContinueSemPartirCaractere) {
     t.Escrever(d, 3);
     const uint8_t* p = d.Conteudo().Dados();
     const size_t n = d.Conteudo().Tamanho();
-    struct Reg { uint16_t id; size_t tam; const uint8_t* dados; };
+    struct Reg {
+        uint16_t id;
+        size_t tam;
+        const uint8_t* dados;
+    };
     std::vector<Reg> regs;
     for (size_t i = 0; i < n; i += 4 + Le16(p + i + 2)) regs.push_back({Le16(p + i), Le16(p + i + 2), p + i + 4});
     ASSERT_EQ(regs.size(), 4u);
@@ -146,7 +154,11 @@ TEST(XlsTextos, SstDivideEmContinueSemPartirCaractere) {
 }
 
 TEST(XlsFormula, TokensDaSoma) {
-    struct Caso { const char* formula; uint32_t linha, coluna; const char* tokens; };
+    struct Caso {
+        const char* formula;
+        uint32_t linha, coluna;
+        const char* tokens;
+    };
     const Caso casos[] = {
         // Relative area: rows 1..3, column 2, both relative (0xC000).
         {"=SUM(R[-3]C:R[-1]C)", 4, 2, "25 01 00 03 00 02 c0 02 c0 42 01 04 00"},
@@ -158,8 +170,8 @@ TEST(XlsFormula, TokensDaSoma) {
     for (const Caso& c : casos)
         EXPECT_EQ(Hex(TokensSoma(LerFormulaSoma(c.formula, c.linha, c.coluna))), c.tokens) << c.formula;
 
-    const char* recusadas[] = {"=AVERAGE(R[-3]C:R[-1]C)", "=SUM(A1:A3)", "SUM(R1C1:R2C1)",
-                               "=SUM(R[-3]C:R[-1]C)+1", "=SUM(R[-3]C;R[-1]C)", "=SUM(R[x]C)"};
+    const char* recusadas[] = {"=AVERAGE(R[-3]C:R[-1]C)", "=SUM(A1:A3)",         "SUM(R1C1:R2C1)",
+                               "=SUM(R[-3]C:R[-1]C)+1",   "=SUM(R[-3]C;R[-1]C)", "=SUM(R[x]C)"};
     for (const char* f : recusadas) {
         try {
             LerFormulaSoma(f, 4, 2);
@@ -179,7 +191,10 @@ TEST(XlsFormula, TokensDaSoma) {
 }
 
 TEST(XlsFormatos, NotacaoBrasileiraParaADoArquivo) {
-    struct Caso { const char* br; const char* arquivo; };
+    struct Caso {
+        const char* br;
+        const char* arquivo;
+    };
     const Caso casos[] = {
         {"###.##0,00", "###,##0.00"},
         {"##0,0%", "##0.0%"},
@@ -188,7 +203,7 @@ TEST(XlsFormatos, NotacaoBrasileiraParaADoArquivo) {
         {"dd/mm/yyyy", "dd/mm/yyyy"},
         {"\"R$ 1.000,00\" 0,0", "\"R$ 1.000,00\" 0.0"},  // quoted text stays
         {"[$R$-416] #.##0,00", "[$R$-416] #,##0.00"},
-        {"0,00\\,_,*.", "0.00\\,_,*."},                    // escaped characters stay
+        {"0,00\\,_,*.", "0.00\\,_,*."},  // escaped characters stay
         {"", ""},
     };
     for (const Caso& c : casos) EXPECT_EQ(ParaNotacaoDoArquivo(c.br), c.arquivo) << c.br;
@@ -204,15 +219,18 @@ TEST(XlsFormatos, NotacaoBrasileiraParaADoArquivo) {
 }
 
 TEST(XlsNumeroBrasileiro, LeSoNumerosDaNotacao) {
-    struct Caso { const char* texto; bool numero; double valor; };
+    struct Caso {
+        const char* texto;
+        bool numero;
+        double valor;
+    };
     const Caso casos[] = {
-        {"12,5", true, 12.5},      {"-3", true, -3},         {"7", true, 7},
-        {"1.234.567,89", true, 1234567.89}, {"+4", true, 4}, {"0042", true, 42},
-        {",5", true, 0.5},         {"-0,0005", true, -0.0005}, {"1.234", true, 1234},
-        {"1.5", false, 0},         {"12a", false, 0},        {"", false, 0},
-        {"-", false, 0},           {"1,2,3", false, 0},      {"1.23,4", false, 0},
-        {"1234.567", false, 0},    {" 12", false, 0},        {"1e5", false, 0},
-        {"Código", false, 0},      {"TOTAL:", false, 0},     {"12.5", false, 0},
+        {"12,5", true, 12.5},  {"-3", true, -3},    {"7", true, 7},       {"1.234.567,89", true, 1234567.89},
+        {"+4", true, 4},       {"0042", true, 42},  {",5", true, 0.5},    {"-0,0005", true, -0.0005},
+        {"1.234", true, 1234}, {"1.5", false, 0},   {"12a", false, 0},    {"", false, 0},
+        {"-", false, 0},       {"1,2,3", false, 0}, {"1.23,4", false, 0}, {"1234.567", false, 0},
+        {" 12", false, 0},     {"1e5", false, 0},   {"Código", false, 0}, {"TOTAL:", false, 0},
+        {"12.5", false, 0},
     };
     for (const Caso& c : casos) {
         double v = -999;
@@ -269,7 +287,9 @@ TEST(XlsFontes, NegritoPeloPesoEPeloBitDeOpcao) {
     for (const Registro& r : Registros(b))
         if (r.id == 0x0031) fontes.push_back(r);
     ASSERT_EQ(fontes.size(), 4u);
-    struct Caso { uint16_t opcoes, peso; };  // plain, bold, italic, bold italic
+    struct Caso {
+        uint16_t opcoes, peso;
+    };  // plain, bold, italic, bold italic
     const Caso casos[] = {{0x0000, 400}, {0x0001, 700}, {0x0002, 400}, {0x0003, 700}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(Le16(fontes[i].dados + 2), casos[i].opcoes) << "fonte " << i;
@@ -342,7 +362,11 @@ TEST(XlsIndice, DeslocamentosApontamParaAsLinhasReais) {
 
 // The text each cell shows under its format, which the column fit measures.
 TEST(XlsExibicao, TextoComoOFormatoMostra) {
-    struct Caso { const char* formato; double valor; const char* texto; };
+    struct Caso {
+        const char* formato;
+        double valor;
+        const char* texto;
+    };
     const Caso casos[] = {
         {"R$ #,##0.00;\\(R$ #,##0.00\\)", 9999999.99, "R$ 9,999,999.99"},
         {"R$ #,##0.00;\\(R$ #,##0.00\\)", -1234.5, "(R$ 1,234.50)"},
@@ -368,10 +392,13 @@ TEST(XlsExibicao, TextoComoOFormatoMostra) {
     };
     for (const Caso& c : casos) EXPECT_EQ(TextoExibido(c.valor, c.formato), c.texto) << c.formato << " " << c.valor;
 
-    struct Variavel { const char* formato; bool varia; };
+    struct Variavel {
+        const char* formato;
+        bool varia;
+    };
     const Variavel variaveis[] = {
         {"dd/mm/yyyy", false}, {"dd/mm/yyyy hh:mm:ss", false}, {"R$ #,##0.00", false}, {"0.0%", false},
-        {"d/mm/yyyy", true},   {"dd/mmm/yyyy", true},           {"hh:mm AM/PM", true},  {"[h]:mm", true},
+        {"d/mm/yyyy", true},   {"dd/mmm/yyyy", true},          {"hh:mm AM/PM", true},  {"[h]:mm", true},
         {"\"d\"0", false},
     };
     for (const Variavel& v : variaveis) EXPECT_EQ(LarguraVariaComAData(v.formato), v.varia) << v.formato;
@@ -392,7 +419,7 @@ TEST(XlsArquivoComposto, DiretorioComoOFormatoPede) {
         auto entrada = [&](int i) { return dir + 128 * i; };
         EXPECT_EQ(entrada(0)[66], 5) << linhas;  // root storage
         EXPECT_EQ(Le32(entrada(0) + 76), 1u) << linhas;
-        EXPECT_EQ(entrada(1)[66], 2) << linhas;  // stream
+        EXPECT_EQ(entrada(1)[66], 2) << linhas;          // stream
         EXPECT_EQ(Le16(entrada(1) + 64), 18) << linhas;  // "Workbook" and its null, in bytes
         for (int campo : {68, 72, 76}) EXPECT_EQ(Le32(entrada(1) + campo), 0xFFFFFFFFu) << linhas << " " << campo;
         for (int i = 2; i < 4; ++i) {

@@ -68,11 +68,10 @@ TEST(XlsLibreOffice, AbreEConverteParaCsv) {
             for (int c = 1; c <= 8; ++c) p.Double(l, c, l / 7.0 + c);
         p.SalvarComo(pasta / "grande.xls");
     }
-    const std::string cmd =
-        "cd '" + pasta.Caminho() + "' && LC_ALL=en_US.UTF-8 HOME='" + pasta.Caminho() +
-        "' soffice --headless --norestore -env:UserInstallation=file://" + pasta.Caminho() +
-        "/perfil --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true' "
-        "vazia.xls pequena.xls grande.xls";
+    const std::string cmd = "cd '" + pasta.Caminho() + "' && LC_ALL=en_US.UTF-8 HOME='" + pasta.Caminho() +
+                            "' soffice --headless --norestore -env:UserInstallation=file://" + pasta.Caminho() +
+                            "/perfil --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true' "
+                            "vazia.xls pequena.xls grande.xls";
     const teste::Saida s = teste::Rodar(cmd);
     ASSERT_EQ(s.status, 0) << s.texto;
 

@@ -35,17 +35,22 @@ protected:
 };
 
 TEST_F(XlsPasta, TextoComoUmaPlanilhaOGuardaria) {
-    struct Caso { const char* entrada; const char* tipo; const char* texto; double numero; };
+    struct Caso {
+        const char* entrada;
+        const char* tipo;
+        const char* texto;
+        double numero;
+    };
     const Caso casos[] = {
         {"'00000042", "texto", "00000042", 0},  // apostrophe: text, zeros kept
         {"'", "texto", "", 0},                  // apostrophe alone: empty text
         {"'12,5", "texto", "12,5", 0},
-        {"12,5", "numero", "", 12.5},           // Brazilian notation: a number
+        {"12,5", "numero", "", 12.5},  // Brazilian notation: a number
         {"-3", "numero", "", -3},
         {"7", "numero", "", 7},
         {"1.234.567,89", "numero", "", 1234567.89},
         {"0042", "numero", "", 42},
-        {"1.5", "texto", "1.5", 0},             // not Brazilian notation: text
+        {"1.5", "texto", "1.5", 0},  // not Brazilian notation: text
         {"Código", "texto", "Código", 0},
         {"TOTAL:", "texto", "TOTAL:", 0},
         {"Aplicação Mínimo Estoque Disp.", "texto", "Aplicação Mínimo Estoque Disp.", 0},
@@ -77,7 +82,12 @@ TEST_F(XlsPasta, DataMoedaEDoubleComSeusFormatos) {
     p.Moeda(6, 1, Decimal{-123456, 6});  // rounded to four places
     p.Double(7, 1, -0.0005);
     const PastaLida l = SalvarELer(p);
-    struct Caso { int linha; const char* tipo; double valor; const char* formato; };
+    struct Caso {
+        int linha;
+        const char* tipo;
+        double valor;
+        const char* formato;
+    };
     const Caso casos[] = {
         {1, "numero", 1.0 / 3, "General"},
         {2, "data", 45356, "dd/mm/yyyy"},
@@ -156,9 +166,13 @@ TEST_F(XlsPasta, SomaGuardaOTotalCalculado) {
     p.FormulaR1C1(6, 5, "=SUM(R[-1]C[-2]:R[-1]C[-1])");
     p.FormulaR1C1(7, 1, "=SUM(R[-1]C[4])");
     const PastaLida l = SalvarELer(p);
-    struct Caso { int linha, coluna; double valor; bool negrito; };
-    for (const Caso& c : {Caso{5, 3, 28.25, true}, Caso{5, 4, 2, false}, Caso{6, 5, 30.25, false},
-                          Caso{7, 1, 30.25, false}}) {
+    struct Caso {
+        int linha, coluna;
+        double valor;
+        bool negrito;
+    };
+    for (const Caso& c :
+         {Caso{5, 3, 28.25, true}, Caso{5, 4, 2, false}, Caso{6, 5, 30.25, false}, Caso{7, 1, 30.25, false}}) {
         const teste::CelulaLida& cel = l.Em(c.linha, c.coluna);
         EXPECT_EQ(cel.tipo, "numero") << c.linha << "," << c.coluna;
         EXPECT_EQ(cel.numero, c.valor) << c.linha << "," << c.coluna;
@@ -234,7 +248,10 @@ TEST_F(XlsPasta, ColunasCabemNoTextoMaisLargo) {
     const double digito = 256;  // width units per digit
     // Every column with content at least as wide as its widest text,
     // with a margin, and not much wider.
-    struct Caso { int coluna; double caracteres; };
+    struct Caso {
+        int coluna;
+        double caracteres;
+    };
     for (const Caso& c : {Caso{1, 8}, Caso{2, 40}, Caso{3, 10.5}, Caso{5, 2}, Caso{7, 9}}) {
         EXPECT_GE(largura(c.coluna), c.caracteres * digito) << c.coluna;
         EXPECT_LE(largura(c.coluna), (c.caracteres * 1.25 + 2) * digito) << c.coluna;
@@ -269,7 +286,10 @@ TEST_F(XlsPasta, PastaVaziaENomeDaPlanilha) {
 
 TEST_F(XlsPasta, LimitesDoFormatoSaoErrosClaros) {
     PastaTrabalho p;
-    struct Caso { std::function<void()> chamada; const char* trecho; };
+    struct Caso {
+        std::function<void()> chamada;
+        const char* trecho;
+    };
     const std::string longo(32768, 'x');
     const Caso casos[] = {
         {[&] { p.Texto(65537, 1, "x"); }, "Linha 65537 fora da planilha"},

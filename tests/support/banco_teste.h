@@ -26,7 +26,10 @@ public:
 
     // The monitor-like connection, opened on first use.
     Conexao& Con();
-    BancoDados& Banco() { Con(); return banco_; }
+    BancoDados& Banco() {
+        Con();
+        return banco_;
+    }
     // Runs statements separated by ";" at line ends (no PSQL bodies), then commits retaining.
     void Executar(const std::string& sql);
     // First field of the first row as text ("" for NULL or no row).

@@ -41,8 +41,10 @@ PastaLida LerComXlrd(const std::string& caminho) {
     for (std::string linha; std::getline(in, linha);) {
         const std::vector<std::string> f = Campos(linha);
         if (f[0] == "planilha") p.planilha = f.at(1);
-        else if (f[0] == "dimensao") { p.linhas = std::stoi(f.at(1)); p.colunas = std::stoi(f.at(2)); }
-        else if (f[0] == "largura") p.larguras[std::stoi(f.at(1))] = std::stoi(f.at(2));
+        else if (f[0] == "dimensao") {
+            p.linhas = std::stoi(f.at(1));
+            p.colunas = std::stoi(f.at(2));
+        } else if (f[0] == "largura") p.larguras[std::stoi(f.at(1))] = std::stoi(f.at(2));
         else if (f[0] == "celula") {
             CelulaLida c;
             c.tipo = f.at(3);

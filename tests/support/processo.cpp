@@ -49,4 +49,3 @@ bool EsperarPorta(int porta, int segundos) {
 }
 
 }  // namespace revorar::teste
-

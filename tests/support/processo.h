@@ -19,4 +19,3 @@ Saida RodarPython(const std::string& script, const std::string& argumentos = "")
 bool EsperarPorta(int porta, int segundos);
 
 }  // namespace revorar::teste
-

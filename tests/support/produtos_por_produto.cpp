@@ -9,8 +9,8 @@ namespace {
 
 const char* const kFormatoPreco = "R$ #.##0,00;\\(R$ #.##0,00\\)";
 
-const char* const kTitulos[] = {"Código", "Produto", "Fabricante", "Tipo", "Grupo", "Aplicação",
-                                "Varejo", "Atacado", "Mínimo", "Estoque Disp.", "Entrada Pend."};
+const char* const kTitulos[] = {"Código", "Produto", "Fabricante", "Tipo",          "Grupo",        "Aplicação",
+                                "Varejo", "Atacado", "Mínimo",     "Estoque Disp.", "Entrada Pend."};
 
 // One value of the first row, as money; 0 without a row or value.
 Decimal Consultar(const std::string& sql, const char* campo, Conexao& conexao) {
@@ -28,17 +28,21 @@ Decimal ObterEstoqueAtual(int idProduto, Conexao& conexao) {
 }
 
 Decimal SomarMovimentoTipo3(int idProduto, Conexao& conexao) {
-    return Consultar(" select SUM(mci.qt_produto) as qt_produto from mov_nf_comercio_item mci inner join "
-                     "mov_nf_comercio mc on (mc.id_nf_comercio = mci.id_nf_comercio) where mc.id_tp_mov_estoque = 3 "
-                     "and id_produto = " + std::to_string(idProduto),
-                     "qt_produto", conexao);
+    return Consultar(
+        " select SUM(mci.qt_produto) as qt_produto from mov_nf_comercio_item mci inner join "
+        "mov_nf_comercio mc on (mc.id_nf_comercio = mci.id_nf_comercio) where mc.id_tp_mov_estoque = 3 "
+        "and id_produto = " +
+            std::to_string(idProduto),
+        "qt_produto", conexao);
 }
 
 Decimal SomarMovimentoTipo4(int idProduto, Conexao& conexao) {
-    return Consultar(" select Sum(mci.qt_produto) as Qtde from mov_nf_comercio_item mci inner join "
-                     "mov_nf_comercio mc on (mci.id_nf_comercio = mc.id_nf_comercio) where mc.id_tp_mov_estoque = 4 "
-                     "and mci.id_produto = " + std::to_string(idProduto),
-                     "Qtde", conexao);
+    return Consultar(
+        " select Sum(mci.qt_produto) as Qtde from mov_nf_comercio_item mci inner join "
+        "mov_nf_comercio mc on (mci.id_nf_comercio = mc.id_nf_comercio) where mc.id_tp_mov_estoque = 4 "
+        "and mci.id_produto = " +
+            std::to_string(idProduto),
+        "Qtde", conexao);
 }
 
 void GerarPlanilhaProdutosVendaPorProduto(const std::string& nomePlanilha, Conexao& conexao) {
@@ -53,8 +57,8 @@ void GerarPlanilhaProdutosVendaPorProduto(const std::string& nomePlanilha, Conex
         for (size_t i = 0; i < q.Linhas(); ++i) {
             const int linha = static_cast<int>(i) + 2;
             int coluna = 1;
-            for (const char* campo : {"cd_produto", "nm_produto", "NM_FABRICANTE", "nm_tp_produto", "nm_gr_produto",
-                                      "nm_atividade"})
+            for (const char* campo :
+                 {"cd_produto", "nm_produto", "NM_FABRICANTE", "nm_tp_produto", "nm_gr_produto", "nm_atividade"})
                 p.Texto(linha, coluna++, "'" + q.Valor(i, campo).ComoTexto());
             for (const char* campo : {"vl_venda", "vl_atacado", "vl_minimo"}) {
                 p.Formato(linha, coluna, kFormatoPreco);

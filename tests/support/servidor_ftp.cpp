@@ -86,8 +86,7 @@ std::vector<std::string> ServidorFtp::Comandos(bool esperarQuit) const {
         std::vector<std::string> linhas;
         std::ifstream f(log_);
         for (std::string l; std::getline(f, l);) linhas.push_back(l);
-        if (!esperarQuit || (!linhas.empty() && linhas.back() == "QUIT") ||
-            std::chrono::steady_clock::now() >= limite)
+        if (!esperarQuit || (!linhas.empty() && linhas.back() == "QUIT") || std::chrono::steady_clock::now() >= limite)
             return linhas;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -16,8 +16,8 @@ public:
     struct Opcoes {
         std::string usuario = "publicador";
         std::string senha = "s3nh@ secreta";
-        bool semSize = false;        // answers SIZE with 500
-        bool derrubarDados = false;  // keeps 1 KiB of a STOR, then drops its data connection (426)
+        bool semSize = false;           // answers SIZE with 500
+        bool derrubarDados = false;     // keeps 1 KiB of a STOR, then drops its data connection (426)
         bool derrubarControle = false;  // closes the control connection after a STOR's 226
         bool somenteLeitura = false;    // refuses STOR and DELE (550)
         // "STOR": never answers STOR; "dados": answers 150 and never reads

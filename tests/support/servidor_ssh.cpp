@@ -33,12 +33,12 @@ ServidorSsh::ServidorSsh(const UsuarioSistema& usuario, Opcoes opcoes) {
     std::filesystem::create_directories("/run/sshd");
     porta_ = PortaLivre();
     const std::string config = pasta_ / "sshd_config";
-    EscreverArquivo(config, "Port " + std::to_string(porta_) +
-                                "\nListenAddress 127.0.0.1\nHostKey " + chave +
+    EscreverArquivo(config, "Port " + std::to_string(porta_) + "\nListenAddress 127.0.0.1\nHostKey " + chave +
                                 "\nPidFile none\nUsePAM no\nPasswordAuthentication yes\n"
                                 "KbdInteractiveAuthentication no\nPubkeyAuthentication no\n"
-                                "AuthorizedKeysFile none\nPermitRootLogin no\nAllowUsers " + usuario.Nome() +
-                                "\nStrictModes no\nLogLevel VERBOSE\nSubsystem sftp " + subsistema + "\n");
+                                "AuthorizedKeysFile none\nPermitRootLogin no\nAllowUsers " +
+                                usuario.Nome() + "\nStrictModes no\nLogLevel VERBOSE\nSubsystem sftp " + subsistema +
+                                "\n");
     processo_ = std::make_unique<ProcessoFilho>(std::vector<std::string>{"/usr/sbin/sshd", "-D", "-e", "-f", config},
                                                 ProcessoFilho::Opcoes{.saida = pasta_ / "sshd.log"});
     if (!EsperarPorta(porta_, 20)) throw std::runtime_error("o sshd não subiu: " + Log());

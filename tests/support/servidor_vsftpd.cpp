@@ -21,15 +21,21 @@ ServidorVsftpd::ServidorVsftpd(const UsuarioSistema& usuario, Opcoes opcoes) {
                     "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" + std::to_string(porta_) +
                         "\nbackground=NO\n"
                         "anonymous_enable=NO\nlocal_enable=YES\nwrite_enable=YES\nlocal_umask=022\n"
-                        "local_root=" + usuario.Casa() + "\n"
+                        "local_root=" +
+                        usuario.Casa() +
+                        "\n"
                         "ssl_enable=YES\nforce_local_logins_ssl=YES\nforce_local_data_ssl=YES\n"
                         "ssl_request_cert=NO\n" +
-                        (opcoes.implicito ? "implicit_ssl=YES\n" : "") +
-                        "rsa_cert_file=" + opcoes.certificado + "\nrsa_private_key_file=" + opcoes.chave + "\n"
+                        (opcoes.implicito ? "implicit_ssl=YES\n" : "") + "rsa_cert_file=" + opcoes.certificado +
+                        "\nrsa_private_key_file=" + opcoes.chave +
+                        "\n"
                         "pasv_enable=YES\nport_enable=NO\n"
-                        "secure_chroot_dir=" + vazia + "\nseccomp_sandbox=NO\n"
+                        "secure_chroot_dir=" +
+                        vazia +
+                        "\nseccomp_sandbox=NO\n"
                         "xferlog_enable=YES\nxferlog_std_format=NO\nlog_ftp_protocol=YES\n"
-                        "vsftpd_log_file=" + (pasta_ / "vsftpd.log") + "\n");
+                        "vsftpd_log_file=" +
+                        (pasta_ / "vsftpd.log") + "\n");
     processo_ = std::make_unique<ProcessoFilho>(std::vector<std::string>{"/usr/sbin/vsftpd", config},
                                                 ProcessoFilho::Opcoes{.saida = pasta_ / "saida.log"});
     if (!EsperarPorta(porta_, 20)) {

@@ -50,8 +50,8 @@ TEST(AmbienteAtualizacao, CincoValoresComAsFormasCodificadas) {
     EXPECT_EQ(ParametrosAtualizador(x),
               "@F1 @MC:\\Sistema\\Update @EC:\\Arquivos\u00a7de\u00a7Programas\\ERP @ARevorarOZO.exe");
 
-    const AmbienteAtualizacao p = CalcularAmbienteAtualizacao("/opt/velmora ERP/bin/velmoraRevorarOZO",
-                                                              "/srv/Dados ERP/Config/banco.ini", '/');
+    const AmbienteAtualizacao p =
+        CalcularAmbienteAtualizacao("/opt/velmora ERP/bin/velmoraRevorarOZO", "/srv/Dados ERP/Config/banco.ini", '/');
     EXPECT_EQ(p.NomeExecutavel, "velmoraRevorarOZO");
     EXPECT_EQ(p.PastaExecutavel, "/opt/velmora ERP/bin");
     EXPECT_EQ(p.PastaUpdate, "/srv/Dados ERP/Update");

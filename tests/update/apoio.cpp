@@ -78,17 +78,13 @@ constexpr const char* kChaveNova = "-newkey ec -pkeyopt ec_paramgen_curve:prime2
 
 Variavel::Variavel(std::string nome, const std::optional<std::string>& valor) : nome_(std::move(nome)) {
     if (const char* v = std::getenv(nome_.c_str())) antigo_ = v;
-    if (valor)
-        ::setenv(nome_.c_str(), valor->c_str(), 1);
-    else
-        ::unsetenv(nome_.c_str());
+    if (valor) ::setenv(nome_.c_str(), valor->c_str(), 1);
+    else ::unsetenv(nome_.c_str());
 }
 
 Variavel::~Variavel() {
-    if (antigo_)
-        ::setenv(nome_.c_str(), antigo_->c_str(), 1);
-    else
-        ::unsetenv(nome_.c_str());
+    if (antigo_) ::setenv(nome_.c_str(), antigo_->c_str(), 1);
+    else ::unsetenv(nome_.c_str());
 }
 
 void DefinirCarimbo(const std::string& arquivo, int ano, int mes, int dia, int hora, int minuto, int segundo,
@@ -102,7 +98,7 @@ void DefinirCarimbo(const std::string& arquivo, int ano, int mes, int dia, int h
 
 bool EsperarArquivo(const std::string& arquivo, int segundos) {
     const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
-    struct stat st{};
+    struct stat st {};
     while (::stat(arquivo.c_str(), &st) != 0) {
         if (std::chrono::steady_clock::now() > fim) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -119,7 +115,7 @@ std::vector<std::string> Conteudo(const std::string& pasta) {
 }
 
 unsigned Modo(const std::string& arquivo) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(arquivo.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 

@@ -57,7 +57,8 @@ protected:
     }
 
     std::string Lancador() const {
-        return pastaPrograma + "/Exec-" + nome.substr(0, nome.rfind('.') == std::string::npos ? nome.size() : nome.rfind('.')) + ".ini";
+        return pastaPrograma + "/Exec-" +
+               nome.substr(0, nome.rfind('.') == std::string::npos ? nome.size() : nome.rfind('.')) + ".ini";
     }
     std::string CopiaLancador() const { return pastaPrograma + "/Exec-" + nome; }
     void CriarLancador(const std::string& texto) { teste::EscreverArquivo(Lancador(), texto); }
@@ -98,10 +99,9 @@ TEST_F(ArquivosExec, SoOsProgramasPrincipaisSemeiamAPastaUpdate) {
         EXPECT_FALSE(fs::exists(Lancador()));
         EXPECT_FALSE(fs::exists(CopiaLancador()));
         if (c.copia)
-            EXPECT_EQ(Conteudo(pastaUpdate), (std::vector<std::string>{"Relatorios.EXE", "velmoraAtualizador.exe",
-                                                                       "velmoraEmpresa4.exe"}));
-        else
-            EXPECT_EQ(Conteudo(pastaUpdate), (std::vector<std::string>{"velmoraAtualizador.exe"}));
+            EXPECT_EQ(Conteudo(pastaUpdate),
+                      (std::vector<std::string>{"Relatorios.EXE", "velmoraAtualizador.exe", "velmoraEmpresa4.exe"}));
+        else EXPECT_EQ(Conteudo(pastaUpdate), (std::vector<std::string>{"velmoraAtualizador.exe"}));
         fs::remove_all(desktop);
         fs::create_directories(desktop);
         fs::remove(pastaUpdate + "/Relatorios.EXE");
@@ -142,13 +142,16 @@ TEST_F(ArquivosExec, AtalhoApontaParaOProgramaComDescricao) {
     CriarLancador();
     TratarArquivosExec();
     const std::string atalho = desktop + "/Novo velmoraEmpresa4.desktop";
-    EXPECT_EQ(teste::LerArquivo(atalho), "[Desktop Entry]\n"
-                                         "Type=Application\n"
-                                         "Version=1.0\n"
-                                         "Name=Novo velmoraEmpresa4\n"
-                                         "Comment=velmoraEmpresa4\n"
-                                         "Exec=\"" + pastaPrograma + "/velmoraEmpresa4.exe\"\n"
-                                         "Terminal=false\n");
+    EXPECT_EQ(teste::LerArquivo(atalho),
+              "[Desktop Entry]\n"
+              "Type=Application\n"
+              "Version=1.0\n"
+              "Name=Novo velmoraEmpresa4\n"
+              "Comment=velmoraEmpresa4\n"
+              "Exec=\"" +
+                  pastaPrograma +
+                  "/velmoraEmpresa4.exe\"\n"
+                  "Terminal=false\n");
     EXPECT_EQ(teste::Modo(atalho), 0755u);
     // A file of that name is replaced.
     teste::EscreverArquivo(atalho, "velho");

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,8 +110,9 @@ protected:
     }
 
     bool ColunasAdicionadas() {
-        return banco.Texto("select count(*) from rdb$relation_fields where rdb$relation_name = 'TAB_PARAMETRO'"
-                           " and rdb$field_name = 'VERSAO_ERP'") == "1";
+        return banco.Texto(
+                   "select count(*) from rdb$relation_fields where rdb$relation_name = 'TAB_PARAMETRO'"
+                   " and rdb$field_name = 'VERSAO_ERP'") == "1";
     }
 
     // What the started updater received.
@@ -171,8 +172,8 @@ TEST_F(Atualizacao, ComparaDatasNoDegrauDeDoisSegundos) {
         EXPECT_EQ(msgs.mostradas[0].texto, kMsgAtualizacao);
         EXPECT_EQ(msgs.mostradas[0].titulo, "Aviso do Sistema");
         EXPECT_EQ(msgs.mostradas[0].icone, Icone::Aviso);
-        EXPECT_EQ(ArgumentosRecebidos(), (std::vector<std::string>{"@F1", "@M" + pastaUpdate, "@E" + pastaPrograma,
-                                                                   "@AvelmoraRevorarOZO"}));
+        EXPECT_EQ(ArgumentosRecebidos(),
+                  (std::vector<std::string>{"@F1", "@M" + pastaUpdate, "@E" + pastaPrograma, "@AvelmoraRevorarOZO"}));
     }
 }
 
@@ -187,8 +188,10 @@ TEST_F(Atualizacao, CopiaAusenteTerminaDepoisDasColunas) {
     CriarAtualizador();
     EXPECT_TRUE(Atualizar());
     ASSERT_EQ(msgs.mostradas.size(), 1u);
-    EXPECT_EQ(msgs.mostradas[0].texto, "Falha na atualização do aplicativo. Não foi encontrado o arquivo "
-                                       "velmoraRevorarOZO na pasta " + pastaUpdate + ".\rO Sistema será finalizado.");
+    EXPECT_EQ(msgs.mostradas[0].texto,
+              "Falha na atualização do aplicativo. Não foi encontrado o arquivo "
+              "velmoraRevorarOZO na pasta " +
+                  pastaUpdate + ".\rO Sistema será finalizado.");
     EXPECT_EQ(msgs.mostradas[0].titulo, "Aviso do Sistema");
     EXPECT_EQ(msgs.mostradas[0].icone, Icone::Aviso);
     EXPECT_TRUE(ColunasAdicionadas());
@@ -349,8 +352,10 @@ TEST_F(Download, PastaUpdateCriadaQuandoFalta) {
     EXPECT_TRUE(fs::is_directory(pastaUpdate));
     EXPECT_EQ(teste::Modo(pastaUpdate + "/velmoraAtualizador.exe"), 0755u);
     ASSERT_EQ(msgs.mostradas.size(), 1u);
-    EXPECT_EQ(msgs.mostradas[0].texto, "Falha na atualização do aplicativo. Não foi encontrado o arquivo "
-                                       "velmoraRevorarOZO na pasta " + pastaUpdate + ".\rO Sistema será finalizado.");
+    EXPECT_EQ(msgs.mostradas[0].texto,
+              "Falha na atualização do aplicativo. Não foi encontrado o arquivo "
+              "velmoraRevorarOZO na pasta " +
+                  pastaUpdate + ".\rO Sistema será finalizado.");
 }
 
 TEST_F(Download, AtualizadorQueNaoFicouNoLugarTerminaSemEntregar) {
@@ -362,9 +367,10 @@ TEST_F(Download, AtualizadorQueNaoFicouNoLugarTerminaSemEntregar) {
     CriarCopia(30);
     EXPECT_TRUE(Atualizar());
     ASSERT_EQ(msgs.mostradas.size(), 1u);
-    EXPECT_EQ(msgs.mostradas[0].texto, "Falha na atualização do aplicativo. Não foi encontrado o arquivo "
-                                       "velmoraAtualizador.exe na pasta " + pastaUpdate +
-                                           ".\rO Sistema será finalizado.");
+    EXPECT_EQ(msgs.mostradas[0].texto,
+              "Falha na atualização do aplicativo. Não foi encontrado o arquivo "
+              "velmoraAtualizador.exe na pasta " +
+                  pastaUpdate + ".\rO Sistema será finalizado.");
     EXPECT_EQ(msgs.mostradas[0].icone, Icone::Aviso);
     EXPECT_FALSE(fs::exists(pastaUpdate + "/oldvelmoraAtualizador.exe"));
     EXPECT_FALSE(teste::EsperarArquivo(pastaUpdate + "/argv.txt", 1));
@@ -377,8 +383,8 @@ TEST_F(Download, AtualizadorQueNaoFicouNoLugarTerminaSemEntregar) {
 TEST_F(Download, AtualizadorBaixadoNumArquivoSoDele) {
     struct Caso {
         const char* nome;
-        const char* quem;  // signer of the published updater
-        bool pastaNoLugar;  // a folder where the updater belongs
+        const char* quem;                 // signer of the published updater
+        bool pastaNoLugar;                // a folder where the updater belongs
         std::vector<std::string> depois;  // the update folder afterwards
     };
     const Caso casos[] = {

@@ -12,10 +12,11 @@ namespace {
 // code and length ("SCRIPT_RODADO:8:4" is an integer, "VERSAO_ERP:37:30" a varchar(30)).
 std::vector<std::string> ColunasDeVersao(teste::BancoTeste& b) {
     Consulta q(b.Con());
-    q.Abrir("select trim(r.rdb$field_name) as nome, f.rdb$field_type as tipo, f.rdb$field_length as tamanho"
-            " from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source"
-            " where r.rdb$relation_name = 'TAB_PARAMETRO'"
-            " and r.rdb$field_name in ('SCRIPT_RODADO', 'VERSAO_ERP') order by 1");
+    q.Abrir(
+        "select trim(r.rdb$field_name) as nome, f.rdb$field_type as tipo, f.rdb$field_length as tamanho"
+        " from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source"
+        " where r.rdb$relation_name = 'TAB_PARAMETRO'"
+        " and r.rdb$field_name in ('SCRIPT_RODADO', 'VERSAO_ERP') order by 1");
     std::vector<std::string> r;
     if (q.Vazia()) return r;
     for (size_t i = 0; i < q.Linhas(); ++i)
@@ -52,11 +53,13 @@ TEST(CamposVersao, BaseAntigaRecebeAsColunasEEmTodasAsLinhasOsMesmosValores) {
 
     AjustarCamposVersao(b.Con());
     EXPECT_EQ(ColunasDeVersao(b), (std::vector<std::string>{"SCRIPT_RODADO:8:4", "VERSAO_ERP:37:30"}));
-    EXPECT_EQ(Linhas(b), (std::vector<std::string>{"1:17:Versao Inicial", "2:17:Versao Inicial", "3:17:Versao Inicial"}));
+    EXPECT_EQ(Linhas(b),
+              (std::vector<std::string>{"1:17:Versao Inicial", "2:17:Versao Inicial", "3:17:Versao Inicial"}));
 
     // Committed: another connection sees them.
     b.FecharConexao();
-    EXPECT_EQ(Linhas(b), (std::vector<std::string>{"1:17:Versao Inicial", "2:17:Versao Inicial", "3:17:Versao Inicial"}));
+    EXPECT_EQ(Linhas(b),
+              (std::vector<std::string>{"1:17:Versao Inicial", "2:17:Versao Inicial", "3:17:Versao Inicial"}));
 
     // Later starts only probe: values set by the ERP stay.
     b.Executar("update tab_parametro set script_rodado = 20, VERSAO_ERP = '4.1' where id_parametro = 2;\n");
@@ -66,8 +69,9 @@ TEST(CamposVersao, BaseAntigaRecebeAsColunasEEmTodasAsLinhasOsMesmosValores) {
 
 TEST(CamposVersao, LogVazioDeixaScriptRodadoNulo) {
     teste::BancoTeste b;
-    b.Executar("insert into tab_parametro (id_parametro) values (1);\n"
-               "insert into tab_parametro (id_parametro) values (2);\n");
+    b.Executar(
+        "insert into tab_parametro (id_parametro) values (1);\n"
+        "insert into tab_parametro (id_parametro) values (2);\n");
     AjustarCamposVersao(b.Con());
     EXPECT_EQ(Linhas(b), (std::vector<std::string>{"1:-:Versao Inicial", "2:-:Versao Inicial"}));
 }
@@ -75,8 +79,9 @@ TEST(CamposVersao, LogVazioDeixaScriptRodadoNulo) {
 TEST(CamposVersao, BaseQueJaTemVersaoErpSoEhConsultada) {
     teste::BancoTeste b;
     b.Executar("alter table tab_parametro add VERSAO_ERP varchar(30);\n");
-    b.Executar("insert into tab_parametro (id_parametro, VERSAO_ERP) values (1, null);\n"
-               "insert into mov_log_atualizacao (no_log_atualizacao) values (9);\n");
+    b.Executar(
+        "insert into tab_parametro (id_parametro, VERSAO_ERP) values (1, null);\n"
+        "insert into mov_log_atualizacao (no_log_atualizacao) values (9);\n");
     AjustarCamposVersao(b.Con());
     // script_rodado stays missing: only VERSAO_ERP is probed.
     EXPECT_EQ(ColunasDeVersao(b), (std::vector<std::string>{"VERSAO_ERP:37:30"}));
@@ -86,8 +91,9 @@ TEST(CamposVersao, BaseQueJaTemVersaoErpSoEhConsultada) {
 TEST(CamposVersao, ScriptRodadoSozinhoFazAFalhaChegarAoChamador) {
     teste::BancoTeste b;
     b.Executar("alter table tab_parametro add script_rodado integer;\n");
-    b.Executar("insert into tab_parametro (id_parametro, script_rodado) values (1, 4);\n"
-               "insert into mov_log_atualizacao (no_log_atualizacao) values (9);\n");
+    b.Executar(
+        "insert into tab_parametro (id_parametro, script_rodado) values (1, 4);\n"
+        "insert into mov_log_atualizacao (no_log_atualizacao) values (9);\n");
     EXPECT_THROW(AjustarCamposVersao(b.Con()), ErroBanco);
     EXPECT_EQ(ColunasDeVersao(b), (std::vector<std::string>{"SCRIPT_RODADO:8:4"}));
     EXPECT_EQ(b.Texto("select script_rodado from tab_parametro"), "4");
