@@ -16,7 +16,8 @@ double Segundos(Relogio::time_point desde) { return std::chrono::duration<double
 double CpuSegundos() {
     struct rusage uso {};
     ::getrusage(RUSAGE_SELF, &uso);
-    double s = uso.ru_utime.tv_sec + uso.ru_stime.tv_sec + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+    double s = static_cast<double>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
+               static_cast<double>(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
     static const char* const servidor = std::getenv("REVORAR_BENCH_PID_SERVIDOR");
     if (servidor && *servidor) {
         std::ifstream stat(std::string("/proc/") + servidor + "/stat");
@@ -37,7 +38,7 @@ double CpuSegundos() {
 double PicoMiB() {
     struct rusage uso {};
     ::getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_maxrss / 1024.0;
+    return static_cast<double>(uso.ru_maxrss) / 1024.0;
 }
 
 double Mediana(std::vector<double> v) {

@@ -171,8 +171,9 @@ int main(int argc, char** argv) {
         std::printf("  of (c), the product list alone         %8.3f s\n", Mediana(lista));
         std::printf("ratios, wall: a/c %.2f, a/b %.2f, p/a %.1f; cpu: a/c %.2f, a/b %.2f, p/a %.1f\n", m[0] / m[3],
                     m[0] / m[2], m[1] / m[0], mc[0] / mc[3], mc[0] / mc[2], mc[1] / mc[0]);
-        std::printf("per product, wall: (a) %.1f us, (p) %.1f us; cpu: (a) %.1f us, (p) %.1f us\n",
-                    m[0] / produtos * 1e6, m[1] / produtos * 1e6, mc[0] / produtos * 1e6, mc[1] / produtos * 1e6);
+        const double n = static_cast<double>(produtos);
+        std::printf("per product, wall: (a) %.1f us, (p) %.1f us; cpu: (a) %.1f us, (p) %.1f us\n", m[0] / n * 1e6,
+                    m[1] / n * 1e6, mc[0] / n * 1e6, mc[1] / n * 1e6);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_produtos: %s\n", e.what());

@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
         ::stat(arquivo.c_str(), &st);
         const double ma = Mediana(a), mb = Mediana(b);
         std::printf("\nresult: %zu rows x %zu fields; workbook %s, %.1f MiB\n", linhas, campos, arquivo.c_str(),
-                    st.st_size / 1048576.0);
+                    static_cast<double>(st.st_size) / 1048576.0);
         std::printf(
             "peak RSS: %.1f MiB before the statement, %.1f MiB after its first bare fetch, "
             "%.1f MiB after everything; the fetched rows hold %.1f MiB of heap\n",

@@ -47,32 +47,32 @@ std::string DataHora::Formatar(std::string_view m) const {
     const year_month_day ymd = Civil(Dias());
     std::string r;
     char buf[16];
-    auto num = [&](int v, const char* f) {
-        std::snprintf(buf, sizeof buf, f, v);
+    auto num = [&](int v, int largura) {
+        std::snprintf(buf, sizeof buf, "%0*d", largura, v);
         r += buf;
     };
     for (size_t i = 0; i < m.size();) {
         const std::string_view rest = m.substr(i);
         if (rest.starts_with("yyyy")) {
-            num(static_cast<int>(ymd.year()), "%04d");
+            num(static_cast<int>(ymd.year()), 4);
             i += 4;
         } else if (rest.starts_with("zzz")) {
-            num(Milissegundo(), "%03d");
+            num(Milissegundo(), 3);
             i += 3;
         } else if (rest.starts_with("dd")) {
-            num(static_cast<int>(static_cast<unsigned>(ymd.day())), "%02d");
+            num(static_cast<int>(static_cast<unsigned>(ymd.day())), 2);
             i += 2;
         } else if (rest.starts_with("mm")) {
-            num(static_cast<int>(static_cast<unsigned>(ymd.month())), "%02d");
+            num(static_cast<int>(static_cast<unsigned>(ymd.month())), 2);
             i += 2;
         } else if (rest.starts_with("hh")) {
-            num(Hora(), "%02d");
+            num(Hora(), 2);
             i += 2;
         } else if (rest.starts_with("nn")) {
-            num(Minuto(), "%02d");
+            num(Minuto(), 2);
             i += 2;
         } else if (rest.starts_with("ss")) {
-            num(Segundo(), "%02d");
+            num(Segundo(), 2);
             i += 2;
         } else {
             r += m[i];

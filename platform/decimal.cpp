@@ -29,8 +29,12 @@ bool Reescalar(const Decimal& d, int novas, int64_t& r) {
     return true;
 }
 
+// GCC's 128-bit integers, named once so -Wpedantic accepts them.
+__extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 UInt128;
+
 // The shortest text of magnitude / 10^casas (see TextoCurto).
-std::string Texto(unsigned __int128 magnitude, bool negativo, int casas, char separador) {
+std::string Texto(UInt128 magnitude, bool negativo, int casas, char separador) {
     std::string digitos;
     do {
         digitos.insert(digitos.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
@@ -88,13 +92,12 @@ Decimal operator-(const Decimal& a, const Decimal& b) {
     // In 128 bits both operands fit at any scale up to 18, and so does the
     // difference: only the result needs the check.
     const int c = a.casas > b.casas ? a.casas : b.casas;
-    __int128 x = a.valor, y = b.valor;
+    Int128 x = a.valor, y = b.valor;
     for (int k = a.casas; k < c; ++k) x *= 10;
     for (int k = b.casas; k < c; ++k) y *= 10;
-    const __int128 r = x - y;
+    const Int128 r = x - y;
     if (r < INT64_MIN || r > INT64_MAX) {
-        const unsigned __int128 magnitude =
-            r < 0 ? 0 - static_cast<unsigned __int128>(r) : static_cast<unsigned __int128>(r);
+        const UInt128 magnitude = r < 0 ? 0 - static_cast<UInt128>(r) : static_cast<UInt128>(r);
         NaoCabe(Texto(magnitude, r < 0, c, ','), c);
     }
     return {static_cast<int64_t>(r), c};

@@ -43,7 +43,8 @@ bool UsaTls(ProtocoloFtp p) { return p == ProtocoloFtp::FtpTlsExplicito || p == 
 std::string CodificarParaUrl(std::string_view s) {
     static const char* hex = "0123456789ABCDEF";
     std::string r;
-    for (unsigned char c : s) {
+    for (const char letra : s) {
+        const auto c = static_cast<unsigned char>(letra);
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
             c == '~') {
             r += static_cast<char>(c);

@@ -243,9 +243,9 @@ void TfrmPrincipal::FormCreate() {
 }
 
 void TfrmPrincipal::ExibirVersao() {
-    const std::string data = TextoDataHoraLocal(CarimboArquivo(CaminhoPrograma()));
-    const size_t n = ContarCaracteres(data);
-    Texto(lblVersao_, "Versão: " + std::string(PrimeirosCaracteres(data, n >= 3 ? n - 3 : 0)), false);
+    const std::string dataPrograma = TextoDataHoraLocal(CarimboArquivo(CaminhoPrograma()));
+    const size_t n = ContarCaracteres(dataPrograma);
+    Texto(lblVersao_, "Versão: " + std::string(PrimeirosCaracteres(dataPrograma, n >= 3 ? n - 3 : 0)), false);
     Texto(lblAtivo_, "Ativo desde: " + dep_.relogio->Agora().Formatar("dd/mm/yyyy hh:nn:ss"), false);
 }
 

@@ -123,7 +123,7 @@ void AjustarColunas(Conteudo& c) {
         if (ext.zero) medir(0);
         for (double v : ext.datas) medir(v);
     }
-    for (int col = 0; col < 256; ++col)
+    for (size_t col = 0; col < usada.size(); ++col)
         if (usada[col]) c.larguras[col] = LarguraColuna(maior[col]);
 }
 

@@ -242,7 +242,7 @@ std::string Numero(double valor, std::string_view s, bool sinal) {
     if (inteira == "0" && inteiros == 0) inteira.clear();
     while (static_cast<int>(inteira.size()) < inteiros) inteira.insert(0, 1, '0');
     if (agrupar)
-        for (int k = static_cast<int>(inteira.size()) - 3; k > 0; k -= 3) inteira.insert(k, 1, ',');
+        for (size_t k = inteira.size(); k > 3;) inteira.insert(k -= 3, 1, ',');
     if (expoente >= 0) {
         std::string e = std::to_string(std::abs(potencia));
         while (static_cast<int>(e.size()) < expoente) e.insert(0, 1, '0');

@@ -126,7 +126,7 @@ void EscreverPasta(Destino& d, const Conteudo& c) {
     const size_t posLarguraPadrao = b.Tamanho();
     Registro16(b, rec::kDefColWidth, 8);
     b.Por32(posIndice + 4 + 12, static_cast<uint32_t>(inicioPlanilha + posLarguraPadrao));
-    for (int col = 0; col < 256; ++col)
+    for (size_t col = 0; col < c.larguras.size(); ++col)
         if (c.larguras[col]) InfoColuna(b, static_cast<uint16_t>(col), c.larguras[col]);
     if (linhas.empty()) Dimensoes(b, 0, 0, 0, 0);
     else Dimensoes(b, primeira, aposUltima, static_cast<uint16_t>(colMin), static_cast<uint16_t>(colMax + 1));

@@ -27,7 +27,7 @@ bool ProximoCodigo(std::string_view s, size_t& i, uint32_t& cp) {
     } else return false;
     if (i + static_cast<size_t>(n) >= s.size()) return false;  // cut short
     for (int k = 1; k <= n; ++k) {
-        const uint8_t d = b(i + k);
+        const uint8_t d = b(i + static_cast<size_t>(k));
         if ((d & 0xC0) != 0x80) return false;
         cp = (cp << 6) | (d & 0x3F);
     }

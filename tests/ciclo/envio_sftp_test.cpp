@@ -186,21 +186,21 @@ TEST_F(EnvioSftp, ServidorQueParaDeResponderECortado) {
 // upload is abandoned within about a second, with no wait for the limit.
 TEST_F(EnvioSftp, InterromperDepoisDoLoginAbandonaOEnvio) {
     const auto sshd = Servidor({.sftp = "parar"});
-    ClienteFtp ftp(TemposFtp{
+    ClienteFtp cliente(TemposFtp{
         .conexaoMs = 60000, .respostaS = 60, .aceiteMs = 60000, .velocidadeMinima = 1, .tempoVelocidadeS = 60});
-    ftp.Host = "sftp://127.0.0.1";
-    ftp.Porta = sshd->Porta();
-    ftp.Usuario = usuario->Nome();
-    ftp.Senha = usuario->Senha();
+    cliente.Host = "sftp://127.0.0.1";
+    cliente.Porta = sshd->Porta();
+    cliente.Usuario = usuario->Nome();
+    cliente.Senha = usuario->Senha();
     std::atomic<bool> parar{false};
-    ftp.Interromper = [&parar] { return parar.load(); };
+    cliente.Interromper = [&parar] { return parar.load(); };
     std::thread quemPara([&parar] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the login takes some of it
         parar = true;
     });
     const auto inicio = std::chrono::steady_clock::now();
     try {
-        EnviarArquivo(ftp, "Vendas do mês", "relatorios", Local("Vendas do mês"), "Vendas do mês.xls", 50000);
+        EnviarArquivo(cliente, "Vendas do mês", "relatorios", Local("Vendas do mês"), "Vendas do mês.xls", 50000);
         ADD_FAILURE() << "the upload cannot end well";
     } catch (const ErroFtp& e) {
         EXPECT_TRUE(e.Interrompido());

@@ -282,7 +282,7 @@ TEST_F(PontaAPonta, RelatorioDeVendasDoBancoAoServidorFtp) {
 
     int64_t quantidade = 0, valor = 0;
     for (int k = 0; k < n; ++k) {
-        const LinhaVenda& e = esperadas[k];
+        const LinhaVenda& e = esperadas[static_cast<size_t>(k)];
         const int r = k + 2;
         const std::string textos[] = {e.vendedor, e.cliente, e.produto, std::to_string(e.mes)};
         for (int c = 1; c <= 4; ++c) {  // the month is a SMALLINT: text, as every integer

@@ -787,20 +787,20 @@ TEST_F(RelatorioVendasTeste, CatalogoSoConsultadoParaCondicaoEscrita) {
 // The join planner called by itself brings the principal join that customer
 // items 1, 5 and 6 and seller item 3 write on.
 TEST_F(RelatorioVendasTeste, MontarJuncoesSozinhoTrazOPrincipalDosFiltros) {
-    struct Caso {
+    struct CasoJuncao {
         const char* nome;
         Parametro parametro;
         int secao;
         std::string juncoes;
     };
-    const Caso casos[] = {
+    const CasoJuncao casos[] = {
         {"potencial do cliente", P(11, 2), 3, kCli},
         {"cadastro do cliente", Cadastro("2023-01-01", "2024-12-31"), 3, kCli},
         {"cliente ativo", P(16, 1), 3, kCli},
         {"região do vendedor", P(33, 1), 4, kVen},
     };
     int id = 1;
-    for (const Caso& c : casos) {
+    for (const CasoJuncao& c : casos) {
         SCOPED_TRACE(c.nome);
         Definir(banco, id, {{20}, {c.parametro}});
         EXPECT_EQ(MontarJuncoes(c.secao, id, banco.Con()), c.juncoes);
@@ -859,11 +859,11 @@ TEST_F(RelatorioVendasTeste, NomesDosCatalogosQueNaoSaoColunas) {
         "insert into fix_relatorio_categoria values (7, null, 'Sem nome');\n"
         "insert into fix_relatorio_categoria values (8, 'st_cliente = ''S'' or 1', 'Injetada');\n"
         "insert into fix_relatorio_tp_operacao values (8, 'st_venda)', 'Quebrada');\n");
-    struct Caso {
+    struct CasoCatalogo {
         Parametro parametro;
         const char* mensagem;
     };
-    const Caso casos[] = {
+    const CasoCatalogo casos[] = {
         {P(10, 9), "Categoria 9 não encontrada em fix_relatorio_categoria."},
         {P(10, 7), "Categoria 7 de fix_relatorio_categoria com nome de coluna inválido: \"\"."},
         {P(10, 8), "Categoria 8 de fix_relatorio_categoria com nome de coluna inválido: \"st_cliente = 'S' or 1\"."},
@@ -871,7 +871,7 @@ TEST_F(RelatorioVendasTeste, NomesDosCatalogosQueNaoSaoColunas) {
         {P(41, 8), "Tipo de operação 8 de fix_relatorio_tp_operacao com nome de coluna inválido: \"st_venda)\"."},
     };
     int id = 1;
-    for (const Caso& c : casos) {
+    for (const CasoCatalogo& c : casos) {
         SCOPED_TRACE(c.mensagem);
         Definir(banco, id, {{20}, {c.parametro}});
         bool chamada = false;

@@ -30,7 +30,7 @@ std::string Numero(int64_t dezmilesimos, int casas, bool brasileiro) {
     int64_t divisor = 1;
     for (int i = 0; i < casas; ++i) divisor *= 10;
     std::string inteira = std::to_string(arredondado / divisor);
-    for (int k = static_cast<int>(inteira.size()) - 3; k > 0; k -= 3) inteira.insert(k, 1, brasileiro ? '.' : ',');
+    for (size_t k = inteira.size(); k > 3;) inteira.insert(k -= 3, 1, brasileiro ? '.' : ',');
     std::string r = (dezmilesimos < 0 ? "-" : "") + inteira;
     if (casas > 0) {
         char f[32];

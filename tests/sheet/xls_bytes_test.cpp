@@ -53,7 +53,7 @@ struct Registro {
 };
 std::vector<Registro> Registros(const Bytes& b) {
     std::vector<Registro> r;
-    for (size_t i = 0; i + 4 <= b.Tamanho(); i += 4 + Le16(b.Dados() + i + 2))
+    for (size_t i = 0; i + 4 <= b.Tamanho(); i += 4 + static_cast<size_t>(Le16(b.Dados() + i + 2)))
         r.push_back({i, Le16(b.Dados() + i), b.Dados() + i + 4, Le16(b.Dados() + i + 2)});
     return r;
 }
@@ -133,7 +133,8 @@ TEST(XlsTextos, SstDivideEmContinueSemPartirCaractere) {
         const uint8_t* dados;
     };
     std::vector<Reg> regs;
-    for (size_t i = 0; i < n; i += 4 + Le16(p + i + 2)) regs.push_back({Le16(p + i), Le16(p + i + 2), p + i + 4});
+    for (size_t i = 0; i < n; i += 4 + static_cast<size_t>(Le16(p + i + 2)))
+        regs.push_back({Le16(p + i), Le16(p + i + 2), p + i + 4});
     ASSERT_EQ(regs.size(), 4u);
     // SST: counts, then 8,213 of the 9,000 characters fill the record.
     EXPECT_EQ(regs[0].id, 0x00FC);
@@ -331,7 +332,7 @@ TEST(XlsIndice, DeslocamentosApontamParaAsLinhasReais) {
     EXPECT_EQ(larguraPadrao->id, 0x0055);
 
     std::vector<uint32_t> vistas;
-    const size_t blocos = (indice.tam - 16) / 4;
+    const size_t blocos = static_cast<size_t>(indice.tam - 16) / 4;
     for (size_t i = 0; i < blocos; ++i) {
         const size_t posDbcell = Le32(indice.dados + 16 + 4 * i);
         const Registro* dbcell = em(posDbcell);

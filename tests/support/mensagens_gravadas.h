@@ -24,7 +24,7 @@ public:
 
 class RelogioFixo : public Relogio {
 public:
-    explicit RelogioFixo(DataHora agora = {}) : agora(agora) {}
+    explicit RelogioFixo(DataHora inicio = {}) : agora(inicio) {}
     DataHora agora;
     std::vector<int> esperas;
     DataHora Agora() const override { return agora; }
