@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "apoio.h"
+#include "ambiente_atualizacao.h"
 #include "platform/area_trabalho.h"
 #include "platform/data_local.h"
 #include "platform/programa.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <thread>
 
-#include "apoio.h"
+#include "ambiente_atualizacao.h"
 #include "banco_teste.h"
 #include "mensagens_gravadas.h"
 #include "platform/erro.h"

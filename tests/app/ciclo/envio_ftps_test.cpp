@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ambiente.h"
+#include "ambiente_ciclo.h"
 #include "autoridade_teste.h"
 #include "servidor_vsftpd.h"
 #include "usuario_sistema.h"

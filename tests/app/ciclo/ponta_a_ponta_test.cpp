@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "ambiente.h"
+#include "ambiente_ciclo.h"
 #include "app/ciclo/geradores_planilhas.h"
 #include "leitor_xlrd.h"
 #include "platform/decimal.h"

@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "ambiente.h"
+#include "ambiente_ciclo.h"
 #include "portas.h"
 
 namespace revorar {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "ambiente.h"
+#include "ambiente_ciclo.h"
 #include "app/ciclo/envio_arquivo.h"
 #include "servidor_ssh.h"
 #include "usuario_sistema.h"

@@ -1,4 +1,4 @@
-#include "apoio.h"
+#include "ambiente_atualizacao.h"
 
 #include <fcntl.h>
 #include <signal.h>

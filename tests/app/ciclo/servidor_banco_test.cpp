@@ -3,7 +3,7 @@
 // password): a connection that breaks between two passes is attached
 // again, and a database that is shut down is reported and tried again at
 // the next pass.
-#include "ambiente.h"
+#include "ambiente_ciclo.h"
 #include "processo.h"
 
 namespace revorar {

@@ -1,6 +1,6 @@
 // Passes of the publication cycle over the ERP database, with a recording
 // panel, sheet builders that write a known file, and a real FTP server.
-#include "ambiente.h"
+#include "ambiente_ciclo.h"
 #include "db/erro_banco.h"
 
 namespace revorar {
