@@ -1,4 +1,4 @@
-#include "medicao.h"
+#include "bench/medicao.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/medicao.h"
 #include "db/conexao.h"
 #include "db/consulta.h"
-#include "medicao.h"
 #include "platform/programa.h"
 #include "produtos_por_produto.h"
 #include "sheet/estoque_produtos.h"

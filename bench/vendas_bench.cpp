@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/medicao.h"
 #include "db/conexao.h"
 #include "db/consulta.h"
-#include "medicao.h"
 #include "platform/data_hora.h"
 #include "platform/programa.h"
 #include "report/gerar_relatorio_vendas.h"

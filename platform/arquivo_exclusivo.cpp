@@ -1,31 +1,29 @@
-#include "arquivo_exclusivo.h"
+#include "platform/arquivo_exclusivo.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "erro.h"
+#include "platform/descritor.h"
+#include "platform/erro.h"
 
 namespace revorar {
 
 int64_t TamanhoArquivoExclusivo(const std::string& caminho) {
-    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Erro("Não foi possível abrir o arquivo " + caminho + ": " + std::strerror(errno));
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Closing the descriptor releases the lock too.
+    const Descritor fd(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) throw Erro("Não foi possível abrir o arquivo " + caminho + ": " + std::strerror(errno));
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         const int erro = errno;
-        ::close(fd);
         if (erro == EWOULDBLOCK) throw Erro("O arquivo " + caminho + " está sendo usado por outro programa");
         throw Erro("Não foi possível abrir o arquivo " + caminho + ": " + std::strerror(erro));
     }
     struct stat st {};
-    const int r = ::fstat(fd, &st);
-    const int erro = errno;
-    ::close(fd);  // releases the lock too
-    if (r != 0) throw Erro("Não foi possível ler o tamanho do arquivo " + caminho + ": " + std::strerror(erro));
+    if (::fstat(fd.get(), &st) != 0)
+        throw Erro("Não foi possível ler o tamanho do arquivo " + caminho + ": " + std::strerror(errno));
     return static_cast<int64_t>(st.st_size);
 }
 

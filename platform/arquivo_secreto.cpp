@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/descritor.h"
 #include "platform/erro.h"
 
 namespace revorar {
@@ -15,20 +16,6 @@ namespace {
 
 // A password is short; a file longer than this is not a password file.
 constexpr size_t kTamanhoMaximo = 64 * 1024;
-
-class Descritor {
-public:
-    explicit Descritor(int fd) : fd_(fd) {}
-    ~Descritor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descritor(const Descritor&) = delete;
-    Descritor& operator=(const Descritor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::string Octal(mode_t modo) {
     char buf[8];

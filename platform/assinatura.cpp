@@ -1,32 +1,13 @@
 #include "platform/assinatura.h"
 
-#include <openssl/bio.h>
 #include <openssl/err.h>
-#include <openssl/pem.h>
-// cms.h declares its PEM readers only when pem.h came first.
-#include <openssl/cms.h>
-#include <openssl/x509.h>
 #include <openssl/x509v3.h>
 #include <unistd.h>
 
-#include <memory>
+#include "platform/ssl.h"
 
 namespace revorar {
 namespace {
-
-template <auto Liberar>
-struct Liberador {
-    template <typename T>
-    void operator()(T* p) const {
-        Liberar(p);
-    }
-};
-using Bio = std::unique_ptr<BIO, Liberador<BIO_free>>;
-using Cms = std::unique_ptr<CMS_ContentInfo, Liberador<CMS_ContentInfo_free>>;
-using Loja = std::unique_ptr<X509_STORE, Liberador<X509_STORE_free>>;
-
-void PilhaSigners(STACK_OF(X509) * s) { sk_X509_free(s); }
-using Signatarios = std::unique_ptr<STACK_OF(X509), Liberador<PilhaSigners>>;
 
 bool Falha(std::string* motivo, std::string texto) {
     const unsigned long e = ERR_peek_last_error();
@@ -42,11 +23,11 @@ bool Falha(std::string* motivo, std::string texto) {
     return false;
 }
 
-Cms LerCms(const std::string& assinatura) {
-    Bio bio(BIO_new_mem_buf(assinatura.data(), static_cast<int>(assinatura.size())));
+ssl::Cms LerCms(const std::string& assinatura) {
+    ssl::Bio bio(BIO_new_mem_buf(assinatura.data(), static_cast<int>(assinatura.size())));
     if (!bio) return nullptr;
-    if (assinatura.rfind("-----BEGIN", 0) == 0) return Cms(PEM_read_bio_CMS(bio.get(), nullptr, nullptr, nullptr));
-    return Cms(d2i_CMS_bio(bio.get(), nullptr));
+    if (assinatura.rfind("-----BEGIN", 0) == 0) return ssl::Cms(PEM_read_bio_CMS(bio.get(), nullptr, nullptr, nullptr));
+    return ssl::Cms(d2i_CMS_bio(bio.get(), nullptr));
 }
 
 // The subject's common name as UTF-8; nothing when it has none or several.
@@ -56,9 +37,9 @@ bool NomeComum(X509* cert, std::string& nome) {
     if (i < 0 || X509_NAME_get_index_by_NID(sujeito, NID_commonName, i) >= 0) return false;
     unsigned char* utf8 = nullptr;
     const int n = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(sujeito, i)));
+    const ssl::Memoria texto(utf8);
     if (n < 0) return false;
-    nome.assign(reinterpret_cast<char*>(utf8), static_cast<size_t>(n));
-    OPENSSL_free(utf8);
+    nome.assign(reinterpret_cast<const char*>(texto.get()), static_cast<size_t>(n));
     return true;
 }
 
@@ -74,12 +55,12 @@ bool VerificarAssinatura(int descritor, const std::string& assinatura, const std
     ERR_clear_error();
     if (signatario.empty()) return Falha(motivo, "nenhum signatário esperado foi configurado");
 
-    const Cms cms = LerCms(assinatura);
+    const ssl::Cms cms = LerCms(assinatura);
     if (!cms) return Falha(motivo, "a assinatura não é uma estrutura CMS");
     if (OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
         return Falha(motivo, "a assinatura não é do tipo signed-data");
 
-    Loja loja(X509_STORE_new());
+    const ssl::LojaX509 loja(X509_STORE_new());
     if (!loja) return Falha(motivo, "sem memória para a lista de confiança");
     const bool carregada = arquivoConfianca.empty() ? X509_STORE_set_default_paths(loja.get()) == 1
                                                     : X509_STORE_load_file(loja.get(), arquivoConfianca.c_str()) == 1;
@@ -88,13 +69,13 @@ bool VerificarAssinatura(int descritor, const std::string& assinatura, const std
     // uses are checked below for code signing.
     X509_STORE_set_purpose(loja.get(), X509_PURPOSE_ANY);
 
-    Bio conteudo(::lseek(descritor, 0, SEEK_SET) == 0 ? BIO_new_fd(descritor, BIO_NOCLOSE) : nullptr);
+    const ssl::Bio conteudo(::lseek(descritor, 0, SEEK_SET) == 0 ? BIO_new_fd(descritor, BIO_NOCLOSE) : nullptr);
     if (!conteudo) return Falha(motivo, "o arquivo baixado não pôde ser lido");
 
     if (CMS_verify(cms.get(), nullptr, loja.get(), conteudo.get(), nullptr, CMS_BINARY) != 1)
         return Falha(motivo, "a assinatura não confere com o arquivo ou com a lista de confiança");
 
-    Signatarios signers(CMS_get0_signers(cms.get()));
+    const ssl::PilhaX509 signers(CMS_get0_signers(cms.get()));
     if (!signers || sk_X509_num(signers.get()) == 0) return Falha(motivo, "a assinatura não traz signatário");
     std::string achado;
     bool semUsoDeCodigo = false;

@@ -1,4 +1,4 @@
-#include "cancelamento.h"
+#include "platform/cancelamento.h"
 
 #include <chrono>
 

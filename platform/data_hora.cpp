@@ -1,4 +1,4 @@
-#include "data_hora.h"
+#include "platform/data_hora.h"
 
 #include <chrono>
 #include <cstdio>

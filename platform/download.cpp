@@ -1,17 +1,16 @@
 #include "platform/download.h"
 
-#include <curl/curl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
-#include <mutex>
+
+#include "platform/sessao_curl.h"
 
 namespace revorar {
 namespace {
 
-constexpr long kTempoConexaoS = 20;
+constexpr long kTempoConexaoMs = 20000;
 constexpr long kTempoTotalS = 600;
 // A transfer slower than this for that long counts as stalled.
 constexpr long kVelocidadeMinima = 256;
@@ -19,31 +18,16 @@ constexpr long kTempoLentoS = 60;
 constexpr long kMaxRedirecionamentos = 5;
 constexpr curl_off_t kTamanhoMaximo = curl_off_t{1} << 30;
 
-struct LiberaCurl {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-using Curl = std::unique_ptr<CURL, LiberaCurl>;
-
-Curl NovoCurl(const std::string& url, char* erro) {
-    static std::once_flag iniciado;
-    std::call_once(iniciado, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    Curl c(curl_easy_init());
+SessaoCurl NovoCurl(const std::string& url, char* erro) {
+    SessaoCurl c = NovaSessaoCurl({"http,https", kTempoConexaoMs, kVelocidadeMinima, kTempoLentoS}, erro);
     if (!c) return c;
     CURL* h = c.get();
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erro);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirecionamentos);
     curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kTempoConexaoS);
     curl_easy_setopt(h, CURLOPT_TIMEOUT, kTempoTotalS);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, kVelocidadeMinima);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kTempoLentoS);
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, kTamanhoMaximo);
     curl_easy_setopt(h, CURLOPT_USERAGENT, "velmora Revorar OZO");
     return c;
@@ -86,7 +70,7 @@ size_t GravarNaMemoria(char* dados, size_t tamanho, size_t n, void* usuario) {
 
 bool BaixarParaDescritor(const std::string& url, int destino, std::string* motivo) {
     char erro[CURL_ERROR_SIZE] = "";
-    Curl c = NovoCurl(url, erro);
+    const SessaoCurl c = NovoCurl(url, erro);
     if (!c) {
         if (motivo) *motivo = "libcurl não iniciou";
         return false;
@@ -104,7 +88,7 @@ bool BaixarParaDescritor(const std::string& url, int destino, std::string* motiv
 
 std::optional<std::string> BaixarParaMemoria(const std::string& url, size_t limite, std::string* motivo) {
     char erro[CURL_ERROR_SIZE] = "";
-    Curl c = NovoCurl(url, erro);
+    const SessaoCurl c = NovoCurl(url, erro);
     if (!c) {
         if (motivo) *motivo = "libcurl não iniciou";
         return std::nullopt;

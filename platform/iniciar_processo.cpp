@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <iterator>
 
+#include "platform/descritor.h"
+
 namespace revorar {
 
 std::vector<std::string> SepararEmBrancos(std::string_view texto) {
@@ -46,15 +48,12 @@ bool IniciarDestacado(const std::string& programa, const std::vector<std::string
     // exec closes it without a word.
     int canal[2];
     if (::pipe2(canal, O_CLOEXEC) != 0) return false;
+    Descritor leitura(canal[0]), escrita(canal[1]);
 
     const pid_t filho = ::fork();
-    if (filho < 0) {
-        ::close(canal[0]);
-        ::close(canal[1]);
-        return false;
-    }
+    if (filho < 0) return false;
     if (filho == 0) {
-        ::close(canal[0]);
+        leitura.Fechar();
         ::setsid();
         const pid_t neto = ::fork();
         if (neto != 0) ::_exit(neto < 0 ? 1 : 0);
@@ -65,22 +64,23 @@ bool IniciarDestacado(const std::string& programa, const std::vector<std::string
         padrao.sa_handler = SIG_DFL;
         for (int s = 1; s < NSIG; ++s) ::sigaction(s, &padrao, nullptr);
         // Keep the standard streams and the report pipe; close the rest.
-        if (canal[1] > 3) ::close_range(3, static_cast<unsigned>(canal[1]) - 1, 0);
-        ::close_range(static_cast<unsigned>(canal[1]) + 1, ~0U, 0);
+        const int relato = escrita.get();
+        if (relato > 3) ::close_range(3, static_cast<unsigned>(relato) - 1, 0);
+        ::close_range(static_cast<unsigned>(relato) + 1, ~0U, 0);
         ::execve(programa.c_str(), argv.data(), envp.data());
         const int erro = errno;
-        [[maybe_unused]] auto n = ::write(canal[1], &erro, sizeof erro);
+        [[maybe_unused]] auto n = ::write(relato, &erro, sizeof erro);
         ::_exit(127);
     }
-    ::close(canal[1]);
+    // Our end of the writing side must go, or the read below never ends.
+    escrita.Fechar();
     int status = 0;
     while (::waitpid(filho, &status, 0) < 0 && errno == EINTR) {
     }
     int erro = 0;
     ssize_t lidos;
-    while ((lidos = ::read(canal[0], &erro, sizeof erro)) < 0 && errno == EINTR) {
+    while ((lidos = ::read(leitura.get(), &erro, sizeof erro)) < 0 && errno == EINTR) {
     }
-    ::close(canal[0]);
     const bool intermediarioOk = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return intermediarioOk && lidos == 0;
 }

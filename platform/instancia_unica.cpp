@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/registro.h"
 
@@ -53,16 +54,12 @@ InstanciaUnica::InstanciaUnica(const std::string& titulo) {
     // cannot be made at all must not keep the monitor from running.
     if (pasta.empty()) return;
     arquivo_ = pasta + "/" + titulo + ".lock";
-    fd_ = ::open(arquivo_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    Descritor fd(::open(arquivo_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         outra_ = errno == EWOULDBLOCK;
-        ::close(fd_);
-        fd_ = -1;
+        return;
     }
-}
-
-InstanciaUnica::~InstanciaUnica() {
-    if (fd_ >= 0) ::close(fd_);  // the lock goes with the descriptor
+    fd_ = std::move(fd);
 }
 
 }  // namespace revorar

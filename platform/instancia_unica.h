@@ -3,6 +3,8 @@
 // title in the user's runtime folder, held for the life of the process.
 #include <string>
 
+#include "platform/descritor.h"
+
 namespace revorar {
 
 // The user's runtime folder: XDG_RUNTIME_DIR, or, where the session sets
@@ -21,7 +23,6 @@ void DefinirPastaExecucao();
 class InstanciaUnica {
 public:
     explicit InstanciaUnica(const std::string& titulo);
-    ~InstanciaUnica();
     InstanciaUnica(const InstanciaUnica&) = delete;
     InstanciaUnica& operator=(const InstanciaUnica&) = delete;
 
@@ -31,7 +32,7 @@ public:
 
 private:
     std::string arquivo_;
-    int fd_ = -1;
+    Descritor fd_;  // the lock goes with the descriptor
     bool outra_ = false;
 };
 

@@ -1,4 +1,4 @@
-#include "programa.h"
+#include "platform/programa.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

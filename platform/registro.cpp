@@ -1,4 +1,4 @@
-#include "registro.h"
+#include "platform/registro.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -12,7 +12,8 @@
 #include <memory>
 #include <mutex>
 
-#include "relogio.h"
+#include "platform/descritor.h"
+#include "platform/relogio.h"
 
 namespace revorar {
 
@@ -23,7 +24,6 @@ class ArquivoRegistro {
 public:
     ArquivoRegistro(std::string caminho, int64_t limite, int guardados)
         : caminho_(std::move(caminho)), limite_(limite), guardados_(guardados) {}
-    ~ArquivoRegistro() { Fechar(); }
     ArquivoRegistro(const ArquivoRegistro&) = delete;
     ArquivoRegistro& operator=(const ArquivoRegistro&) = delete;
 
@@ -32,19 +32,19 @@ public:
     // Appends `linha`; on failure says why in `erro` and tries again at the
     // next line (a full disk may have room by then).
     bool Gravar(const std::string& linha, std::string& erro) {
-        if (fd_ < 0 && !Abrir(erro)) return false;
+        if (!fd_ && !Abrir(erro)) return false;
         struct stat st {};
         // Asked every time: a second copy of the program may have written to it.
-        if (::fstat(fd_, &st) != 0) return Falha("fstat", erro);
+        if (::fstat(fd_.get(), &st) != 0) return Falha("fstat", erro);
         if (st.st_size > 0 && st.st_size + static_cast<int64_t>(linha.size()) > limite_) {
             if (!Girar(erro)) return false;
-            Fechar();
+            fd_.Fechar();
             if (!Abrir(erro)) return false;
         }
         const char* p = linha.data();
         size_t falta = linha.size();
         while (falta > 0) {
-            const ssize_t n = ::write(fd_, p, falta);
+            const ssize_t n = ::write(fd_.get(), p, falta);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return Falha("write", erro);
             p += n;
@@ -56,8 +56,8 @@ public:
 private:
     bool Abrir(std::string& erro) {
         if (!CriarPastas(erro)) return false;
-        fd_ = ::open(caminho_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0) return Falha("open", erro);
+        fd_ = Descritor(::open(caminho_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+        if (!fd_) return Falha("open", erro);
         return true;
     }
 
@@ -87,19 +87,14 @@ private:
 
     bool Falha(const char* operacao, std::string& erro) {
         erro = caminho_ + ": " + operacao + ": " + std::strerror(errno);
-        Fechar();
+        fd_.Fechar();
         return false;
-    }
-
-    void Fechar() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
     }
 
     std::string caminho_;
     int64_t limite_;
     int guardados_;
-    int fd_ = -1;
+    Descritor fd_;
 };
 
 std::mutex trava;

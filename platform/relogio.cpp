@@ -1,4 +1,4 @@
-#include "relogio.h"
+#include "platform/relogio.h"
 
 #include <chrono>
 #include <ctime>

@@ -1,8 +1,8 @@
 #pragma once
 // Time and the 3-second waits come from outside, so a test runs a whole
 // publication pass in milliseconds with a fixed "now".
-#include "cancelamento.h"
-#include "data_hora.h"
+#include "platform/cancelamento.h"
+#include "platform/data_hora.h"
 
 namespace revorar {
 

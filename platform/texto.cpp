@@ -1,4 +1,4 @@
-#include "texto.h"
+#include "platform/texto.h"
 
 namespace revorar {
 

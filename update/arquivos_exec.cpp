@@ -1,3 +1,5 @@
+#include "update/arquivos_exec.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -5,11 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <utility>
 
 #include "db/ini.h"
 #include "platform/area_trabalho.h"
+#include "platform/descritor.h"
 #include "platform/extensao.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
@@ -35,25 +36,6 @@ std::string CopiaLancador() {
 
 // Matches "*.exe" as the ERP's platform does, without regard to case.
 bool EhExe(const std::string& nome) { return nome.size() >= 4 && IguaisSemCaixa(nome.substr(nome.size() - 4), ".exe"); }
-
-struct FechaPasta {
-    void operator()(DIR* d) const { ::closedir(d); }
-};
-
-class Descritor {
-public:
-    explicit Descritor(int fd) : fd_(fd) {}
-    ~Descritor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descritor(const Descritor&) = delete;
-    Descritor& operator=(const Descritor&) = delete;
-    int get() const { return fd_; }
-    int Soltar() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 bool CopiarConteudo(int de, int para) {
     char buf[1 << 16];
@@ -86,7 +68,7 @@ bool CopiarSemSubstituir(const std::string& origem, const std::string& alvo) {
     const timespec tempos[2] = {st.st_atim, st.st_mtim};
     bool ok = CopiarConteudo(in.get(), out.get()) && ::fchmod(out.get(), st.st_mode & 07777) == 0 &&
               ::futimens(out.get(), tempos) == 0 && ::fsync(out.get()) == 0;
-    ok = ::close(out.Soltar()) == 0 && ok;
+    ok = out.Fechar() == 0 && ok;
     if (ok) {
         if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, alvo.c_str(), RENAME_NOREPLACE) == 0) return true;
         // File systems without the no-replace rename (some network shares).
@@ -143,7 +125,7 @@ void CopiarExecutaveisPastaMestre() {
     // Without a master folder the pattern would list the root folder.
     if (mestre.empty()) return;
     const std::string destino = DecodificarBrancos(a.PastaUpdateCodificada);
-    const std::unique_ptr<DIR, FechaPasta> pasta(::opendir(mestre.c_str()));
+    const PastaAberta pasta(::opendir(mestre.c_str()));
     if (!pasta) return;
     while (const dirent* e = ::readdir(pasta.get())) {
         const std::string nome = e->d_name;

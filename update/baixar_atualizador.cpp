@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "platform/assinatura.h"
+#include "platform/descritor.h"
 #include "platform/download.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
-#include "update/un_script.h"
 
 namespace revorar {
 namespace {
@@ -34,18 +34,16 @@ public:
     explicit ArquivoBaixado(const std::string& pasta)
         : caminho_(pasta + kSeparador + ".~velmoraAtualizador.exe.XXXXXX"),
           fd_(::mkostemp(caminho_.data(), O_CLOEXEC)) {
-        if (fd_ < 0) Registrar("Atualizador não baixado: " + caminho_ + ": " + std::strerror(errno));
+        if (!fd_) Registrar("Atualizador não baixado: " + caminho_ + ": " + std::strerror(errno));
     }
     ~ArquivoBaixado() {
-        if (fd_ < 0) return;
-        ::close(fd_);
-        if (!nomeado_) ::unlink(caminho_.c_str());
+        if (fd_ && !nomeado_) ::unlink(caminho_.c_str());
     }
     ArquivoBaixado(const ArquivoBaixado&) = delete;
     ArquivoBaixado& operator=(const ArquivoBaixado&) = delete;
 
-    bool Criado() const { return fd_ >= 0; }
-    int Descritor() const { return fd_; }
+    bool Criado() const { return static_cast<bool>(fd_); }
+    int Descritor() const { return fd_.get(); }
 
     // Renames the file to `alvo`, replacing what is there. False when the
     // file now at `alvo` is not this one: someone swapped the name after the
@@ -58,8 +56,8 @@ public:
         nomeado_ = true;
         struct stat nosso {
         }, colocado{};
-        if (::fstat(fd_, &nosso) == 0 && ::lstat(alvo.c_str(), &colocado) == 0 && nosso.st_dev == colocado.st_dev &&
-            nosso.st_ino == colocado.st_ino)
+        if (::fstat(fd_.get(), &nosso) == 0 && ::lstat(alvo.c_str(), &colocado) == 0 &&
+            nosso.st_dev == colocado.st_dev && nosso.st_ino == colocado.st_ino)
             return true;
         ::unlink(alvo.c_str());
         Registrar("Atualizador recusado: o arquivo foi trocado depois da verificação");
@@ -68,7 +66,7 @@ public:
 
 private:
     std::string caminho_;
-    int fd_;
+    revorar::Descritor fd_;
     bool nomeado_ = false;
 };
 

@@ -14,4 +14,13 @@ namespace revorar {
 // missing later, as it would find any other.
 bool BaixarAtualizador(const std::string& pastaUpdate, const std::string& atualizador);
 
+// Fetches `endereco` through the open descriptor `destino`; true only on
+// success. The file may hold part of the resource after a failure.
+bool BaixarArquivo(const std::string& endereco, int destino);
+
+// Names of the settings read from the environment at each use.
+inline constexpr const char* kVarEnderecoAtualizacao = "REVORAR_UPDATE_URL";
+inline constexpr const char* kVarSignatario = "REVORAR_UPDATE_SIGNER";
+inline constexpr const char* kVarConfianca = "REVORAR_UPDATE_CA";
+
 }  // namespace revorar

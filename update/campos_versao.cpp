@@ -1,6 +1,7 @@
+#include "update/campos_versao.h"
+
 #include "db/consulta.h"
 #include "platform/texto.h"
-#include "update/un_script.h"
 
 namespace revorar {
 

@@ -7,7 +7,9 @@
 #include "platform/iniciar_processo.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
+#include "update/arquivos_exec.h"
 #include "update/baixar_atualizador.h"
+#include "update/campos_versao.h"
 
 namespace revorar {
 namespace {

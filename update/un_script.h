@@ -1,5 +1,5 @@
 #pragma once
-// Self-update and installation upkeep at start-up.
+// The update step of start-up and the update environment it works in.
 #include <string>
 
 #include "platform/mensagens.h"
@@ -23,27 +23,5 @@ void AtualizarAplicativo(Conexao& conexao, Mensagens& mensagens);
 // A file's date stamp as a date-time text in the user's locale. Throws Erro
 // when the file cannot be read.
 std::string DataArquivoTexto(const std::string& arquivo);
-
-// Fetches `endereco` through the open descriptor `destino`; true only on
-// success. The file may hold part of the resource after a failure.
-bool BaixarArquivo(const std::string& endereco, int destino);
-
-// Adds tab_parametro's two version columns when the database lacks them.
-// Failures reach the caller.
-void AjustarCamposVersao(Conexao& conexao);
-
-// Consumes the launcher file "Exec-<program>.ini" beside the program (desktop
-// shortcut, update folder seeded from the master folder for the ERP's main
-// programs) and deletes the launcher copy.
-void TratarArquivosExec();
-void CriarAtalhoAreaTrabalho();
-// The user's desktop folder followed by the separator.
-std::string PastaAreaTrabalho();
-void CopiarExecutaveisPastaMestre();
-
-// Names of the settings read from the environment at each use.
-inline constexpr const char* kVarEnderecoAtualizacao = "REVORAR_UPDATE_URL";
-inline constexpr const char* kVarSignatario = "REVORAR_UPDATE_SIGNER";
-inline constexpr const char* kVarConfianca = "REVORAR_UPDATE_CA";
 
 }  // namespace revorar

@@ -143,7 +143,7 @@ void CicloPublicacao::Passo() {
     q.Abrir(SqlRelatoriosAtivos());
     for (size_t i = 0; i < q.Linhas(); ++i) {
         Aguardar(3000);
-        painel_.SituacaoMonitor(1);
+        painel_.SituacaoMonitor(Situacao::Monitorando);
         const std::string nome = q.Valor(i, "NM_RELATORIO").ComoTexto();
         relatorioAtual_ = nome;
         painel_.MostrarPlanilha(nome);
@@ -191,7 +191,7 @@ void CicloPublicacao::Passo() {
             continue;
         }
 
-        painel_.SituacaoMonitor(2);
+        painel_.SituacaoMonitor(Situacao::GerandoPlanilha);
         Anotar("Relatório '" + nome + "': gerando a planilha");
         try {
             painel_.ProcessarMensagens();
@@ -220,7 +220,7 @@ void CicloPublicacao::Passo() {
     }
     relatorioAtual_.clear();
     Aguardar(3000);
-    painel_.SituacaoMonitor(1);
+    painel_.SituacaoMonitor(Situacao::Monitorando);
     painel_.AtualizarGrade();
     painel_.MostrarPlanilha("");
     painel_.MostrarObservacao("");
@@ -253,7 +253,7 @@ void CicloPublicacao::EnviarPlanilhaFTP(int idRelatorio) {
     const std::string local = CaminhoPlanilha(nome);
     if (!ArquivoExiste(local)) return;  // stays due; nothing shown
 
-    painel_.SituacaoMonitor(3);
+    painel_.SituacaoMonitor(Situacao::EnviandoParaFtp);
     const int64_t tamanhoLocal = TamanhoArquivo(local);
     const std::string remoto = NomeDe(local);
 

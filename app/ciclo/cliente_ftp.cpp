@@ -1,35 +1,21 @@
 #include "app/ciclo/cliente_ftp.h"
 
-#include <curl/curl.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <mutex>
 
+#include "platform/descritor.h"
 #include "platform/texto.h"
 
 namespace revorar {
 namespace {
-
-CURL* Curl(void* h) { return static_cast<CURL*>(h); }
-
-void IniciarCurl() {
-    static std::once_flag feito;
-    std::call_once(feito, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t LerArquivo(char* destino, size_t tamanho, size_t n, void* arquivo) {
     const size_t lidos = std::fread(destino, tamanho, n, static_cast<FILE*>(arquivo));
     if (lidos == 0 && std::ferror(static_cast<FILE*>(arquivo))) return CURL_READFUNC_ABORT;
     return lidos;
 }
-
-struct FecharArquivo {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
 
 // A path argument of curl's SFTP quote commands: quoted, '"' and '\' escaped.
 std::string Aspas(const std::string& caminho) {
@@ -116,34 +102,31 @@ void ClienteFtp::Conectar(const std::string& pasta) {
     IniciarCurl();
     // The host goes through curl's own URL parts, which refuse anything
     // that is not a host name ('@', '/', ':', blanks...).
-    url_ = curl_url();
+    url_.reset(curl_url());
     if (!url_) throw ErroFtp("Não foi possível iniciar o cliente FTP");
-    if (curl_url_set(url_, CURLUPART_SCHEME, EsquemaCurl(endereco_.protocolo), 0) != CURLUE_OK ||
-        endereco_.host.empty() || curl_url_set(url_, CURLUPART_HOST, endereco_.host.c_str(), 0) != CURLUE_OK)
+    CURLU* u = url_.get();
+    if (curl_url_set(u, CURLUPART_SCHEME, EsquemaCurl(endereco_.protocolo), 0) != CURLUE_OK || endereco_.host.empty() ||
+        curl_url_set(u, CURLUPART_HOST, endereco_.host.c_str(), 0) != CURLUE_OK)
         throw ErroFtp("Servidor FTP inválido: '" +
                       (TemCaractereControle(Host) ? std::string("(caractere de controle)") : Host) +
                       "'. A planilha não foi enviada.");
-    curl_ = curl_easy_init();
+    curl_ = NovaSessaoCurl(
+        {EsquemaCurl(endereco_.protocolo), tempos_.conexaoMs, tempos_.velocidadeMinima, tempos_.tempoVelocidadeS},
+        erro_);
     if (!curl_) throw ErroFtp("Não foi possível iniciar o cliente FTP");
-    curl_url_set(url_, CURLUPART_PORT, std::to_string(Porta).c_str(), 0);
+    curl_url_set(u, CURLUPART_PORT, std::to_string(Porta).c_str(), 0);
     pasta_ = pasta;
     binario_ = false;
     alterado_ = false;
     chave_ = {};
 
-    CURL* c = Curl(curl_);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro_);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, EsquemaCurl(endereco_.protocolo));
+    CURL* c = curl_.get();
     curl_easy_setopt(c, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
     curl_easy_setopt(c, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
     curl_easy_setopt(c, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
     curl_easy_setopt(c, CURLOPT_USERNAME, Usuario.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, Senha.c_str());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, tempos_.conexaoMs);
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, tempos_.respostaS);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, tempos_.velocidadeMinima);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, tempos_.tempoVelocidadeS);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &ClienteFtp::Cabecalho);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
@@ -193,7 +176,7 @@ std::string ClienteFtp::CaminhoSftp(const std::string& nome) const {
 
 void ClienteFtp::Preparar(Alvo alvo, const std::string& nomeArquivo) {
     if (!curl_) throw ErroFtp("O cliente FTP não está conectado");
-    CURL* c = Curl(curl_);
+    CURL* c = curl_.get();
     const std::string nome = alvo == Alvo::Arquivo ? nomeArquivo : std::string();
     std::string caminho;
     if (endereco_.protocolo == ProtocoloFtp::Sftp) {
@@ -204,17 +187,15 @@ void ClienteFtp::Preparar(Alvo alvo, const std::string& nomeArquivo) {
     } else {
         caminho = "/" + CodificarParaUrl(pasta_) + "/" + CodificarParaUrl(nome);
     }
-    if (curl_url_set(url_, CURLUPART_PATH, caminho.c_str(), 0) != CURLUE_OK) throw ErroFtp("Caminho FTP inválido");
-    curl_easy_setopt(c, CURLOPT_CURLU, url_);
+    if (curl_url_set(url_.get(), CURLUPART_PATH, caminho.c_str(), 0) != CURLUE_OK)
+        throw ErroFtp("Caminho FTP inválido");
+    curl_easy_setopt(c, CURLOPT_CURLU, url_.get());
     curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
     curl_easy_setopt(c, CURLOPT_POSTQUOTE, nullptr);
     curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 0L);
-    if (comandos_) {
-        curl_slist_free_all(static_cast<curl_slist*>(comandos_));
-        comandos_ = nullptr;
-    }
+    comandos_.reset();  // no longer named by the handle
     respostas_.clear();
     erro_[0] = '\0';
 }
@@ -224,7 +205,7 @@ int ClienteFtp::Executar() {
     parado_ = false;
     ultimoProgresso_ = -1;
     desdeProgresso_ = std::chrono::steady_clock::now();
-    const CURLcode r = curl_easy_perform(Curl(curl_));
+    const CURLcode r = curl_easy_perform(curl_.get());
     // A new connection starts in ASCII mode, whatever the old one was in.
     if (r != CURLE_OK || NovaConexao()) binario_ = false;
     return r;
@@ -232,12 +213,12 @@ int ClienteFtp::Executar() {
 
 bool ClienteFtp::NovaConexao() const {
     long novas = 0;
-    curl_easy_getinfo(Curl(curl_), CURLINFO_NUM_CONNECTS, &novas);
+    curl_easy_getinfo(curl_.get(), CURLINFO_NUM_CONNECTS, &novas);
     return novas > 0;
 }
 
 void ClienteFtp::Falhar(int codigo, OperacaoFtp operacao, const std::string& nome) {
-    CURL* c = Curl(curl_);
+    CURL* c = curl_.get();
     curl_off_t conexao = 0;
     curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &conexao);
     // A request after the login went through a connection that was made.
@@ -278,13 +259,13 @@ int ClienteFtp::UltimoCodigo() const {
 
 void ClienteFtp::Armazenar(const std::string& arquivoLocal, const std::string& nomeRemoto) {
     ValidarTexto(nomeRemoto, "O nome do arquivo");
-    std::unique_ptr<FILE, FecharArquivo> arquivo(std::fopen(arquivoLocal.c_str(), "rb"));
+    const Fluxo arquivo(std::fopen(arquivoLocal.c_str(), "rb"));
     if (!arquivo) throw Erro("Não foi possível abrir o arquivo " + arquivoLocal + ": " + std::strerror(errno));
     std::fseek(arquivo.get(), 0, SEEK_END);
     const long tamanho = std::ftell(arquivo.get());
     std::fseek(arquivo.get(), 0, SEEK_SET);
     Preparar(Alvo::Arquivo, nomeRemoto);
-    CURL* c = Curl(curl_);
+    CURL* c = curl_.get();
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_READFUNCTION, &LerArquivo);
     curl_easy_setopt(c, CURLOPT_READDATA, arquivo.get());
@@ -328,22 +309,17 @@ int ClienteFtp::ComandoNaPasta(const std::vector<std::string>& comandos) {
     int r = CURLE_OK;
     for (int tentativa = 0; tentativa < 2; ++tentativa) {
         Preparar(Alvo::Pasta);
-        CURL* c = Curl(curl_);
-        curl_slist* lista = nullptr;
-        for (const std::string& comando : comandos) {
-            curl_slist* nova = curl_slist_append(lista, comando.c_str());
-            if (!nova) {
-                curl_slist_free_all(lista);
-                throw ErroFtp("Sem memória para o comando FTP");
-            }
-            lista = nova;
-        }
-        comandos_ = lista;
+        CURL* c = curl_.get();
+        ListaCurl lista;
+        for (const std::string& comando : comandos)
+            if (!Acrescentar(lista, comando.c_str())) throw ErroFtp("Sem memória para o comando FTP");
+        comandos_ = std::move(lista);
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
         // FTP: after the transfer, that is after the CWD that a new
         // connection makes, never before it in the login folder. SFTP:
         // every command carries its full path.
-        curl_easy_setopt(c, endereco_.protocolo == ProtocoloFtp::Sftp ? CURLOPT_QUOTE : CURLOPT_POSTQUOTE, lista);
+        curl_easy_setopt(c, endereco_.protocolo == ProtocoloFtp::Sftp ? CURLOPT_QUOTE : CURLOPT_POSTQUOTE,
+                         comandos_.get());
         // The server may have closed the connection that curl kept: once
         // more on a new one (these commands can be repeated).
         if (tentativa > 0) curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
@@ -359,7 +335,7 @@ ClienteFtp::ArquivoRemoto ClienteFtp::Consultar(const std::string& nomeRemoto) {
     if (endereco_.protocolo == ProtocoloFtp::Sftp) {
         // SFTP has no SIZE: curl's request without a body stats the file.
         Preparar(Alvo::Arquivo, nomeRemoto);
-        curl_easy_setopt(Curl(curl_), CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(curl_.get(), CURLOPT_NOBODY, 1L);
         const int r = Executar();
         if (r == CURLE_REMOTE_FILE_NOT_FOUND) {
             arquivo.existencia = Existencia::NaoExiste;
@@ -368,7 +344,7 @@ ClienteFtp::ArquivoRemoto ClienteFtp::Consultar(const std::string& nomeRemoto) {
         if (r == CURLE_REMOTE_ACCESS_DENIED) return arquivo;  // gives no size
         if (r != CURLE_OK) Falhar(r, OperacaoFtp::Tamanho, nomeRemoto);
         curl_off_t tamanho = -1;
-        curl_easy_getinfo(Curl(curl_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &tamanho);
+        curl_easy_getinfo(curl_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &tamanho);
         if (tamanho >= 0) arquivo = {Existencia::Existe, tamanho};
         return arquivo;
     }
@@ -414,18 +390,9 @@ void ClienteFtp::Apagar(const std::string& nomeRemoto) {
 }
 
 void ClienteFtp::Desconectar() {
-    if (curl_) {
-        curl_easy_cleanup(Curl(curl_));  // QUIT when the control connection is still good
-        curl_ = nullptr;
-    }
-    if (url_) {
-        curl_url_cleanup(url_);
-        url_ = nullptr;
-    }
-    if (comandos_) {
-        curl_slist_free_all(static_cast<curl_slist*>(comandos_));
-        comandos_ = nullptr;
-    }
+    curl_.reset();  // QUIT when the control connection is still good
+    url_.reset();
+    comandos_.reset();
 }
 
 }  // namespace revorar

@@ -6,8 +6,6 @@
 // exchange on the connection the object keeps until Desconectar (or its
 // destruction); SIZE and DELE always run in the report's folder, even when
 // the server dropped the connection and curl made a new one.
-#include <curl/system.h>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -18,8 +16,7 @@
 #include "app/ciclo/falhas_ftp.h"
 #include "app/ciclo/identidade_servidor.h"
 #include "platform/erro.h"
-
-struct Curl_URL;
+#include "platform/sessao_curl.h"
 
 namespace revorar {
 
@@ -116,12 +113,14 @@ private:
 
     TemposFtp tempos_;
     EnderecoFtp endereco_;
-    void* curl_ = nullptr;  // CURL
-    Curl_URL* url_ = nullptr;
-    void* comandos_ = nullptr;  // curl_slist: the quoted commands of a request
+    char erro_[CURL_ERROR_SIZE] = {};
+    // The handle uses the URL and the list until it is cleaned up: it is
+    // declared after them, so it goes first.
+    UrlCurl url_;
+    ListaCurl comandos_;  // the quoted commands of a request
+    SessaoCurl curl_;
     std::string pasta_;
     std::string respostas_;  // replies of the current request, one per line
-    char erro_[256] = {};
     ChaveDoServidor chave_;
     bool binario_ = false;  // TYPE I is in force on the control connection
     bool alterado_ = false;

@@ -1,6 +1,5 @@
 #include "app/ciclo/identidade_servidor.h"
 
-#include <curl/curl.h>
 #include <openssl/evp.h>
 #include <openssl/x509_vfy.h>
 #include <pwd.h>
@@ -56,11 +55,8 @@ std::string ArquivoHostsConhecidos() {
     return casa + "/.ssh/known_hosts";
 }
 
-void ConferirIdentidade(void* curl, ProtocoloFtp protocolo, ChaveDoServidor* chave) {
-    CURL* c = static_cast<CURL*>(curl);
+void ConferirIdentidade(CURL* c, ProtocoloFtp protocolo, ChaveDoServidor* chave) {
     if (UsaTls(protocolo)) {
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
         const std::string autoridades = ArquivoAutoridadesFtp();
         if (!autoridades.empty()) {
             // This file alone, not the system's store beside it.

@@ -4,6 +4,8 @@
 // SFTP server against a known-hosts file (REVORAR_SSH_KNOWN_HOSTS). There is
 // no way around either check: a refused identity is a failed upload whose
 // note tells the administrator what to look at.
+#include <curl/curl.h>
+
 #include <string>
 
 #include "app/ciclo/endereco_ftp.h"
@@ -23,10 +25,10 @@ struct ChaveDoServidor {
     std::string impressao;  // "SHA256:..." as ssh-keygen -l prints it
 };
 
-// Sets the checks on a curl handle (CURL*): TLS verification and the trust
-// store for FTPS, the known-hosts file and `chave` as the callback's record
-// for SFTP. Nothing for plain FTP.
-void ConferirIdentidade(void* curl, ProtocoloFtp protocolo, ChaveDoServidor* chave);
+// Sets the checks on a handle of NovaSessaoCurl (which checks certificates
+// already): the trust store for FTPS, the known-hosts file and `chave` as
+// the callback's record for SFTP. Nothing for plain FTP.
+void ConferirIdentidade(CURL* curl, ProtocoloFtp protocolo, ChaveDoServidor* chave);
 
 // The note for a certificate that failed (curl's CURLINFO_SSL_VERIFYRESULT).
 std::string TextoCertificadoRecusado(const std::string& servidor, const std::string& host, long resultado);

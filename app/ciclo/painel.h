@@ -8,6 +8,10 @@
 
 namespace revorar {
 
+// What the monitor is doing, as lblSituacao shows it. The values are the
+// codes the panel has always been told.
+enum class Situacao { Monitorando = 1, GerandoPlanilha = 2, EnviandoParaFtp = 3 };
+
 // How a due report's publication attempt ended.
 struct ResultadoRelatorio {
     int idRelatorio = 0;
@@ -19,9 +23,9 @@ struct ResultadoRelatorio {
 class Painel {
 public:
     virtual ~Painel() = default;
-    // 1 "MONITORANDO", 2 "GERANDO PLANILHA", 3 "ENVIANDO PARA FTP"; other
-    // codes leave the text. Repainted at once.
-    virtual void SituacaoMonitor(int codigo) = 0;
+    // "MONITORANDO", "GERANDO PLANILHA", "ENVIANDO PARA FTP"; a value
+    // outside the enumeration leaves the text. Repainted at once.
+    virtual void SituacaoMonitor(Situacao situacao) = 0;
     // lblPlanilhaProcessamento, repainted at once.
     virtual void MostrarPlanilha(const std::string& nome) = 0;
     // lblObservacoes, repainted at once.

@@ -22,8 +22,8 @@ PainelEnfileirado::PainelEnfileirado(TfrmPrincipal& janela, Trabalhador& trabalh
                                      Cancelamento& parada)
     : janela_(janela), trabalhador_(trabalhador), conexao_(conexao), parada_(parada) {}
 
-void PainelEnfileirado::SituacaoMonitor(int codigo) {
-    NaJanela(janela_, parada_, [j = &janela_, codigo] { j->SituacaoMonitor(codigo); });
+void PainelEnfileirado::SituacaoMonitor(Situacao situacao) {
+    NaJanela(janela_, parada_, [j = &janela_, situacao] { j->SituacaoMonitor(situacao); });
 }
 
 void PainelEnfileirado::MostrarPlanilha(const std::string& nome) {

@@ -17,7 +17,7 @@ class PainelEnfileirado : public Painel {
 public:
     PainelEnfileirado(TfrmPrincipal& janela, Trabalhador& trabalhador, Conexao& conexao, Cancelamento& parada);
 
-    void SituacaoMonitor(int codigo) override;
+    void SituacaoMonitor(Situacao situacao) override;
     void MostrarPlanilha(const std::string& nome) override;
     void MostrarObservacao(const std::string& texto) override;
     // Serves the queued requests; throws Interrompido when stopping.

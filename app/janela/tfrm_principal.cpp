@@ -233,7 +233,7 @@ void TfrmPrincipal::FormCreate() {
         if (dep_.atualizarAplicativo) dep_.atualizarAplicativo(*banco_.IBD_BancoDados, *dep_.mensagens);
         CriarGrade();
         timer1_->start();
-        SituacaoMonitor(1);
+        SituacaoMonitor(Situacao::Monitorando);
         MostrarPlanilha("");
         MostrarObservacao("");
         Registrar("Monitoramento iniciado");
@@ -249,9 +249,12 @@ void TfrmPrincipal::ExibirVersao() {
     Texto(lblAtivo_, "Ativo desde: " + dep_.relogio->Agora().Formatar("dd/mm/yyyy hh:nn:ss"), false);
 }
 
-void TfrmPrincipal::SituacaoMonitor(int codigo) {
-    static const char* const kTextos[] = {"MONITORANDO", "GERANDO PLANILHA", "ENVIANDO PARA FTP"};
-    if (codigo >= 1 && codigo <= 3) lblSituacao_->setText(kTextos[codigo - 1]);
+void TfrmPrincipal::SituacaoMonitor(Situacao situacao) {
+    switch (situacao) {
+        case Situacao::Monitorando: lblSituacao_->setText("MONITORANDO"); break;
+        case Situacao::GerandoPlanilha: lblSituacao_->setText("GERANDO PLANILHA"); break;
+        case Situacao::EnviandoParaFtp: lblSituacao_->setText("ENVIANDO PARA FTP"); break;
+    }
     lblSituacao_->adjustSize();
     lblSituacao_->repaint();
 }

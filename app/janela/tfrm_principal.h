@@ -68,7 +68,7 @@ public:
     void FormCreate();
 
     // Panel operations.
-    void SituacaoMonitor(int codigo) override;
+    void SituacaoMonitor(Situacao situacao) override;
     void MostrarPlanilha(const std::string& nome) override;
     void MostrarObservacao(const std::string& texto) override;
     void ProcessarMensagens() override;

@@ -4,13 +4,15 @@
 // extremes of each column and style are formatted, not every cell. Dates
 // whose width changes with the date (names, one-letter fields) are the
 // exception: each distinct one is measured.
+#include "sheet/xls/ajuste_colunas.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
 #include <unordered_set>
 
-#include "sheet/xls/conteudo.h"
+#include "sheet/xls/calculo.h"
 #include "sheet/xls/exibicao.h"
 #include "sheet/xls/larguras.h"
 

@@ -24,7 +24,7 @@ ArquivoSaida::ArquivoSaida(std::string destino) : destino_(std::move(destino)) {
 }
 
 ArquivoSaida::~ArquivoSaida() {
-    if (fd_ >= 0) ::close(fd_);
+    // An unfinished file: its name goes now, the descriptor with the member.
     if (!temporario_.empty()) {
         ::unlink(temporario_.c_str());
         EsquecerTemporario(temporario_);
@@ -32,8 +32,7 @@ ArquivoSaida::~ArquivoSaida() {
 }
 
 void ArquivoSaida::Falhar(int erro) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_.Fechar();
     if (!temporario_.empty()) {
         ::unlink(temporario_.c_str());
         EsquecerTemporario(temporario_);
@@ -46,7 +45,7 @@ void ArquivoSaida::Descarregar() {
     const uint8_t* p = buffer_.get();
     size_t n = usado_;
     while (n > 0) {
-        const ssize_t k = ::write(fd_, p, n);
+        const ssize_t k = ::write(fd_.get(), p, n);
         if (k < 0) {
             if (errno == EINTR) continue;
             Falhar(errno);
@@ -79,7 +78,7 @@ void ArquivoSaida::EscreverEm(uint64_t posicao, const void* dados, size_t n) {
     Descarregar();
     const uint8_t* p = static_cast<const uint8_t*>(dados);
     while (n > 0) {
-        const ssize_t k = ::pwrite(fd_, p, n, static_cast<off_t>(posicao));
+        const ssize_t k = ::pwrite(fd_.get(), p, n, static_cast<off_t>(posicao));
         if (k < 0) {
             if (errno == EINTR) continue;
             Falhar(errno);
@@ -93,12 +92,8 @@ void ArquivoSaida::EscreverEm(uint64_t posicao, const void* dados, size_t n) {
 
 void ArquivoSaida::Concluir() {
     Descarregar();
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-        const int erro = errno;
-        Falhar(erro);
-    }
+    // A file system may report a failed write only when the file is closed.
+    if (fd_.Fechar() != 0) Falhar(errno);
     if (::rename(temporario_.c_str(), destino_.c_str()) != 0) Falhar(errno);
     EsquecerTemporario(temporario_);
     temporario_.clear();

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/descritor.h"
+
 namespace revorar::xls {
 
 class ArquivoSaida {
@@ -31,7 +33,7 @@ private:
     [[noreturn]] void Falhar(int erro);
 
     std::string destino_, temporario_;
-    int fd_ = -1;
+    Descritor fd_;
     std::unique_ptr<uint8_t[]> buffer_;
     size_t usado_ = 0;
     uint64_t gravado_ = 0;

@@ -1,11 +1,12 @@
 // Cached results of the sum formulas, computed when the workbook is saved
 // (or its columns fitted) so they match the final cell values.
+#include "sheet/xls/calculo.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/erro.h"
-#include "sheet/xls/conteudo.h"
 
 namespace revorar::xls {
 namespace {

@@ -27,13 +27,4 @@ struct Conteudo {
     std::array<uint16_t, 256> larguras{};  // COLINFO widths; 0 = default width
 };
 
-// Computes the cached result of every formula cell: the sum of the numbers
-// in its area (formulas in the area count with their own results). Throws
-// Erro on a circular reference.
-void CalcularFormulas(Conteudo& c);
-
-// Sets each column that has content to the width of its widest displayed
-// text (numbers as their format shows them, bold texts wider).
-void AjustarColunas(Conteudo& c);
-
 }  // namespace revorar::xls

@@ -1,11 +1,14 @@
 #include "sheet/xls/pasta_trabalho.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "platform/erro.h"
+#include "sheet/xls/ajuste_colunas.h"
 #include "sheet/xls/arquivo_composto.h"
 #include "sheet/xls/arquivo_saida.h"
+#include "sheet/xls/calculo.h"
 #include "sheet/xls/conteudo.h"
 #include "sheet/xls/fluxo_pasta.h"
 #include "sheet/xls/numero_brasileiro.h"
@@ -59,8 +62,9 @@ struct PastaTrabalho::Impl {
     }
 };
 
-PastaTrabalho::PastaTrabalho() : impl_(new Impl) {}
-PastaTrabalho::~PastaTrabalho() { delete impl_; }
+PastaTrabalho::PastaTrabalho() : impl_(std::make_unique<Impl>()) {}
+// Here, where Impl is complete.
+PastaTrabalho::~PastaTrabalho() = default;
 
 void PastaTrabalho::Texto(int linha, int coluna, std::string_view texto) {
     Impl& p = *impl_;

@@ -3,6 +3,7 @@
 // offered the way the sheet writers drove a spreadsheet application: cells
 // by row and column from 1, four value kinds, bold, number formats in the
 // Brazilian notation, R1C1 sum formulas, column auto-fit, save.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -57,7 +58,7 @@ public:
 
 private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace revorar::xls

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <random>
 #include <set>
@@ -49,7 +48,7 @@ std::string MotivoFalha(int erro) {
     }
 }
 
-int CriarTemporario(const std::string& destino, std::string& caminho) {
+Descritor CriarTemporario(const std::string& destino, std::string& caminho) {
     const size_t barra = destino.find_last_of('/');
     const std::string pasta = barra == std::string::npos ? "" : destino.substr(0, barra + 1);
     const std::string nome = barra == std::string::npos ? destino : destino.substr(barra + 1);
@@ -63,8 +62,8 @@ int CriarTemporario(const std::string& destino, std::string& caminho) {
             std::lock_guard<std::mutex> t(Trava());
             EmUso().insert(caminho);
         }
-        const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return fd;
+        Descritor fd(::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd) return fd;
         const int erro = errno;
         EsquecerTemporario(caminho);
         if (erro != EEXIST || tentativa == 100) {
@@ -75,7 +74,8 @@ int CriarTemporario(const std::string& destino, std::string& caminho) {
 }
 
 Temporario::Temporario(std::string destino) : destino_(std::move(destino)) {
-    ::close(CriarTemporario(destino_, caminho_));
+    // Only the name is kept: the descriptor goes at once.
+    CriarTemporario(destino_, caminho_);
 }
 
 Temporario::~Temporario() {
@@ -99,7 +99,7 @@ bool EhNomeTemporario(std::string_view nome) {
 }
 
 int RemoverTemporariosAbandonados(const std::string& pasta) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(pasta.c_str()), ::closedir);
+    const PastaAberta d(::opendir(pasta.c_str()));
     if (!d) return 0;
     int removidos = 0;
     while (const dirent* e = ::readdir(d.get())) {

@@ -8,12 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/descritor.h"
+
 namespace revorar::xls {
 
 // Creates a new, empty temporary file for `destino` and returns its open
-// descriptor (the caller closes it); `caminho` receives its path. Throws
-// Erro naming `destino` and the reason when the folder does not take it.
-int CriarTemporario(const std::string& destino, std::string& caminho);
+// descriptor, open for writing; `caminho` receives its path. Throws Erro
+// naming `destino` and the reason when the folder does not take it.
+Descritor CriarTemporario(const std::string& destino, std::string& caminho);
 
 // A temporary file for `destino`, created empty, removed with the object
 // unless it was published.

@@ -1,3 +1,5 @@
+#include "update/arquivos_exec.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -16,6 +16,8 @@
 #include "mensagens_gravadas.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
+#include "update/arquivos_exec.h"
+#include "update/baixar_atualizador.h"
 #include "update/un_script.h"
 
 namespace revorar {

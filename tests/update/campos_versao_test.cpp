@@ -1,9 +1,10 @@
+#include "update/campos_versao.h"
+
 #include <gtest/gtest.h>
 
 #include "banco_teste.h"
 #include "db/consulta.h"
 #include "db/erro_banco.h"
-#include "update/un_script.h"
 
 namespace revorar {
 namespace {

@@ -32,7 +32,8 @@ public:
     // Runs at every ProcessarMensagens: a click or a tick arriving mid-pass.
     std::function<void()> aoProcessar;
 
-    void SituacaoMonitor(int codigo) override {
+    void SituacaoMonitor(Situacao s) override {
+        const int codigo = static_cast<int>(s);
         if (codigo >= 1 && codigo <= 3) situacao = codigo;
         eventos.push_back("situacao " + std::to_string(codigo));
     }

@@ -282,12 +282,12 @@ TEST_F(Janela, PublicarAgoraEOTimerRodamUmaPassagemDoCiclo) {
 
 TEST_F(Janela, SituacaoForaDaTabelaMantemOTexto) {
     TfrmPrincipal& f = Criar();
-    f.SituacaoMonitor(3);
+    f.SituacaoMonitor(Situacao::EnviandoParaFtp);
     EXPECT_EQ(Controle<QLabel>("lblSituacao")->text(), "ENVIANDO PARA FTP");
-    f.SituacaoMonitor(0);
-    f.SituacaoMonitor(4);
+    f.SituacaoMonitor(static_cast<Situacao>(0));
+    f.SituacaoMonitor(static_cast<Situacao>(4));
     EXPECT_EQ(Controle<QLabel>("lblSituacao")->text(), "ENVIANDO PARA FTP");
-    f.SituacaoMonitor(2);
+    f.SituacaoMonitor(Situacao::GerandoPlanilha);
     EXPECT_EQ(Controle<QLabel>("lblSituacao")->text(), "GERANDO PLANILHA");
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+// Owners of libcurl's objects (an easy handle, a string list, a URL), each
+// released by its one owner; owners move, never copy. And the set-up every
+// transfer of the program shares: libcurl started once per process, curl's
+// own text of a failure kept, no signals (transfers run off the main
+// thread), only the protocols asked for, certificates checked, and limits
+// so a dead or stalled server cannot hold the program.
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace revorar {
+
+struct LiberaCurl {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct LiberaListaCurl {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct LiberaUrlCurl {
+    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+// curl_easy_cleanup also ends the session with the server (FTP's QUIT).
+using SessaoCurl = std::unique_ptr<CURL, LiberaCurl>;
+using ListaCurl = std::unique_ptr<curl_slist, LiberaListaCurl>;
+using UrlCurl = std::unique_ptr<CURLU, LiberaUrlCurl>;
+
+// Appends a copy of `texto`; false, with the list as it was, when memory
+// runs out.
+bool Acrescentar(ListaCurl& lista, const char* texto);
+
+// Starts libcurl for the process; once, whatever the thread. A handle or
+// a URL made elsewhere needs it first.
+void IniciarCurl();
+
+struct OpcoesCurl {
+    const char* protocolos = "";  // curl's list, "http,https", "sftp"...
+    long conexaoMs = 0;           // TCP connect (and the TLS or SSH handshake)
+    long velocidadeMinima = 0;    // bytes per second, below which ...
+    long tempoVelocidadeS = 0;    // ... for this long a transfer is cut off
+};
+
+// A new handle with the shared set-up and `opcoes`; null when libcurl
+// cannot make one. `erro` (CURL_ERROR_SIZE bytes) receives curl's text of
+// a failure and must outlive the handle.
+SessaoCurl NovaSessaoCurl(const OpcoesCurl& opcoes, char* erro);
+
+}  // namespace revorar
