@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     std::sort(intervalos.begin(), intervalos.end());
     const qint64 p99 = intervalos.empty() ? 0 : intervalos[intervalos.size() * 99 / 100];
     std::printf("%s: pass %.1f s, ticks %zu, longest gap %lld ms, 99th percentile %lld ms%s\n", cenario.c_str(),
-                relogioGeral.elapsed() / 1000.0, intervalos.size(), static_cast<long long>(maior),
+                static_cast<double>(relogioGeral.elapsed()) / 1000.0, intervalos.size(), static_cast<long long>(maior),
                 static_cast<long long>(p99), terminou ? "" : " (the pass did not end within 120 s)");
     return 0;
 }
