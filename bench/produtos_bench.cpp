@@ -120,13 +120,11 @@ int main(int argc, char** argv) {
         DefinirCaminhoPrograma(pasta + "/Sistema/velmoraRevorarOZO");
 
         Conexao conexao;
-        Transacao transacao;
+        Transacao transacao(conexao);
         const char* senha = std::getenv("ISC_PASSWORD");
         conexao.Parametros = {"user_name=sysdba", std::string("password=") + (senha ? senha : ""), "lc_ctype=UTF8"};
         conexao.NomeBanco = argv[1];
         transacao.Parametros = {"read_committed", "rec_version", "nowait"};
-        transacao.BancoPadrao = &conexao;
-        conexao.TransacaoPadrao = &transacao;
         conexao.Abrir();
 
         if (pico) {

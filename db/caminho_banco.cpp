@@ -94,7 +94,7 @@ AjustesBanco AjustesBancoDoAmbiente() {
 void ConectarBanco(const std::string& caminhoBanco, BancoDados& banco, Mensagens& mensagens,
                    const Credenciais& credenciais, const PrepararAmbiente& preparar, int tempoConexaoS) {
     banco.IBD_BancoDados = std::make_unique<Conexao>("IBD_BancoDados");
-    banco.IBT_BancoDados = std::make_unique<Transacao>("IBT_BancoDados");
+    banco.IBT_BancoDados = std::make_unique<Transacao>(*banco.IBD_BancoDados, "IBT_BancoDados");
     Conexao& ibd = *banco.IBD_BancoDados;
     Transacao& ibt = *banco.IBT_BancoDados;
 
@@ -105,7 +105,6 @@ void ConectarBanco(const std::string& caminhoBanco, BancoDados& banco, Mensagens
     ibd.Parametros.push_back("lc_ctype=UTF8");
     // A server that stops answering is a failure, never a hang.
     ibd.Parametros.push_back("connect_timeout=" + std::to_string(tempoConexaoS));
-    ibd.LoginPrompt = false;
     ibd.Fechar();
     ibd.NomeBanco = Aparar(caminhoBanco);
 
@@ -127,9 +126,7 @@ void ConectarBanco(const std::string& caminhoBanco, BancoDados& banco, Mensagens
         throw FimDoPrograma{};
     }
 
-    ibt.BancoPadrao = &ibd;
     ibt.Parametros = {"read_committed", "rec_version", "nowait"};
-    ibd.TransacaoPadrao = &ibt;
     ibd.Abrir();
 }
 

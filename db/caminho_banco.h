@@ -43,9 +43,11 @@ inline constexpr const char* kCredencialSenha = "isc_password";
 Credenciais CredenciaisDoAmbiente(Mensagens& mensagens);
 
 // The connection and transaction the main window keeps for the whole process.
+// The transaction is built from the connection; either may go first (see
+// Transacao), so the order of these members does not matter.
 struct BancoDados {
-    std::unique_ptr<Transacao> IBT_BancoDados;
     std::unique_ptr<Conexao> IBD_BancoDados;
+    std::unique_ptr<Transacao> IBT_BancoDados;
 };
 
 // Called once during the probe, with the server ini path (the update

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "db/firebird.h"
 #include "platform/texto.h"
@@ -40,20 +41,16 @@ constexpr Marca kTpb[] = {
     {"write", isc_tpb_write},
 };
 
-// Owns an XPB builder.
-class Construtor {
-public:
-    explicit Construtor(unsigned tipo) {
-        fb::Status st;
-        b_ = fb::Chamar([&] { return fb::Util()->getXpbBuilder(&st, tipo, nullptr, 0); });
-    }
-    ~Construtor() { b_->dispose(); }
-    IXpbBuilder* operator->() { return b_; }
-    IXpbBuilder* get() { return b_; }
+// An empty builder of parameter blocks of the given kind.
+fb::Dono<IXpbBuilder> NovoConstrutor(unsigned tipo) {
+    fb::Status st;
+    return fb::Dono<IXpbBuilder>(fb::Chamar([&] { return fb::Util()->getXpbBuilder(&st, tipo, nullptr, 0); }));
+}
 
-private:
-    IXpbBuilder* b_;
-};
+void Desanexar(Firebird::IAttachment* anexo) {
+    fb::Status st;
+    anexo->detach(&st);
+}
 
 const Marca* Procurar(const auto& tabela, std::string_view nome) {
     for (const Marca& m : tabela)
@@ -66,21 +63,17 @@ const Marca* Procurar(const auto& tabela, std::string_view nome) {
 Conexao::Conexao(std::string nome) : nome_(std::move(nome)) {}
 
 Conexao::~Conexao() {
-    if (TransacaoPadrao && TransacaoPadrao->BancoPadrao == this) TransacaoPadrao->Encerrar();
-    if (Firebird::IAttachment* anexo = anexo_) {
-        Trocar(nullptr);
-        fb::Status st;
-        try {
-            anexo->detach(&st);
-        } catch (const Firebird::FbException&) {
-            anexo->release();
-        }
+    if (Transacao* t = std::exchange(transacaoPadrao_, nullptr)) {
+        t->Encerrar();  // before the detach, which an open transaction would refuse
+        t->conexao_ = nullptr;
     }
+    Trocar({}).TerminarOuLiberar(Desanexar);
 }
 
-void Conexao::Trocar(Firebird::IAttachment* anexo) {
+fb::Dono<Firebird::IAttachment> Conexao::Trocar(fb::Dono<Firebird::IAttachment> anexo) {
     std::lock_guard lock(travaAnexo_);
-    anexo_ = anexo;
+    std::swap(anexo_, anexo);
+    return anexo;
 }
 
 void Conexao::CancelarOperacao() {
@@ -97,7 +90,7 @@ void Conexao::CancelarOperacao() {
 void Conexao::Abrir() {
     if (anexo_) return;
     fb::Status st;
-    Construtor dpb(IXpbBuilder::DPB);
+    const fb::Dono<IXpbBuilder> dpb = NovoConstrutor(IXpbBuilder::DPB);
     int tempoConexao = 0;
     const auto comeco = std::chrono::steady_clock::now();
     try {
@@ -116,14 +109,9 @@ void Conexao::Abrir() {
                 }
             }
             const std::string banco = Aparar(NomeBanco);
-            Firebird::IProvider* provedor = fb::Master()->getDispatcher();
-            try {
-                Trocar(provedor->attachDatabase(&st, banco.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
-            } catch (...) {
-                provedor->release();
-                throw;
-            }
-            provedor->release();
+            const fb::Dono<Firebird::IProvider> provedor(fb::Master()->getDispatcher());
+            Trocar(fb::Dono<Firebird::IAttachment>(
+                provedor->attachDatabase(&st, banco.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st))));
         });
     } catch (const ErroBanco& e) {
         // A server that accepts and never answers is refused by the client
@@ -139,16 +127,21 @@ void Conexao::Abrir() {
 
 void Conexao::Fechar() {
     if (!anexo_) return;
-    if (TransacaoPadrao && TransacaoPadrao->EmAndamento())
+    if (transacaoPadrao_ && transacaoPadrao_->EmAndamento())
         throw Erro("A conexão " + nome_ + " tem uma transação em andamento");
-    fb::Status st;
-    fb::Chamar([&] { anexo_->detach(&st); });
-    Trocar(nullptr);
+    // Out of a cancel's reach while it goes; back in place if the detach fails.
+    fb::Dono<Firebird::IAttachment> anexo = Trocar({});
+    try {
+        fb::Chamar([&] { anexo.Terminar(Desanexar); });
+    } catch (...) {
+        Trocar(std::move(anexo));
+        throw;
+    }
 }
 
 Firebird::IAttachment* Conexao::Anexo() {
     if (!anexo_) throw Erro("A conexão " + nome_ + " não está aberta");
-    return anexo_;
+    return anexo_.get();
 }
 
 Conexao::Estado Conexao::Verificar() {
@@ -167,48 +160,48 @@ Conexao::Estado Conexao::Verificar() {
 }
 
 void Conexao::Reanexar() {
-    if (TransacaoPadrao) TransacaoPadrao->Abandonar();
-    if (Firebird::IAttachment* morto = anexo_) {
-        Trocar(nullptr);
-        morto->release();  // dead: nothing to tell the server
-    }
+    if (transacaoPadrao_) transacaoPadrao_->Abandonar();
+    Trocar({});  // dead: released without a word to the server
     Abrir();
 }
 
-Transacao::Transacao(std::string nome) : nome_(std::move(nome)) {}
+Transacao::Transacao(Conexao& conexao, std::string nome) : nome_(std::move(nome)), conexao_(&conexao) {
+    if (conexao.transacaoPadrao_)
+        throw Erro("A conexão " + conexao.Nome() + " já tem a transação " + conexao.transacaoPadrao_->Nome());
+    conexao.transacaoPadrao_ = this;
+}
 
-Transacao::~Transacao() { Encerrar(); }
+Transacao::~Transacao() {
+    Encerrar();
+    if (conexao_) conexao_->transacaoPadrao_ = nullptr;
+}
 
 void Transacao::Encerrar() {
     // Only at the end of the object's life: the server would roll the context
     // back anyway when the process ends, and everything of value was
     // committed-retained already.
-    if (transacao_) {
+    transacao_.TerminarOuLiberar([](Firebird::ITransaction* t) {
         fb::Status st;
-        try {
-            transacao_->rollback(&st);
-        } catch (const Firebird::FbException&) {
-            transacao_->release();
-        }
-        transacao_ = nullptr;
-    }
+        t->rollback(&st);
+    });
 }
 
 Firebird::ITransaction* Transacao::Ativa() {
-    if (transacao_) return transacao_;
-    if (!BancoPadrao) throw Erro("A transação " + nome_ + " não tem banco de dados");
-    Firebird::IAttachment* anexo = BancoPadrao->Anexo();
+    if (transacao_) return transacao_.get();
+    if (!conexao_) throw Erro("A transação " + nome_ + " não tem banco de dados");
+    Firebird::IAttachment* anexo = conexao_->Anexo();
     fb::Status st;
-    Construtor tpb(IXpbBuilder::TPB);
+    const fb::Dono<IXpbBuilder> tpb = NovoConstrutor(IXpbBuilder::TPB);
     fb::Chamar([&] {
         for (const std::string& linha : Parametros) {
             const std::string nome = Aparar(linha);
             if (const Marca* m = Procurar(kTpb, nome)) tpb->insertTag(&st, m->tag);
             else throw Erro("Parâmetro de transação desconhecido: " + nome);
         }
-        transacao_ = anexo->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+        transacao_ = fb::Dono<Firebird::ITransaction>(
+            anexo->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st)));
     });
-    return transacao_;
+    return transacao_.get();
 }
 
 void Transacao::CommitRetaining() {
@@ -217,11 +210,6 @@ void Transacao::CommitRetaining() {
     fb::Chamar([&] { t->commitRetaining(&st); });
 }
 
-void Transacao::Abandonar() {
-    if (transacao_) {
-        transacao_->release();
-        transacao_ = nullptr;
-    }
-}
+void Transacao::Abandonar() { transacao_.Liberar(); }
 
 }  // namespace revorar

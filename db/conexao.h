@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "db/dono.h"
+
 namespace Firebird {
 class IAttachment;
 class ITransaction;
@@ -29,18 +31,18 @@ public:
 
     // Lines "user_name=...", "password=...", "lc_ctype=...".
     std::vector<std::string> Parametros;
-    bool LoginPrompt = false;
     // A plain path opens the file with the embedded engine; host:path goes
     // to a Firebird server.
     std::string NomeBanco;
-    Transacao* TransacaoPadrao = nullptr;
+    // The transaction built from this connection, while both live.
+    Transacao* TransacaoPadrao() const { return transacaoPadrao_; }
     // Statements that query objects have sent through this connection; tests
     // read it to count the queries an operation issues.
     uint64_t ComandosEnviados = 0;
 
     void Abrir();   // throws ErroBanco
     void Fechar();  // releases the attachment (the transaction must be idle)
-    bool Aberta() const { return anexo_ != nullptr; }
+    bool Aberta() const { return static_cast<bool>(anexo_); }
 
     // What a check of a live attachment found.
     enum class Estado { Viva, Perdida, Desligada };
@@ -58,17 +60,28 @@ public:
     void CancelarOperacao();
 
 private:
-    void Trocar(Firebird::IAttachment* anexo);
+    friend class Transacao;  // links itself here and unlinks itself
+
+    // Puts `anexo` in place and hands back the attachment it replaces.
+    fb::Dono<Firebird::IAttachment> Trocar(fb::Dono<Firebird::IAttachment> anexo);
 
     std::string nome_;
-    Firebird::IAttachment* anexo_ = nullptr;
-    // Guards the pointer against a cancel from another thread while it changes.
+    fb::Dono<Firebird::IAttachment> anexo_;
+    // Guards the attachment against a cancel from another thread while it changes.
     std::mutex travaAnexo_;
+    Transacao* transacaoPadrao_ = nullptr;
 };
 
+// The default transaction of the connection it is built from. The two link
+// each other for as long as both live, and whichever ends first unlinks
+// itself: a connection ending first rolls its transaction back before it
+// detaches (the server refuses to detach with a transaction open), and the
+// transaction is then left without a database. So the order in which their
+// owners go never leaves either one with a pointer to freed memory.
 class Transacao {
 public:
-    explicit Transacao(std::string nome = "IBT_BancoDados");
+    // Becomes the connection's default transaction; a connection has one.
+    explicit Transacao(Conexao& conexao, std::string nome = "IBT_BancoDados");
     ~Transacao();
     Transacao(const Transacao&) = delete;
     Transacao& operator=(const Transacao&) = delete;
@@ -77,13 +90,13 @@ public:
 
     // Lines "read_committed", "rec_version", "nowait", ... (isc_tpb_ names).
     std::vector<std::string> Parametros;
-    Conexao* BancoPadrao = nullptr;
-    // Only commit-retaining exists: the monitor never ends its transaction.
-    static constexpr const char* kAcaoPadrao = "commit retaining";
+    // The connection it runs on; none once that connection has ended.
+    Conexao* BancoPadrao() const { return conexao_; }
 
     // Starts the transaction when it is not active yet.
     Firebird::ITransaction* Ativa();
-    bool EmAndamento() const { return transacao_ != nullptr; }
+    bool EmAndamento() const { return static_cast<bool>(transacao_); }
+    // Only commit-retaining exists: the monitor never ends its transaction.
     void CommitRetaining();
     // Forgets a transaction whose attachment died, without talking to the server.
     void Abandonar();
@@ -92,8 +105,11 @@ public:
     void Encerrar();
 
 private:
+    friend class Conexao;  // unlinks itself when it ends first
+
     std::string nome_;
-    Firebird::ITransaction* transacao_ = nullptr;
+    Conexao* conexao_;
+    fb::Dono<Firebird::ITransaction> transacao_;
 };
 
 }  // namespace revorar

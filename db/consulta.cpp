@@ -56,44 +56,18 @@ unsigned ComprimentoDe(const std::string& sql) {
     return static_cast<unsigned>(sql.size());
 }
 
-// Releases Firebird objects on every path.
-struct Liberador {
-    IMessageMetadata* meta = nullptr;
-    IStatement* comando = nullptr;
-    IResultSet* cursor = nullptr;
-    ~Liberador() {
-        fb::Status st;
-        if (cursor) try {
-                cursor->close(&st);
-            } catch (const Firebird::FbException&) {
-                cursor->release();
-            }
-        if (comando) try {
-                comando->free(&st);
-            } catch (const Firebird::FbException&) {
-                comando->release();
-            }
-        if (meta) meta->release();
-    }
-};
-
 std::string LerBlob(Firebird::IAttachment* anexo, Firebird::ITransaction* transacao, ISC_QUAD id) {
     fb::Status st;
-    Firebird::IBlob* blob = anexo->openBlob(&st, transacao, &id, 0, nullptr);
+    fb::Dono<Firebird::IBlob> blob(anexo->openBlob(&st, transacao, &id, 0, nullptr));
     std::string r;
-    try {
-        char buf[32768];
-        for (;;) {
-            unsigned lidos = 0;
-            const int res = blob->getSegment(&st, sizeof buf, buf, &lidos);
-            if (res == Firebird::IStatus::RESULT_NO_DATA) break;
-            r.append(buf, lidos);
-        }
-        blob->close(&st);
-    } catch (...) {
-        blob->release();
-        throw;
+    char buf[32768];
+    for (;;) {
+        unsigned lidos = 0;
+        const int res = blob->getSegment(&st, sizeof buf, buf, &lidos);
+        if (res == Firebird::IStatus::RESULT_NO_DATA) break;
+        r.append(buf, lidos);
     }
+    blob.Terminar([&](Firebird::IBlob* b) { b->close(&st); });
     return r;
 }
 
@@ -117,18 +91,21 @@ void Consulta::Abrir(const std::string& sql) {
     sql_ = sql;
     const unsigned comprimento = ComprimentoDe(sql);
     ++conexao_.ComandosEnviados;
-    if (!conexao_.TransacaoPadrao) throw Erro("A conexão " + conexao_.Nome() + " não tem transação");
+    if (!conexao_.TransacaoPadrao()) throw Erro("A conexão " + conexao_.Nome() + " não tem transação");
     Firebird::IAttachment* anexo = conexao_.Anexo();
-    Firebird::ITransaction* transacao = conexao_.TransacaoPadrao->Ativa();
+    Firebird::ITransaction* transacao = conexao_.TransacaoPadrao()->Ativa();
     fb::Status st;
-    Liberador lib;
+    // Declared in the order they are made, so a failure releases them in reverse.
+    fb::Dono<IStatement> comando;
+    fb::Dono<IMessageMetadata> meta;
+    fb::Dono<IResultSet> cursor;
     fb::Chamar([&] {
-        lib.comando = anexo->prepare(&st, transacao, comprimento, sql.data(), SQL_DIALECT_V6,
-                                     IStatement::PREPARE_PREFETCH_METADATA);
-        lib.meta = lib.comando->getOutputMetadata(&st);
-        const unsigned n = lib.meta->getCount(&st);
+        comando = fb::Dono<IStatement>(anexo->prepare(&st, transacao, comprimento, sql.data(), SQL_DIALECT_V6,
+                                                      IStatement::PREPARE_PREFETCH_METADATA));
+        meta = fb::Dono<IMessageMetadata>(comando->getOutputMetadata(&st));
+        const unsigned n = meta->getCount(&st);
         if (n == 0) {  // not a select: run it, no rows
-            lib.comando->execute(&st, transacao, nullptr, nullptr, nullptr, nullptr);
+            comando->execute(&st, transacao, nullptr, nullptr, nullptr, nullptr);
             return;
         }
         struct NaMensagem {
@@ -137,14 +114,14 @@ void Consulta::Abrir(const std::string& sql) {
         std::vector<NaMensagem> mensagem;  // where each field lies in Firebird's output message
         for (unsigned i = 0; i < n; ++i) {
             InfoCampo c;
-            c.nome = ComoUtf8(lib.meta->getAlias(&st, i));
-            c.tipo = TipoDe(lib.meta->getType(&st, i), lib.meta->getSubType(&st, i));
-            const int escala = lib.meta->getScale(&st, i);
+            c.nome = ComoUtf8(meta->getAlias(&st, i));
+            c.tipo = TipoDe(meta->getType(&st, i), meta->getSubType(&st, i));
+            const int escala = meta->getScale(&st, i);
             c.escala = (c.tipo == TipoCampo::Smallint || c.tipo == TipoCampo::Integer || c.tipo == TipoCampo::Bigint)
                            ? -escala
                            : 0;
-            c.tamanho = lib.meta->getLength(&st, i);
-            c.charset = lib.meta->getCharSet(&st, i);
+            c.tamanho = meta->getLength(&st, i);
+            c.charset = meta->getCharSet(&st, i);
             if (c.tipo == TipoCampo::Char) c.caracteres = c.tamanho / BytesPorCaractere(c.charset);
             c.deslocamento = largura_;
             switch (c.tipo) {  // see the layout in consulta.h
@@ -154,7 +131,7 @@ void Consulta::Abrir(const std::string& sql) {
                 case TipoCampo::Blob: largura_ += sizeof(uint64_t); break;
                 default: largura_ += c.tamanho;
             }
-            mensagem.push_back({lib.meta->getOffset(&st, i), lib.meta->getNullOffset(&st, i)});
+            mensagem.push_back({meta->getOffset(&st, i), meta->getNullOffset(&st, i)});
             campos_.push_back(std::move(c));
         }
         for (InfoCampo& c : campos_) c.deslocamentoNulo = largura_++;
@@ -166,10 +143,10 @@ void Consulta::Abrir(const std::string& sql) {
             if (!texto.empty()) t.posicao = textos_.Acrescentar(texto.data(), texto.size());
             std::memcpy(destino, &t, sizeof t);
         };
-        lib.cursor = lib.comando->openCursor(&st, transacao, nullptr, nullptr, lib.meta, 0);
-        std::vector<uint8_t> buffer(lib.meta->getMessageLength(&st));
+        cursor = fb::Dono<IResultSet>(comando->openCursor(&st, transacao, nullptr, nullptr, meta.get(), 0));
+        std::vector<uint8_t> buffer(meta->getMessageLength(&st));
         std::vector<uint8_t> linha(largura_);
-        while (lib.cursor->fetchNext(&st, buffer.data()) == Firebird::IStatus::RESULT_OK) {
+        while (cursor->fetchNext(&st, buffer.data()) == Firebird::IStatus::RESULT_OK) {
             std::fill(linha.begin(), linha.end(), 0);
             for (size_t i = 0; i < n; ++i) {
                 const InfoCampo& c = campos_[i];
@@ -211,6 +188,16 @@ void Consulta::Abrir(const std::string& sql) {
             ++linhas_;
         }
     });
+    // All rows are in: a failure to close or free is not the query's; the
+    // interface is then only released.
+    cursor.TerminarOuLiberar([](IResultSet* c) {
+        fb::Status s;
+        c->close(&s);
+    });
+    comando.TerminarOuLiberar([](IStatement* c) {
+        fb::Status s;
+        c->free(&s);
+    });
 }
 
 std::string_view Consulta::TextoGuardado(const uint8_t* trecho) const {
@@ -225,9 +212,9 @@ void Consulta::Executar(const std::string& sql) {
     sql_ = sql;
     const unsigned comprimento = ComprimentoDe(sql);
     ++conexao_.ComandosEnviados;
-    if (!conexao_.TransacaoPadrao) throw Erro("A conexão " + conexao_.Nome() + " não tem transação");
+    if (!conexao_.TransacaoPadrao()) throw Erro("A conexão " + conexao_.Nome() + " não tem transação");
     Firebird::IAttachment* anexo = conexao_.Anexo();
-    Firebird::ITransaction* transacao = conexao_.TransacaoPadrao->Ativa();
+    Firebird::ITransaction* transacao = conexao_.TransacaoPadrao()->Ativa();
     fb::Status st;
     fb::Chamar([&] {
         anexo->execute(&st, transacao, comprimento, sql.data(), SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
@@ -235,8 +222,8 @@ void Consulta::Executar(const std::string& sql) {
 }
 
 void Consulta::CommitRetaining() {
-    if (!conexao_.TransacaoPadrao) throw Erro("A conexão " + conexao_.Nome() + " não tem transação");
-    conexao_.TransacaoPadrao->CommitRetaining();
+    if (!conexao_.TransacaoPadrao()) throw Erro("A conexão " + conexao_.Nome() + " não tem transação");
+    conexao_.TransacaoPadrao()->CommitRetaining();
 }
 
 Campo Consulta::Valor(size_t linha, size_t indice) const {

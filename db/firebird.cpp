@@ -21,13 +21,12 @@ Firebird::IUtil* Util() { return Master()->getUtilInterface(); }
 
 void EncerrarMotor() {
     Status st;
-    Firebird::IProvider* provedor = Master()->getDispatcher();
+    const Dono<Firebird::IProvider> provedor(Master()->getDispatcher());
     try {
         provedor->shutdown(&st, 0, fb_shutrsn_app_stopped);
     } catch (const Firebird::FbException&) {
         // Ending anyway: nothing left to do about it.
     }
-    provedor->release();
 }
 
 void Relancar(const Firebird::FbException& e) {

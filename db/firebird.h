@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "db/chamada_em_curso.h"
+#include "db/dono.h"
 #include "db/erro_banco.h"
 
 namespace revorar::fb {
@@ -15,16 +16,18 @@ namespace revorar::fb {
 Firebird::IMaster* Master();
 Firebird::IUtil* Util();
 
-// Owns a status object for one call site.
+// A status object for one call site, with the wrapper that turns its errors
+// into FbException.
 class Status {
 public:
-    Status() : wrapper_(Master()->getStatus()) {}
-    ~Status() { wrapper_.dispose(); }
+    Status() : status_(Master()->getStatus()), wrapper_(status_.get()) {}
+    // The wrapper points into status_.
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
     Firebird::ThrowStatusWrapper* operator&() { return &wrapper_; }
 
 private:
+    Dono<Firebird::IStatus> status_;  // before wrapper_, which uses it
     Firebird::ThrowStatusWrapper wrapper_;
 };
 

@@ -23,14 +23,12 @@ namespace {
 std::string EmPasta(const std::string& pasta, const std::string& nome) { return pasta + kSeparador + nome; }
 
 // "Exec-" and the program's name with the extension ".ini".
-std::string ArquivoLancador() {
-    const AmbienteAtualizacao& a = AmbienteAtual();
+std::string ArquivoLancador(const AmbienteAtualizacao& a) {
     return EmPasta(a.PastaExecutavel, "Exec-" + TrocarExtensao(a.NomeExecutavel, ".ini"));
 }
 
 // "Exec-" and the program's file name.
-std::string CopiaLancador() {
-    const AmbienteAtualizacao& a = AmbienteAtual();
+std::string CopiaLancador(const AmbienteAtualizacao& a) {
     return EmPasta(a.PastaExecutavel, "Exec-" + a.NomeExecutavel);
 }
 
@@ -83,19 +81,18 @@ bool CopiarSemSubstituir(const std::string& origem, const std::string& alvo) {
 
 }  // namespace
 
-void TratarArquivosExec() {
-    const AmbienteAtualizacao& a = AmbienteAtual();
+void TratarArquivosExec(const AmbienteAtualizacao& a) {
     if (a.NomeExecutavel.empty()) return;  // not prepared
-    const std::string lancador = ArquivoLancador();
-    const std::string copia = CopiaLancador();
+    const std::string lancador = ArquivoLancador(a);
+    const std::string copia = CopiaLancador(a);
     // A program named "x.ini" would make both names one file: the launcher
     // file must then not be deleted as its own copy before it is read.
     const bool copiaSeparada = copia != lancador;
     if (ArquivoExiste(lancador)) {
-        CriarAtalhoAreaTrabalho();
+        CriarAtalhoAreaTrabalho(a);
         if (copiaSeparada) ::unlink(copia.c_str());
         if (a.NomeExecutavel == "velmoraEmpresa.exe" || a.NomeExecutavel == "velmoraEmpresa4.exe")
-            CopiarExecutaveisPastaMestre();
+            CopiarExecutaveisPastaMestre(a);
         ::unlink(lancador.c_str());
     }
     if (copiaSeparada) ::unlink(copia.c_str());
@@ -103,8 +100,7 @@ void TratarArquivosExec() {
 
 std::string PastaAreaTrabalho() { return PastaAreaTrabalhoUsuario() + kSeparador; }
 
-void CriarAtalhoAreaTrabalho() {
-    const AmbienteAtualizacao& a = AmbienteAtual();
+void CriarAtalhoAreaTrabalho(const AmbienteAtualizacao& a) {
     const std::string pasta = PastaAreaTrabalho();
     if (pasta.size() == 1) {
         Registrar("Atalho não criado: a área de trabalho do usuário é desconhecida");
@@ -119,9 +115,8 @@ void CriarAtalhoAreaTrabalho() {
         Registrar("Atalho não criado: " + atalho + " não pôde ser gravado");
 }
 
-void CopiarExecutaveisPastaMestre() {
-    const AmbienteAtualizacao& a = AmbienteAtual();
-    const std::string mestre = ArquivoIni(ArquivoLancador()).Ler("configuracao", "pastamestre");
+void CopiarExecutaveisPastaMestre(const AmbienteAtualizacao& a) {
+    const std::string mestre = ArquivoIni(ArquivoLancador(a)).Ler("configuracao", "pastamestre");
     // Without a master folder the pattern would list the root folder.
     if (mestre.empty()) return;
     const std::string destino = DecodificarBrancos(a.PastaUpdateCodificada);

@@ -4,15 +4,17 @@
 // programs of the master folder.
 #include <string>
 
+#include "update/ambiente.h"
+
 namespace revorar {
 
 // Consumes the launcher file "Exec-<program>.ini" beside the program (desktop
 // shortcut, update folder seeded from the master folder for the ERP's main
 // programs) and deletes the launcher copy.
-void TratarArquivosExec();
-void CriarAtalhoAreaTrabalho();
+void TratarArquivosExec(const AmbienteAtualizacao& ambiente);
+void CriarAtalhoAreaTrabalho(const AmbienteAtualizacao& ambiente);
 // The user's desktop folder followed by the separator.
 std::string PastaAreaTrabalho();
-void CopiarExecutaveisPastaMestre();
+void CopiarExecutaveisPastaMestre(const AmbienteAtualizacao& ambiente);
 
 }  // namespace revorar

@@ -14,9 +14,6 @@
 namespace revorar {
 namespace {
 
-// Written once per start by the connection probe, read by the update step.
-AmbienteAtualizacao g_ambiente;
-
 constexpr const char* kMsgFalhaDownload =
     "Não foi possível baixar o aplicativo para atualização inicial do seu sistema. Tente novamente mais tarde "
     "ou entre em contato com o suporte técnico da velmora.";
@@ -29,18 +26,15 @@ DataHora DataArquivo(const std::string& arquivo) { return LerDataHoraLocal(DataA
 
 }  // namespace
 
-void PrepararAmbienteAtualizacao(const std::string& arquivoIniServidor) {
-    g_ambiente = CalcularAmbienteAtualizacao(CaminhoPrograma(), arquivoIniServidor, kSeparador);
+AmbienteAtualizacao PrepararAmbienteAtualizacao(const std::string& arquivoIniServidor) {
+    return CalcularAmbienteAtualizacao(CaminhoPrograma(), arquivoIniServidor, kSeparador);
 }
-
-const AmbienteAtualizacao& AmbienteAtual() { return g_ambiente; }
 
 std::string DataArquivoTexto(const std::string& arquivo) { return TextoDataHoraLocal(CarimboArquivo(arquivo)); }
 
-void AtualizarAplicativo(Conexao& conexao, Mensagens& mensagens) {
-    const AmbienteAtualizacao& a = g_ambiente;
+void AtualizarAplicativo(const AmbienteAtualizacao& a, Conexao& conexao, Mensagens& mensagens) {
     // An ini file at the root of a drive leaves no place for the update
-    // folder; nor is there one before the environment was prepared.
+    // folder; nor is there one in an environment never prepared.
     if (a.PastaUpdate.empty()) {
         Registrar("Etapa de atualização ignorada: não há pasta de atualização");
         return;
@@ -49,7 +43,7 @@ void AtualizarAplicativo(Conexao& conexao, Mensagens& mensagens) {
 
     if (!PastaExiste(a.PastaUpdate)) ::mkdir(a.PastaUpdate.c_str(), 0777);
 
-    TratarArquivosExec();
+    TratarArquivosExec(a);
 
     const std::string atualizador = EmPasta(a.PastaUpdate, "velmoraAtualizador.exe");
     if (!ArquivoExiste(atualizador)) {

@@ -32,6 +32,8 @@ struct Marca {
     bool& valor;
     explicit Marca(bool& v) : valor(v) { valor = true; }
     ~Marca() { valor = false; }
+    Marca(const Marca&) = delete;  // a copy would clear the flag early
+    Marca& operator=(const Marca&) = delete;
 };
 
 }  // namespace

@@ -227,10 +227,15 @@ void TfrmPrincipal::FormCreate() {
     try {
         ExibirVersao();
         const std::string caminho = ObterCaminhoBanco(*dep_.mensagens);
-        ConectarBanco(caminho, banco_, *dep_.mensagens, dep_.credenciais, dep_.prepararAmbiente,
-                      dep_.ajustesBanco.tempoConexaoS);
+        AmbienteAtualizacao ambiente;
+        PrepararAmbiente preparar;
+        if (dep_.prepararAmbiente)
+            preparar = [&](const std::string& arquivoIniServidor) {
+                ambiente = dep_.prepararAmbiente(arquivoIniServidor);
+            };
+        ConectarBanco(caminho, banco_, *dep_.mensagens, dep_.credenciais, preparar, dep_.ajustesBanco.tempoConexaoS);
         IniciarTrabalho();
-        if (dep_.atualizarAplicativo) dep_.atualizarAplicativo(*banco_.IBD_BancoDados, *dep_.mensagens);
+        if (dep_.atualizarAplicativo) dep_.atualizarAplicativo(ambiente, *banco_.IBD_BancoDados, *dep_.mensagens);
         CriarGrade();
         timer1_->start();
         SituacaoMonitor(Situacao::Monitorando);

@@ -22,6 +22,7 @@
 #include "platform/cancelamento.h"
 #include "platform/mensagens.h"
 #include "platform/relogio.h"
+#include "update/ambiente.h"
 
 class QLabel;
 class QPushButton;
@@ -50,8 +51,10 @@ public:
         Geradores* geradores = nullptr;
         Credenciais credenciais;
         AjustesBanco ajustesBanco;
-        PrepararAmbiente prepararAmbiente;
-        std::function<void(Conexao&, Mensagens&)> atualizarAplicativo;
+        // The update environment, from the server ini file the connection
+        // probe finds, is handed to the update step.
+        std::function<AmbienteAtualizacao(const std::string& arquivoIniServidor)> prepararAmbiente;
+        std::function<void(const AmbienteAtualizacao&, Conexao&, Mensagens&)> atualizarAplicativo;
         // The program's stop request (the window makes its own when none).
         Cancelamento* parada = nullptr;
         // Ends the process at once; called when the pass's thread does not

@@ -57,14 +57,12 @@ std::string RodarIsql(const std::string& script) {
 
 void AbrirComoMonitor(BancoDados& banco, const std::string& nome, const Credenciais& credenciais) {
     banco.IBD_BancoDados = std::make_unique<Conexao>();
-    banco.IBT_BancoDados = std::make_unique<Transacao>();
     Conexao& c = *banco.IBD_BancoDados;
+    banco.IBT_BancoDados = std::make_unique<Transacao>(c);
     Transacao& t = *banco.IBT_BancoDados;
     c.Parametros = {"user_name=" + credenciais.usuario, "password=" + credenciais.senha, "lc_ctype=UTF8"};
     c.NomeBanco = nome;
     t.Parametros = {"read_committed", "rec_version", "nowait"};
-    t.BancoPadrao = &c;
-    c.TransacaoPadrao = &t;
     c.Abrir();
 }
 

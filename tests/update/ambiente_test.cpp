@@ -63,15 +63,15 @@ TEST(AmbienteAtualizacao, CincoValoresComAsFormasCodificadas) {
               (std::vector<std::string>{"@F1", "@M/srv/x\u00a7y/Update", "@E/opt/a\u00a7b", "@ARevorar", "OZO"}));
 }
 
-TEST(AmbienteAtualizacao, PrepararUsaOProgramaEmExecucaoESobrescreve) {
+TEST(AmbienteAtualizacao, PrepararUsaOProgramaEmExecucao) {
     DefinirCaminhoPrograma("/opt/Revorar OZO/velmoraRevorarOZO");
-    PrepararAmbienteAtualizacao("/srv/erp/config/servidor.ini");
-    EXPECT_EQ(AmbienteAtual().NomeExecutavel, "velmoraRevorarOZO");
-    EXPECT_EQ(AmbienteAtual().PastaExecutavelCodificada, "/opt/Revorar\u00a7OZO");
-    EXPECT_EQ(AmbienteAtual().PastaUpdate, "/srv/erp/Update");
-    PrepararAmbienteAtualizacao("/servidor.ini");
-    EXPECT_EQ(AmbienteAtual().PastaUpdate, "");
-    EXPECT_EQ(AmbienteAtual().PastaExecutavel, "/opt/Revorar OZO");
+    const AmbienteAtualizacao a = PrepararAmbienteAtualizacao("/srv/erp/config/servidor.ini");
+    EXPECT_EQ(a.NomeExecutavel, "velmoraRevorarOZO");
+    EXPECT_EQ(a.PastaExecutavelCodificada, "/opt/Revorar\u00a7OZO");
+    EXPECT_EQ(a.PastaUpdate, "/srv/erp/Update");
+    const AmbienteAtualizacao raiz = PrepararAmbienteAtualizacao("/servidor.ini");
+    EXPECT_EQ(raiz.PastaUpdate, "");
+    EXPECT_EQ(raiz.PastaExecutavel, "/opt/Revorar OZO");
     DefinirCaminhoPrograma("");
 }
 

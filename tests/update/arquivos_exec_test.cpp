@@ -33,6 +33,7 @@ protected:
     teste::Variavel home{"HOME", raiz / "home"};
     teste::Variavel xdg{"XDG_CONFIG_HOME", raiz / "home/.config"};
     std::string nome;
+    AmbienteAtualizacao ambiente;
 
     void SetUp() override {
         teste::EscreverArquivo(raiz / "home/.config/user-dirs.dirs",
@@ -55,7 +56,7 @@ protected:
         nome = programa;
         teste::EscreverArquivo(pastaPrograma + "/" + nome, "programa");
         DefinirCaminhoPrograma(pastaPrograma + "/" + nome);
-        PrepararAmbienteAtualizacao(raiz / "Dados ERP/Config/servidor.ini");
+        ambiente = PrepararAmbienteAtualizacao(raiz / "Dados ERP/Config/servidor.ini");
     }
 
     std::string Lancador() const {
@@ -69,11 +70,11 @@ protected:
 
 TEST_F(ArquivosExec, SemArquivoDeLancadorSoApagaACopia) {
     teste::EscreverArquivo(CopiaLancador(), "cópia");
-    TratarArquivosExec();
+    TratarArquivosExec(ambiente);
     EXPECT_FALSE(fs::exists(CopiaLancador()));
     EXPECT_TRUE(Conteudo(desktop).empty());
     EXPECT_EQ(Conteudo(pastaUpdate), (std::vector<std::string>{"velmoraAtualizador.exe"}));
-    TratarArquivosExec();  // nothing to delete: nothing happens
+    TratarArquivosExec(ambiente);  // nothing to delete: nothing happens
     EXPECT_TRUE(Conteudo(desktop).empty());
 }
 
@@ -96,7 +97,7 @@ TEST_F(ArquivosExec, SoOsProgramasPrincipaisSemeiamAPastaUpdate) {
         ASSERT_EQ(Lancador(), pastaPrograma + "/" + c.lancador);
         CriarLancador();
         teste::EscreverArquivo(CopiaLancador(), "cópia");
-        TratarArquivosExec();
+        TratarArquivosExec(ambiente);
         EXPECT_EQ(Conteudo(desktop), (std::vector<std::string>{c.atalho}));
         EXPECT_FALSE(fs::exists(Lancador()));
         EXPECT_FALSE(fs::exists(CopiaLancador()));
@@ -113,7 +114,7 @@ TEST_F(ArquivosExec, SoOsProgramasPrincipaisSemeiamAPastaUpdate) {
 
 TEST_F(ArquivosExec, CopiasDoMestreComDataENuncaSubstituindo) {
     CriarLancador();
-    TratarArquivosExec();
+    TratarArquivosExec(ambiente);
     // Copied with the master's date stamp, which the version check compares.
     EXPECT_EQ(teste::LerArquivo(pastaUpdate + "/velmoraEmpresa4.exe"), "empresa 4 do mestre");
     EXPECT_EQ(CarimboArquivo(pastaUpdate + "/velmoraEmpresa4.exe"), DataHora::De(2016, 3, 1, 9, 30, 0));
@@ -123,7 +124,7 @@ TEST_F(ArquivosExec, CopiasDoMestreComDataENuncaSubstituindo) {
     // Consumed: the next start makes no shortcut and copies nothing.
     fs::remove(desktop + "/Novo velmoraEmpresa4.desktop");
     teste::EscreverArquivo(mestre + "/Novo.exe", "novo");
-    TratarArquivosExec();
+    TratarArquivosExec(ambiente);
     EXPECT_TRUE(Conteudo(desktop).empty());
     EXPECT_FALSE(fs::exists(pastaUpdate + "/Novo.exe"));
 }
@@ -134,7 +135,7 @@ TEST_F(ArquivosExec, LancadorSemPastaMestreNaoCopiaNada) {
     for (const auto& texto : textos) {
         SCOPED_TRACE(texto);
         CriarLancador(texto);
-        TratarArquivosExec();
+        TratarArquivosExec(ambiente);
         EXPECT_FALSE(fs::exists(Lancador()));
         EXPECT_EQ(Conteudo(pastaUpdate), (std::vector<std::string>{"velmoraAtualizador.exe"}));
     }
@@ -142,7 +143,7 @@ TEST_F(ArquivosExec, LancadorSemPastaMestreNaoCopiaNada) {
 
 TEST_F(ArquivosExec, AtalhoApontaParaOProgramaComDescricao) {
     CriarLancador();
-    TratarArquivosExec();
+    TratarArquivosExec(ambiente);
     const std::string atalho = desktop + "/Novo velmoraEmpresa4.desktop";
     EXPECT_EQ(teste::LerArquivo(atalho),
               "[Desktop Entry]\n"
@@ -157,7 +158,7 @@ TEST_F(ArquivosExec, AtalhoApontaParaOProgramaComDescricao) {
     EXPECT_EQ(teste::Modo(atalho), 0755u);
     // A file of that name is replaced.
     teste::EscreverArquivo(atalho, "velho");
-    CriarAtalhoAreaTrabalho();
+    CriarAtalhoAreaTrabalho(ambiente);
     EXPECT_NE(teste::LerArquivo(atalho), "velho");
 }
 
@@ -177,14 +178,14 @@ TEST_F(ArquivosExec, PastaDaAreaDeTrabalho) {
     // A desktop folder that was never made is made for the shortcut.
     fs::remove_all(desktop);
     CriarLancador();
-    TratarArquivosExec();
+    TratarArquivosExec(ambiente);
     EXPECT_FALSE(fs::exists(Lancador()));
     EXPECT_EQ(Conteudo(desktop), (std::vector<std::string>{"Novo velmoraEmpresa4.desktop"}));
     // One that cannot be made loses the shortcut, nothing else.
     fs::remove_all(raiz / "home");
     teste::EscreverArquivo(raiz / "home", "um arquivo no lugar da pasta");
     CriarLancador();
-    TratarArquivosExec();
+    TratarArquivosExec(ambiente);
     EXPECT_FALSE(fs::exists(Lancador()));
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "ambiente_atualizacao.h"
 #include "banco_teste.h"
@@ -63,6 +64,7 @@ protected:
     teste::Variavel signatario{kVarSignatario, std::nullopt};
     teste::Variavel confianca{kVarConfianca, std::nullopt};
     std::optional<teste::Variavel> home, xdg;
+    AmbienteAtualizacao ambiente;
 
     void SetUp() override { Instalar(); }
     void TearDown() override { DefinirCaminhoPrograma(""); }
@@ -81,7 +83,7 @@ protected:
         home.emplace("HOME", *raiz / "home");
         xdg.emplace("XDG_CONFIG_HOME", *raiz / "home/.config");
         DefinirCaminhoPrograma(programa);
-        PrepararAmbienteAtualizacao(ini);
+        ambiente = PrepararAmbienteAtualizacao(ini);
         Carimbar(programa, 10);
     }
 
@@ -104,7 +106,7 @@ protected:
     // Runs the step; true when it ended the program.
     bool Atualizar() {
         try {
-            AtualizarAplicativo(banco.Con(), msgs);
+            AtualizarAplicativo(ambiente, banco.Con(), msgs);
             return false;
         } catch (const FimDoPrograma&) {
             return true;
@@ -137,11 +139,20 @@ TEST_F(Atualizacao, MarcadorPulaTudo) {
     EXPECT_FALSE(ColunasAdicionadas());
 }
 
-TEST_F(Atualizacao, IniNaRaizPulaAEtapa) {
-    PrepararAmbienteAtualizacao("/Servidor.ini");
-    EXPECT_FALSE(Atualizar());
-    EXPECT_TRUE(msgs.mostradas.empty());
-    EXPECT_FALSE(ColunasAdicionadas());
+// No update folder: an ini file at the root, or an environment the probe
+// never prepared.
+TEST_F(Atualizacao, IniNaRaizOuAmbienteNaoPreparadoPulaAEtapa) {
+    const std::pair<const char*, AmbienteAtualizacao> casos[] = {
+        {"ini na raiz", PrepararAmbienteAtualizacao("/Servidor.ini")},
+        {"não preparado", AmbienteAtualizacao{}},
+    };
+    for (const auto& [nome, semPasta] : casos) {
+        SCOPED_TRACE(nome);
+        ambiente = semPasta;
+        EXPECT_FALSE(Atualizar());
+        EXPECT_TRUE(msgs.mostradas.empty());
+        EXPECT_FALSE(ColunasAdicionadas());
+    }
 }
 
 TEST_F(Atualizacao, ComparaDatasNoDegrauDeDoisSegundos) {
@@ -218,7 +229,7 @@ TEST_F(Atualizacao, LancadorTratadoAntesDoDownloadQueFalha) {
     fs::create_directories(PastaAreaTrabalho());
     m.atalho = PastaAreaTrabalho() + "Novo velmoraRevorarOZO.desktop";
     teste::EscreverArquivo(m.lancador, "[configuracao]\n");
-    EXPECT_THROW(AtualizarAplicativo(banco.Con(), m), FimDoPrograma);  // no update server configured
+    EXPECT_THROW(AtualizarAplicativo(ambiente, banco.Con(), m), FimDoPrograma);  // no update server configured
     ASSERT_EQ(m.vistas.size(), 1u);
     EXPECT_EQ(m.vistas[0].texto, kMsgFalhaDownload);
     EXPECT_TRUE(m.vistas[0].atalho);

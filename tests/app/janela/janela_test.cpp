@@ -64,11 +64,16 @@ protected:
         dep.relogio = &relogio;
         dep.geradores = &geradores;
         dep.credenciais = {"sysdba", ""};
-        dep.prepararAmbiente = [this](const std::string& ini) { passos.push_back("preparar " + ini); };
-        dep.atualizarAplicativo = [this](Conexao& c, Mensagens&) {
+        dep.prepararAmbiente = [this](const std::string& ini) {
+            passos.push_back("preparar " + ini);
+            AmbienteAtualizacao a;
+            a.PastaUpdate = "Update de " + ini;  // the update step must get this very environment
+            return a;
+        };
+        dep.atualizarAplicativo = [this](const AmbienteAtualizacao& a, Conexao& c, Mensagens&) {
             passos.push_back(std::string("atualizar") + (c.Aberta() ? " aberta" : "") +
                              (frm && frm->GradeCriada() ? " com grade" : "") +
-                             (frm && frm->Timer1()->isActive() ? " com timer" : ""));
+                             (frm && frm->Timer1()->isActive() ? " com timer" : "") + " em " + a.PastaUpdate);
             if (falhaNaAtualizacao) throw ErroBanco("falha no banco", {});
         };
     }
@@ -112,7 +117,8 @@ TEST_F(Janela, InicioNormalNaOrdemEEmMonitoramento) {
     TfrmPrincipal& f = Criar();
     f.FormCreate();
     EXPECT_TRUE(mensagens.mostradas.empty());
-    EXPECT_EQ(passos, (std::vector<std::string>{"preparar " + inst.IniServidor(), "atualizar aberta"}));
+    EXPECT_EQ(passos, (std::vector<std::string>{"preparar " + inst.IniServidor(),
+                                                "atualizar aberta em Update de " + inst.IniServidor()}));
     EXPECT_TRUE(f.GradeCriada());
     EXPECT_TRUE(f.Timer1()->isActive());
     EXPECT_EQ(f.Timer1()->interval(), 60000);
