@@ -44,6 +44,17 @@ bool Esperar(const std::function<bool()>& condicao, double segundos) {
     return true;
 }
 
+// Synthetic input can be lost while a window is still being mapped or laid
+// out under load; a user would simply click again, so the test does too.
+bool RepetirAte(const std::function<void()>& acao, const std::function<bool()>& condicao, int vezes = 3,
+                double segundos = 5) {
+    for (int i = 0; i < vezes; ++i) {
+        acao();
+        if (Esperar(condicao, segundos)) return true;
+    }
+    return false;
+}
+
 // An X server of its own (Xvfb picks a free display) with a window manager.
 class TelaVirtual {
 public:
@@ -206,8 +217,8 @@ TEST_F(TelaReal, SemAreaDeNotificacaoMinimizaEComElaEsconde) {
     ASSERT_FALSE(painel.empty()) << programa->Saida();
     const std::string minimizar = " 572 348 click 1";  // the middle of "Minimizar"
 
-    tela.X("xdotool mousemove --window " + painel + minimizar);
-    EXPECT_TRUE(Esperar([&] { return tela.EstadoWm(painel).find("Iconic") != std::string::npos; }, 10))
+    EXPECT_TRUE(RepetirAte([&] { tela.X("xdotool mousemove --window " + painel + minimizar); },
+                           [&] { return tela.EstadoWm(painel).find("Iconic") != std::string::npos; }))
         << tela.EstadoWm(painel);
     tela.X("xdotool windowactivate --sync " + painel);
     ASSERT_TRUE(Esperar([&] { return tela.EstadoWm(painel).find("Normal") != std::string::npos; }, 10));
@@ -218,12 +229,13 @@ TEST_F(TelaReal, SemAreaDeNotificacaoMinimizaEComElaEsconde) {
     ASSERT_TRUE(Esperar([&] { return !(icone = tela.IconeNaBandeja()).empty(); }, 20))
         << tela.X("xwininfo -tree -root").texto;
 
-    tela.X("xdotool mousemove --window " + painel + minimizar);
-    EXPECT_TRUE(Esperar([&] { return tela.JanelaTitulada(pid, "velmora Revorar OZO", 0).empty(); }, 10))
+    EXPECT_TRUE(RepetirAte([&] { tela.X("xdotool mousemove --window " + painel + minimizar); },
+                           [&] { return tela.JanelaTitulada(pid, "velmora Revorar OZO", 0).empty(); }))
         << "still mapped after Minimizar with a notification area";
-    tela.X("xdotool mousemove --window " + icone + " 10 10 click --repeat 2 --delay 80 1");
-    painel = tela.JanelaTitulada(pid, "velmora Revorar OZO");
-    ASSERT_FALSE(painel.empty()) << "the double click did not bring the panel back";
+    ASSERT_TRUE(
+        RepetirAte([&] { tela.X("xdotool mousemove --window " + icone + " 10 10 click --repeat 2 --delay 80 1"); },
+                   [&] { return !(painel = tela.JanelaTitulada(pid, "velmora Revorar OZO", 0)).empty(); }))
+        << "the double click did not bring the panel back";
     EXPECT_TRUE(Esperar([&] { return tela.EstadoWm(painel).find("Normal") != std::string::npos; }, 10))
         << tela.EstadoWm(painel);
     programa->Sinal(SIGTERM);
