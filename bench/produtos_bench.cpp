@@ -31,8 +31,8 @@
 #include "db/consulta.h"
 #include "platform/programa.h"
 #include "produtos_por_produto.h"
-#include "sheet/estoque_produtos.h"
-#include "sheet/planilha_produtos_venda.h"
+#include "report/estoque_produtos.h"
+#include "report/planilha_produtos_venda.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "platform/data_hora.h"
 #include "platform/programa.h"
 #include "report/gerar_relatorio_vendas.h"
-#include "sheet/planilha_relatorio.h"
+#include "report/planilha_relatorio.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <exception>
 
-#include "app/ciclo/envio_arquivo.h"
 #include "app/ciclo/horario.h"
 #include "app/ciclo/periodo.h"
 #include "db/conexao.h"
 #include "db/consulta.h"
+#include "entrega/envio_arquivo.h"
 #include "platform/arquivo_exclusivo.h"
 #include "platform/programa.h"
 #include "platform/registro.h"

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ciclo/cliente_ftp.h"
 #include "app/ciclo/geradores.h"
 #include "app/ciclo/painel.h"
+#include "entrega/cliente_ftp.h"
 #include "platform/cancelamento.h"
 #include "platform/data_hora.h"
 #include "platform/mensagens.h"

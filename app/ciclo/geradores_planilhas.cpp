@@ -1,8 +1,8 @@
 #include "app/ciclo/geradores_planilhas.h"
 
 #include "report/gerar_relatorio_vendas.h"
-#include "sheet/planilha_produtos_venda.h"
-#include "sheet/planilha_relatorio.h"
+#include "report/planilha_produtos_venda.h"
+#include "report/planilha_relatorio.h"
 
 namespace revorar {
 

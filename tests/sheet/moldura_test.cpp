@@ -17,8 +17,8 @@
 #include "db/erro_banco.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
-#include "sheet/planilha_produtos_venda.h"
-#include "sheet/planilha_relatorio.h"
+#include "report/planilha_produtos_venda.h"
+#include "report/planilha_relatorio.h"
 #include "sheet/xls/temporarios.h"
 
 namespace revorar {

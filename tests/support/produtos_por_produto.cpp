@@ -1,8 +1,8 @@
 #include "produtos_por_produto.h"
 
 #include "db/consulta.h"
+#include "report/planilha_produtos_venda.h"
 #include "sheet/moldura.h"
-#include "sheet/planilha_produtos_venda.h"
 
 namespace revorar::teste {
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "ambiente_ciclo.h"
-#include "app/ciclo/envio_arquivo.h"
+#include "entrega/envio_arquivo.h"
 #include "servidor_ssh.h"
 #include "usuario_sistema.h"
 

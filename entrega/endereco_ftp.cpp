@@ -1,4 +1,4 @@
-#include "app/ciclo/endereco_ftp.h"
+#include "entrega/endereco_ftp.h"
 
 #include "platform/texto.h"
 

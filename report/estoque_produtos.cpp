@@ -1,4 +1,4 @@
-#include "sheet/estoque_produtos.h"
+#include "report/estoque_produtos.h"
 
 #include "db/consulta.h"
 

@@ -1,4 +1,4 @@
-#include "app/ciclo/identidade_servidor.h"
+#include "entrega/identidade_servidor.h"
 
 #include <openssl/evp.h>
 #include <openssl/x509_vfy.h>

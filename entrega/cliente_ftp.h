@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ciclo/endereco_ftp.h"
-#include "app/ciclo/falhas_ftp.h"
-#include "app/ciclo/identidade_servidor.h"
+#include "entrega/endereco_ftp.h"
+#include "entrega/falhas_ftp.h"
+#include "entrega/identidade_servidor.h"
 #include "platform/erro.h"
 #include "platform/sessao_curl.h"
 

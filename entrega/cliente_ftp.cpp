@@ -1,4 +1,4 @@
-#include "app/ciclo/cliente_ftp.h"
+#include "entrega/cliente_ftp.h"
 
 #include <cerrno>
 #include <cstdio>

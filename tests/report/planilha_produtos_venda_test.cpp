@@ -1,7 +1,7 @@
 // The products-for-sale sheet, written from the fixture database and read
 // back with xlrd: titles, order, texts, prices, available stock and pending
 // entries; the sheet against the one built with three lookups per product.
-#include "sheet/planilha_produtos_venda.h"
+#include "report/planilha_produtos_venda.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ciclo/cliente_ftp.h"
+#include "entrega/cliente_ftp.h"
 
 namespace revorar {
 

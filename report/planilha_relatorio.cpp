@@ -1,4 +1,4 @@
-#include "sheet/planilha_relatorio.h"
+#include "report/planilha_relatorio.h"
 
 #include <cstdint>
 #include <vector>

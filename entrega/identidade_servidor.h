@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/ciclo/endereco_ftp.h"
+#include "entrega/endereco_ftp.h"
 
 namespace revorar {
 

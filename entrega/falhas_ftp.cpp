@@ -1,8 +1,8 @@
-#include "app/ciclo/falhas_ftp.h"
+#include "entrega/falhas_ftp.h"
 
 #include <curl/curl.h>
 
-#include "app/ciclo/identidade_servidor.h"
+#include "entrega/identidade_servidor.h"
 
 namespace revorar {
 

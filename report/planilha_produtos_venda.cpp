@@ -1,9 +1,9 @@
-#include "sheet/planilha_produtos_venda.h"
+#include "report/planilha_produtos_venda.h"
 
 #include "db/consulta.h"
 #include "platform/erro.h"
 #include "platform/texto.h"
-#include "sheet/estoque_produtos.h"
+#include "report/estoque_produtos.h"
 #include "sheet/moldura.h"
 
 namespace revorar {

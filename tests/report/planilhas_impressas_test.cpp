@@ -14,8 +14,8 @@
 #include "ambiente_planilhas.h"
 #include "libreoffice.h"
 #include "platform/texto.h"
-#include "sheet/planilha_produtos_venda.h"
-#include "sheet/planilha_relatorio.h"
+#include "report/planilha_produtos_venda.h"
+#include "report/planilha_relatorio.h"
 
 namespace revorar {
 namespace {

@@ -1,7 +1,7 @@
 // The sales report sheet, fed statements directly and through the report
 // builder, read back with xlrd: bold titles from the column list, cells typed
 // by the field's Firebird type and formatted by its name, and the totals row.
-#include "sheet/planilha_relatorio.h"
+#include "report/planilha_relatorio.h"
 
 #include <gtest/gtest.h>
 

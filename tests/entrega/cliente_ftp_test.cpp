@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/ciclo/envio_arquivo.h"
+#include "entrega/envio_arquivo.h"
 #include "ouvinte_mudo.h"
 #include "pasta_temporaria.h"
 #include "portas.h"

@@ -1,4 +1,4 @@
-#include "app/ciclo/envio_arquivo.h"
+#include "entrega/envio_arquivo.h"
 
 namespace revorar {
 namespace {
