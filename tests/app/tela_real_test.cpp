@@ -162,9 +162,10 @@ TEST_F(TelaReal, TitulosDasJanelasComoOGerenciadorOsLe) {
     } casos[] = {
         {"segunda cópia",
          [&] {
+             const std::string antes = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
              setenv("XDG_RUNTIME_DIR", runtime.Caminho().c_str(), 1);
              outraCopia = std::make_unique<InstanciaUnica>("velmora Revorar OZO");
-             unsetenv("XDG_RUNTIME_DIR");
+             setenv("XDG_RUNTIME_DIR", antes.c_str(), 1);
          },
          "Aviso do sistema", 0},
         {"banco inalcançável",

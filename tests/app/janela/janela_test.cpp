@@ -676,6 +676,7 @@ TEST(Bandeja, DicaNomeiaAsFalhas) {
 
 TEST(SegundaCopia, OProgramaAvisaETerminaSemMaisNada) {
     teste::PastaTemporaria runtime;
+    const std::string antes = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
     setenv("XDG_RUNTIME_DIR", runtime.Caminho().c_str(), 1);
     InstanciaUnica primeira("velmora Revorar OZO");
     ASSERT_TRUE(primeira.Primeira());
@@ -684,7 +685,7 @@ TEST(SegundaCopia, OProgramaAvisaETerminaSemMaisNada) {
     // not get as far as the ini files (there are none beside it).
     const teste::Saida s = teste::Rodar("QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" + runtime.Caminho() + "' '" +
                                         std::string(REVORAR_PROGRAMA) + "'");
-    unsetenv("XDG_RUNTIME_DIR");
+    setenv("XDG_RUNTIME_DIR", antes.c_str(), 1);
     EXPECT_EQ(s.status, 0);
     EXPECT_NE(s.texto.find("Aviso do sistema: Já existe uma sessão do velmora Revorar OZO em execução."),
               std::string::npos)
