@@ -65,11 +65,12 @@ TEST_F(Instalador, EntradaDeInicioValidaParaODesktop) {
     Programa(comBrancos);
     struct Caso {
         std::string argumentos, exec;
+        std::string agora;  // the hint's command that starts it now
     } casos[] = {
         {"autostart " + Citar(programa) + " --password-file " + Citar(senha),
-         "env ISC_PASSWORD_FILE=" + senha + " " + programa},
-        {"autostart " + Citar(programa), programa},
-        {"autostart " + Citar(comBrancos), "\"" + comBrancos + "\""},
+         "env ISC_PASSWORD_FILE=" + senha + " " + programa, "ISC_PASSWORD_FILE='" + senha + "' '" + programa + "' &"},
+        {"autostart " + Citar(programa), programa, "'" + programa + "' &"},
+        {"autostart " + Citar(comBrancos), "\"" + comBrancos + "\"", "'" + comBrancos + "' &"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.argumentos);
@@ -81,6 +82,7 @@ TEST_F(Instalador, EntradaDeInicioValidaParaODesktop) {
         EXPECT_EQ(v.texto, "");
         const std::string entrada = LerArquivo(arquivo);
         EXPECT_EQ(Linha(entrada, "Exec="), c.exec);
+        EXPECT_NE(s.texto.find("To start it now: " + c.agora + "\n"), std::string::npos) << s.texto;
         EXPECT_FALSE(TemMarcador(entrada)) << entrada;
     }
 }
@@ -157,6 +159,10 @@ TEST_F(Instalador, RecusasDoInstalador) {
         EXPECT_NE(s.texto.find(c.mensagem), std::string::npos) << s.texto;
     }
     EXPECT_TRUE(fs::is_empty(destino.Caminho()));
+    // Asked for, the usage is no refusal: standard output and success.
+    const teste::Saida ajuda = Rodar(Citar(REVORAR_FONTE "/scripts/install-service") + " --help 2>/dev/null");
+    EXPECT_EQ(ajuda.status, 0);
+    EXPECT_TRUE(ajuda.texto.starts_with("Installs one of the three ways")) << ajuda.texto;
 }
 
 // scripts/demo, copied into a tree of its own whose scripts/setup only
