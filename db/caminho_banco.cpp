@@ -71,8 +71,11 @@ Credenciais CredenciaisDoAmbiente(Mensagens& mensagens) {
     try {
         c.senha = LerPrimeiraLinhaSecreta(arquivo);
     } catch (const Erro& e) {
-        mensagens.Mostrar("A senha do banco de dados não pôde ser lida do arquivo " + arquivo + " (" + origem +
-                              "): " + e.what() + ".",
+        // The path on a line of its own, so the box never breaks it; a
+        // reason that ends with a command line gets no full stop after it.
+        const std::string motivo = e.what();
+        mensagens.Mostrar("A senha do banco de dados não pôde ser lida do arquivo\n" + arquivo + "\n(" + origem +
+                              "): " + motivo + (motivo.find('\n') == std::string::npos ? "." : ""),
                           kTituloAviso, Icone::Erro);
         throw FimDoPrograma{};
     }

@@ -140,6 +140,7 @@ bool CicloPublicacao::ConexaoPronta() {
 
 void CicloPublicacao::Passo() {
     relatorioAtual_.clear();
+    ultimaFalha_.clear();
     if (!ConexaoPronta()) return;  // the note stays until the next pass
     Consulta q(conexao_);
     q.Abrir(SqlRelatoriosAtivos());
@@ -225,16 +226,19 @@ void CicloPublicacao::Passo() {
     painel_.SituacaoMonitor(Situacao::Monitorando);
     painel_.AtualizarGrade();
     painel_.MostrarPlanilha("");
-    painel_.MostrarObservacao("");
+    // A failure stays in sight until the next pass; a clean pass leaves nothing.
+    painel_.MostrarObservacao(ultimaFalha_);
 }
 
 void CicloPublicacao::Resultado(int idRelatorio) {
     ResultadoRelatorio r;
     r.idRelatorio = idRelatorio;
+    r.nome = relatorioAtual_;
     r.falhou = !agendado_;
     r.quando = relogio_.Agora();
     // An upload that ends without a schedule and without a note still left the report due.
     if (r.falhou) r.nota = notaRelatorio_.empty() ? kMsgNaoEnviada : notaRelatorio_;
+    if (r.falhou) ultimaFalha_ = r.nota;
     painel_.InformarResultado(r);
 }
 

@@ -91,6 +91,7 @@ private:
     bool pendente_ = false;
     std::string relatorioAtual_;  // for the log lines
     std::string notaRelatorio_;   // the last note of the current report
+    std::string ultimaFalha_;     // the pass's last failure note, shown once the pass ends
     bool agendado_ = false;       // the current report's next publication was written
 };
 

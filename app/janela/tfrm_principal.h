@@ -120,8 +120,11 @@ private:
     // Runs `acao` on the pass's thread; its errors reach ErroGeral.
     void NoTrabalho(std::function<void()> acao);
     void PararTrabalho();
-    // The failures on the grid's rows and in the tray.
+    // The failures on the grid's rows and in the tray, and the tooltips of
+    // names too long for their column.
     void MarcarFalhas();
+    // A label that shows one line up to the group box's right edge.
+    void Cortado(QLabel* rotulo, const std::string& texto, bool dicaSempre);
     // Says, once a minute, that a database call has not returned.
     void VigiarBanco();
 

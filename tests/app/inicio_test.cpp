@@ -102,7 +102,8 @@ TEST_F(Inicio, LinhaDeComandoTerminaAntesDeTudo) {
         EXPECT_EQ(erros, c.erros);
         if (c.argumentos.size() == 1 && (c.argumentos[0] == "--help" || c.argumentos[0] == "--ajuda")) {
             EXPECT_EQ(s.texto.substr(0, uso.size()), uso);
-            for (const char* trecho : {"ISC_PASSWORD_FILE", "isc_password", "REVORAR_UPDATE_URL", "Status de saída:",
+            for (const char* trecho : {"ISC_PASSWORD_FILE", "isc_password", "REVORAR_UPDATE_URL",
+                                       "Status de saída:", "\n  XDG_STATE_HOME ", "velmora/velmoraRevorarOZO.log",
                                        "  0  fim normal", "  1  o início terminou", "  2  argumento não reconhecido"})
                 EXPECT_NE(s.texto.find(trecho), std::string::npos) << trecho;
             if (!ajuda.empty()) {
@@ -112,6 +113,12 @@ TEST_F(Inicio, LinhaDeComandoTerminaAntesDeTudo) {
         } else {
             EXPECT_EQ(s.texto, c.saida);
         }
+    }
+    // Under the C locale (or one not installed) the date is not month-first with a two-digit year.
+    for (const char* localidade : {"C", "POSIX", "C.UTF-8", "xx_YY.UTF-8"}) {
+        const teste::Saida s =
+            teste::Rodar("LC_ALL=" + std::string(localidade) + " '" + inst.Programa() + "' --versao 2>/dev/null");
+        EXPECT_EQ(s.texto.substr(0, 42), "velmoraRevorarOZO versão 2026-03-05 14:07") << localidade;
     }
     EXPECT_TRUE(fs::is_empty(runtime.Caminho()));     // no lock file
     EXPECT_FALSE(fs::exists(inst.pasta / "Update"));  // no update step

@@ -68,7 +68,9 @@ TEST_F(Ciclo, RelatorioDeVendasRecebePeriodoEEmpresa) {
     EXPECT_EQ(a.fim, DataHora::De(2024, 3, 20));
     EXPECT_EQ(geradores.chamadas[1].id, 4);
     EXPECT_EQ(geradores.chamadas[1].inicio, DataHora::De(2024, 3, 1));
-    EXPECT_EQ(painel.Notas(), Eventos{"Faltou informar a qtde de meses para publicação"});
+    // The failure's note, and again once the pass has ended: it stays until the next pass.
+    EXPECT_EQ(painel.Notas(), (Eventos{"Faltou informar a qtde de meses para publicação",
+                                       "Faltou informar a qtde de meses para publicação"}));
     EXPECT_EQ(Carimbo(3, "dh_proxima_public"), "21.03.2024 08:00:00");
     EXPECT_EQ(Carimbo(5, "dh_proxima_public"), "");  // not stamped either
 }
@@ -86,7 +88,7 @@ TEST_F(Ciclo, ParametrosDeFtpIncompletos) {
     ciclo.Timer1Timer();
 
     EXPECT_EQ(painel.Notas(), (Eventos{kMsgFaltouFtp, kMsgFaltouFtp, kMsgFaltouFtp, kMsgFaltouFtp, kMsgFaltouFtp,
-                                       "Porta FTP inválida: 0"}));
+                                       "Porta FTP inválida: 0", "Porta FTP inválida: 0"}));
     EXPECT_EQ(std::string(kMsgFaltouFtp), "Faltou informar os parâmetros para FTP");
     ASSERT_EQ(geradores.chamadas.size(), 1u);
     EXPECT_EQ(geradores.chamadas[0].nome, "F6 porta zero");
@@ -100,7 +102,7 @@ TEST_F(Ciclo, AgendaFuturaEsperaEUmRelatorioQueFalhaNaoParaOsOutros) {
     geradores.falhar = {"A falha"};
     ciclo.Timer1Timer();
 
-    EXPECT_EQ(painel.Notas(), Eventos{"Falha ao gerar A falha"});
+    EXPECT_EQ(painel.Notas(), (Eventos{"Falha ao gerar A falha", "Falha ao gerar A falha"}));
     // After the error the pass goes straight to the next row.
     const auto erro = std::find(painel.eventos.begin(), painel.eventos.end(), "obs Falha ao gerar A falha");
     ASSERT_NE(erro, painel.eventos.end());
@@ -111,8 +113,10 @@ TEST_F(Ciclo, AgendaFuturaEsperaEUmRelatorioQueFalhaNaoParaOsOutros) {
     EXPECT_EQ(Carimbo(1, "dh_ultima_public"), "20.03.2024 07:00:00");
     EXPECT_EQ(Carimbo(2, "dh_proxima_public"), "21.03.2024 08:04:00");
     EXPECT_EQ(Carimbo(3, "dh_proxima_public"), "22.03.2024 08:00:00");
+    // The pass is over, and the failure of its first report is still in sight.
     EXPECT_EQ(painel.planilha, "");
-    EXPECT_EQ(painel.observacao, "");
+    EXPECT_EQ(painel.observacao, "Falha ao gerar A falha");
+    EXPECT_EQ(painel.eventos.back(), "obs Falha ao gerar A falha");
 }
 
 TEST_F(Ciclo, PublicarAgora) {
@@ -192,7 +196,8 @@ TEST_F(Ciclo, LinhaTravadaPorOutroUsuarioFalhaSoAqueleRelatorio) {
     trava->Executar("update tab_relatorio set ho_publicacao = ho_publicacao where id_relatorio = 2");
 
     EXPECT_NO_THROW(ciclo.Timer1Timer());
-    ASSERT_EQ(painel.Notas().size(), 1u);
+    ASSERT_EQ(painel.Notas().size(), 2u);  // its note, and again at the end of the pass
+    EXPECT_EQ(painel.Notas()[1], painel.Notas()[0]);
     EXPECT_NE(painel.Notas()[0].find("update conflicts with concurrent update"), std::string::npos)
         << painel.Notas()[0];
     std::vector<std::string> publicados;
