@@ -7,7 +7,7 @@
 #include "app/ciclo/periodo.h"
 #include "db/conexao.h"
 #include "db/consulta.h"
-#include "entrega/envio_arquivo.h"
+#include "entrega/entrega.h"
 #include "platform/arquivo_exclusivo.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
@@ -259,47 +259,27 @@ void CicloPublicacao::EnviarPlanilhaFTP(int idRelatorio) {
     const int64_t tamanhoLocal = TamanhoArquivo(local);
     const std::string remoto = NomeDe(local);
 
-    ClienteFtp ftp(Tempos);  // one connection per upload, closed on every path
-    // A stopping program abandons the transfer instead of sitting out its timeouts.
-    if (parada_) ftp.Interromper = [p = parada_] { return p->Pedido(); };
-    ftp.Host = q.Valor(0, "DS_SERVIDOR_FTP").ComoTexto();
-    ftp.Usuario = q.Valor(0, "DS_USUARIO_FTP").ComoTexto();
-    ftp.Senha = q.Valor(0, "DS_SENHA_FTP").ComoTexto();
-    ftp.Porta = Inteiro32(q.Valor(0, "NO_PORTA_FTP"));
-    const std::string pasta = q.Valor(0, "DS_PASTA_FTP").ComoTexto();
-
-    // The outcome line: report, file, size, server; never the password.
-    const std::string envio = "Envio do relatório " + std::to_string(idRelatorio) + " ('" + nome + "'): arquivo " +
-                              local + ", " + std::to_string(tamanhoLocal) + " bytes, servidor " + ftp.Host + ":" +
-                              std::to_string(ftp.Porta) + ", pasta '" + pasta + "': ";
-    bool enviado = false;
-    try {
-        // Text that reaches an FTP command must not carry a line break.
-        ClienteFtp::ValidarTexto(pasta, "DS_PASTA_FTP");
-        ClienteFtp::ValidarTexto(ftp.Usuario, "DS_USUARIO_FTP");
-        ClienteFtp::ValidarTexto(ftp.Senha, "DS_SENHA_FTP");
-        ClienteFtp::ValidarTexto(remoto, "NM_RELATORIO");
-
-        const ResultadoEnvio resultado = EnviarArquivo(ftp, nome, pasta, local, remoto, tamanhoLocal);
-        if (!resultado.certo) Observar(kMsgErroTransferencia, false);
-        painel_.ProcessarMensagens();
-        if (!resultado.certo) {
-            Anotar(envio + "falhou: o servidor informou " + std::to_string(resultado.tamanhoRemoto) +
-                   " bytes; o arquivo foi apagado");
-            return;
-        }
-        enviado = true;
+    PedidoFtp pedido;
+    pedido.idRelatorio = idRelatorio;
+    pedido.nome = nome;
+    pedido.local = local;
+    pedido.tamanhoLocal = tamanhoLocal;
+    pedido.remoto = remoto;
+    pedido.host = q.Valor(0, "DS_SERVIDOR_FTP").ComoTexto();
+    pedido.usuario = q.Valor(0, "DS_USUARIO_FTP").ComoTexto();
+    pedido.senha = q.Valor(0, "DS_SENHA_FTP").ComoTexto();
+    pedido.porta = Inteiro32(q.Valor(0, "NO_PORTA_FTP"));
+    pedido.pasta = q.Valor(0, "DS_PASTA_FTP").ComoTexto();
+    pedido.tempos = Tempos;
+    if (parada_) pedido.interromper = [p = parada_] { return p->Pedido(); };
+    pedido.observar = [this](const std::string& texto) { Observar(texto, false); };
+    pedido.processarMensagens = [this] { painel_.ProcessarMensagens(); };
+    pedido.agendar = [&] {
         const DataHora hora = LerHoraPublicacao(q.Valor(0, "HO_PUBLICACAO").ComoTexto());
         AgendarProximaPublicacao(idRelatorio, DataHora::DeTicks(relogio_.Agora().Data().Ticks() + hora.Ticks()));
-        Anotar(envio + "enviado");
-    } catch (const std::exception& e) {
-        ftp.Desconectar();
-        Observar(e.what(), false);
-        // curl's and the server's own words are for the log only.
-        const auto* ftpErro = dynamic_cast<const ErroFtp*>(&e);
-        const std::string detalhe = ftpErro && !ftpErro->Detalhe().empty() ? " (" + ftpErro->Detalhe() + ")" : "";
-        Anotar(envio + (enviado ? "enviado, mas não reagendado: " : "falhou: ") + e.what() + detalhe);
-    }
+    };
+    pedido.anotar = Anotar;
+    EntregarFtp(pedido);
 }
 
 void CicloPublicacao::AgendarProximaPublicacao(int idRelatorio, DataHora proxima) {

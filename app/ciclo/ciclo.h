@@ -10,7 +10,7 @@
 
 #include "app/ciclo/geradores.h"
 #include "app/ciclo/painel.h"
-#include "entrega/cliente_ftp.h"
+#include "entrega/entrega.h"
 #include "platform/cancelamento.h"
 #include "platform/data_hora.h"
 #include "platform/mensagens.h"
@@ -20,9 +20,6 @@ namespace revorar {
 
 class Conexao;
 
-// Shown when the remote size differs from the local one (the remote file is deleted).
-inline constexpr const char* kMsgErroTransferencia =
-    "Erro na transferencia do arquivo para o FTP. A planilha não foi enviada.";
 inline constexpr const char* kMsgFaltouMeses = "Faltou informar a qtde de meses para publicação";
 inline constexpr const char* kMsgFaltouFtp = "Faltou informar os parâmetros para FTP";
 inline constexpr const char* kMsgNenhumaPlanilha = "Nenhuma planilha selecionada";
