@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ciclo/geradores.h"
 #include "app/ciclo/grade.h"
 #include "app/ciclo/painel.h"
+#include "app/ciclo/tabela_geradores.h"
 #include "app/janela/falhas_relatorios.h"
 #include "db/caminho_banco.h"
 #include "platform/cancelamento.h"
@@ -48,7 +48,7 @@ public:
     struct Dependencias {
         Mensagens* mensagens = nullptr;
         Relogio* relogio = nullptr;
-        Geradores* geradores = nullptr;
+        const TabelaGeradores* geradores = nullptr;
         Credenciais credenciais;
         AjustesBanco ajustesBanco;
         // The update environment, from the server ini file the connection
