@@ -65,9 +65,10 @@ public:
     explicit TfrmPrincipal(Dependencias dependencias);
     ~TfrmPrincipal() override;
 
-    // The start-up sequence, strictly in order. FimDoPrograma passes on when
-    // a step ends the program; any other error is shown by the general error
-    // handling and the remaining steps do not run.
+    // The start-up sequence, strictly in order. A step that ends the program
+    // (ErroInicio, shown here first, or FimDoPrograma) ends it with
+    // FimDoPrograma; any other error is shown by the general error handling
+    // and the remaining steps do not run.
     void FormCreate();
 
     // Panel operations.
