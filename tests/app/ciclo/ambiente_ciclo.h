@@ -82,6 +82,7 @@ public:
     };
     std::vector<Chamada> chamadas;
     std::set<std::string> falhar;  // report names whose builder throws
+    std::set<std::string> vazios;  // report names whose builder writes nothing (a report without columns)
     std::string conteudo = "planilha de teste";
 
     GeradorTeste() {
@@ -100,6 +101,7 @@ public:
 private:
     std::string Escrever(const std::string& nome) {
         if (falhar.count(nome)) throw Erro("Falha ao gerar " + nome);
+        if (vazios.count(nome)) return "";
         const std::string caminho = PastaPrograma() + "/Excel/" + nome + ".xls";
         EscreverArquivo(caminho, conteudo + " " + nome);
         return caminho;

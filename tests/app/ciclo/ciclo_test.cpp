@@ -119,6 +119,21 @@ TEST_F(Ciclo, DestinoRecusadoNaoGeraPlanilha) {
     EXPECT_EQ(painel.Contar("situacao 2"), 1u);
 }
 
+// A builder that wrote nothing (a sales report without columns) sends
+// nothing: not the workbook an earlier pass left under the report's name.
+TEST_F(Ciclo, SemPlanilhaNovaNadaEEnviado) {
+    Inserir({.id = 1, .nome = "Sem colunas", .tipo = 1, .meses = 1, .proxima = "2024-03-21 08:00:00"});
+    EscreverArquivo(Local("Sem colunas"), "planilha do mês passado");
+    geradores.vazios = {"Sem colunas"};
+    ciclo.Timer1Timer();
+
+    ASSERT_EQ(geradores.chamadas.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(NoServidor("Sem colunas.xls")));
+    EXPECT_TRUE(ftp->Comandos(false).empty());
+    EXPECT_EQ(Carimbo(1, "dh_proxima_public"), "21.03.2024 08:00:00");
+    EXPECT_EQ(painel.Contar("situacao 3"), 0u);
+}
+
 TEST_F(Ciclo, AgendaFuturaEsperaEUmRelatorioQueFalhaNaoParaOsOutros) {
     Inserir({.id = 1, .nome = "A falha", .proxima = "2024-03-21 07:00:00", .ultima = "2024-03-20 07:00:00"});
     Inserir({.id = 2, .nome = "B depois", .proxima = "2024-03-21 08:04:00"});  // one minute ahead
