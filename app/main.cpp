@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
     dep.relogio = &relogio;
     dep.geradores = &geradores;
     try {
-        dep.credenciais = CredenciaisDoAmbiente(mensagens);
-    } catch (const FimDoPrograma&) {
+        dep.credenciais = CredenciaisDoAmbiente();
+    } catch (const ErroInicio& e) {
+        mensagens.Mostrar(e.texto, e.titulo, e.icone);
         return kSaidaFalhaInicio;
     }
     dep.ajustesBanco = AjustesBancoDoAmbiente();

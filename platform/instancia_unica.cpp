@@ -30,6 +30,7 @@ std::string PastaExecucao(std::string* motivo) {
     const std::string pasta = (tmp.empty() ? "/tmp" : tmp) + "/revorar-" + std::to_string(::geteuid());
     std::string porque;
     struct stat st {};
+    // NOLINTNEXTLINE(bugprone-branch-clone): each failing call leaves its own errno
     if (::mkdir(pasta.c_str(), 0700) != 0 && errno != EEXIST) porque = std::strerror(errno);
     else if (::lstat(pasta.c_str(), &st) != 0) porque = std::strerror(errno);
     else if (!S_ISDIR(st.st_mode)) porque = "não é uma pasta";

@@ -229,14 +229,14 @@ void TfrmPrincipal::FormCreate() {
                                          [this] { pmnuiOpenClick(); });
     try {
         ExibirVersao();
-        const std::string caminho = ObterCaminhoBanco(*dep_.mensagens);
+        const std::string caminho = ObterCaminhoBanco();
         AmbienteAtualizacao ambiente;
         PrepararAmbiente preparar;
         if (dep_.prepararAmbiente)
             preparar = [&](const std::string& arquivoIniServidor) {
                 ambiente = dep_.prepararAmbiente(arquivoIniServidor);
             };
-        ConectarBanco(caminho, banco_, *dep_.mensagens, dep_.credenciais, preparar, dep_.ajustesBanco.tempoConexaoS);
+        ConectarBanco(caminho, banco_, dep_.credenciais, preparar, dep_.ajustesBanco.tempoConexaoS);
         IniciarTrabalho();
         if (dep_.atualizarAplicativo) dep_.atualizarAplicativo(ambiente, *banco_.IBD_BancoDados, *dep_.mensagens);
         CriarGrade();
@@ -245,6 +245,10 @@ void TfrmPrincipal::FormCreate() {
         MostrarPlanilha("");
         MostrarObservacao("");
         Registrar("Monitoramento iniciado");
+    } catch (const ErroInicio& e) {
+        // The database steps have no user interface: their box is shown here.
+        dep_.mensagens->Mostrar(e.texto, e.titulo, e.icone);
+        throw FimDoPrograma{};
     } catch (const std::exception& e) {
         ErroGeral(e);
     }

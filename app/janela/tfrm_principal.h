@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ciclo/geradores.h"
 #include "app/ciclo/grade.h"
 #include "app/ciclo/painel.h"
+#include "app/ciclo/tabela_geradores.h"
 #include "app/janela/falhas_relatorios.h"
 #include "db/caminho_banco.h"
 #include "platform/cancelamento.h"
@@ -48,7 +48,7 @@ public:
     struct Dependencias {
         Mensagens* mensagens = nullptr;
         Relogio* relogio = nullptr;
-        Geradores* geradores = nullptr;
+        const TabelaGeradores* geradores = nullptr;
         Credenciais credenciais;
         AjustesBanco ajustesBanco;
         // The update environment, from the server ini file the connection
@@ -65,9 +65,10 @@ public:
     explicit TfrmPrincipal(Dependencias dependencias);
     ~TfrmPrincipal() override;
 
-    // The start-up sequence, strictly in order. FimDoPrograma passes on when
-    // a step ends the program; any other error is shown by the general error
-    // handling and the remaining steps do not run.
+    // The start-up sequence, strictly in order. A step that ends the program
+    // (ErroInicio, shown here first, or FimDoPrograma) ends it with
+    // FimDoPrograma; any other error is shown by the general error handling
+    // and the remaining steps do not run.
     void FormCreate();
 
     // Panel operations.

@@ -54,14 +54,10 @@ protected:
         teste::MensagemMostrada mensagem{};
     };
     static Resultado Ler() {
-        teste::MensagensGravadas m;
         try {
-            Resultado r{CredenciaisDoAmbiente(m).senha};
-            EXPECT_TRUE(m.mostradas.empty());
-            return r;
-        } catch (const FimDoPrograma&) {
-            EXPECT_EQ(m.mostradas.size(), 1u);
-            return m.mostradas.empty() ? Resultado{} : Resultado{std::nullopt, m.mostradas[0]};
+            return Resultado{CredenciaisDoAmbiente().senha};
+        } catch (const ErroInicio& e) {
+            return Resultado{std::nullopt, {e.texto, e.titulo, e.icone}};
         }
     }
 
@@ -178,21 +174,18 @@ TEST_F(Credencial, LoginNoServidorComASenhaDoArquivo) {
     teste::BancoTeste banco;
     const std::string nome = teste::EntregarAoServidor(banco);
     Definir(kVarArquivoSenha, Arquivo("senha", senha + "\n", 0600));
-    teste::MensagensGravadas m;
-
     BancoDados bd;
-    teste::AbrirComoMonitor(bd, nome, CredenciaisDoAmbiente(m));
+    teste::AbrirComoMonitor(bd, nome, CredenciaisDoAmbiente());
     EXPECT_EQ(bd.IBD_BancoDados->Verificar(), Conexao::Estado::Viva);
 
     Definir(kVarSenha, senha + "x");  // ISC_PASSWORD wins over the good file
     BancoDados recusado;
     try {
-        teste::AbrirComoMonitor(recusado, nome, CredenciaisDoAmbiente(m));
+        teste::AbrirComoMonitor(recusado, nome, CredenciaisDoAmbiente());
         ADD_FAILURE() << "ISC_PASSWORD must win over the file";
     } catch (const ErroBanco& e) {
         EXPECT_TRUE(e.Contem(isc_login)) << e.what();
     }
-    EXPECT_TRUE(m.mostradas.empty());
 }
 
 }  // namespace

@@ -95,6 +95,49 @@ TEST_F(Ciclo, ParametrosDeFtpIncompletos) {
     for (int id = 1; id <= 5; ++id) EXPECT_EQ(Carimbo(id, "dh_proxima_public"), "") << id;
 }
 
+// A destination delivery refuses is refused before the sheet is built,
+// with the note the upload gives it; the report stays due.
+TEST_F(Ciclo, DestinoRecusadoNaoGeraPlanilha) {
+    Inserir({.id = 1, .nome = "D1 http", .servidor = "http://127.0.0.1", .proxima = "2024-03-21 08:00:00"});
+    Inserir({.id = 2, .nome = "D2 servidor", .proxima = "2024-03-21 08:00:00"});
+    Inserir({.id = 3, .nome = "D3 pasta", .proxima = "2024-03-21 08:00:00"});
+    Inserir({.id = 4, .nome = "D4 publica", .proxima = "2024-03-21 08:00:00"});
+    Consulta q(banco.Con());
+    q.Executar("update tab_relatorio set ds_servidor_ftp = '127.0.0.1' || ascii_char(10) where id_relatorio = 2");
+    q.Executar("update tab_relatorio set ds_pasta_ftp = 'x' || ascii_char(13) || 'DELE y' where id_relatorio = 3");
+    q.CommitRetaining();
+    ciclo.Timer1Timer();
+
+    EXPECT_EQ(painel.Notas(),
+              (Eventos{"O relatório 'D1 http' tem em DS_SERVIDOR_FTP 'http://127.0.0.1', de um protocolo que o monitor "
+                       "não conhece: escreva só o nome do servidor (FTP), ou ftpes://, ftps:// ou sftp:// antes dele. "
+                       "A planilha não foi enviada.",
+                       "Servidor FTP inválido: '(caractere de controle)'. A planilha não foi enviada.",
+                       "DS_PASTA_FTP contém um caractere de controle e foi recusado. A planilha não foi enviada.",
+                       // the pass's last failure, shown again when it ends
+                       "DS_PASTA_FTP contém um caractere de controle e foi recusado. A planilha não foi enviada."}));
+    ASSERT_EQ(geradores.chamadas.size(), 1u);
+    EXPECT_EQ(geradores.chamadas[0].nome, "D4 publica");
+    for (int id = 1; id <= 3; ++id) EXPECT_EQ(Carimbo(id, "dh_proxima_public"), "21.03.2024 08:00:00") << id;
+    EXPECT_EQ(Carimbo(4, "dh_proxima_public"), "22.03.2024 08:00:00");
+    EXPECT_EQ(painel.Contar("situacao 2"), 1u);
+}
+
+// A builder that wrote nothing (a sales report without columns) sends
+// nothing: not the workbook an earlier pass left under the report's name.
+TEST_F(Ciclo, SemPlanilhaNovaNadaEEnviado) {
+    Inserir({.id = 1, .nome = "Sem colunas", .tipo = 1, .meses = 1, .proxima = "2024-03-21 08:00:00"});
+    EscreverArquivo(Local("Sem colunas"), "planilha do mês passado");
+    geradores.vazios = {"Sem colunas"};
+    ciclo.Timer1Timer();
+
+    ASSERT_EQ(geradores.chamadas.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(NoServidor("Sem colunas.xls")));
+    EXPECT_TRUE(ftp->Comandos(false).empty());
+    EXPECT_EQ(Carimbo(1, "dh_proxima_public"), "21.03.2024 08:00:00");
+    EXPECT_EQ(painel.Contar("situacao 3"), 0u);
+}
+
 TEST_F(Ciclo, AgendaFuturaEsperaEUmRelatorioQueFalhaNaoParaOsOutros) {
     Inserir({.id = 1, .nome = "A falha", .proxima = "2024-03-21 07:00:00", .ultima = "2024-03-20 07:00:00"});
     Inserir({.id = 2, .nome = "B depois", .proxima = "2024-03-21 08:04:00"});  // one minute ahead
