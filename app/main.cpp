@@ -4,6 +4,7 @@
 // loop.
 #include <unistd.h>
 
+#include <QtGlobal>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -59,6 +60,10 @@ int main(int argc, char** argv) {
 
     // Shared with the signal thread, which outlives main.
     const auto parada = std::make_shared<Cancelamento>();
+    // Qt's own warnings take the log's road too: written straight to a
+    // stalled standard error they would block the window's thread.
+    qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& texto) { Registrar("Qt: " + texto.toStdString()); });
     MensagensQt mensagens;
     InstanciaUnica guarda(kTituloAplicacao, PastaPrograma());
     Aplicacao app(argc, argv, mensagens);

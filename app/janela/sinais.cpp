@@ -43,8 +43,7 @@ void EncerrarLaco() {
 
 // The stop's own work, off the signal thread: the hooks may block (a cancel
 // sent to a server that does not answer).
-void Parar(std::shared_ptr<Cancelamento> parada, int sinal) {
-    Registrar(std::string("Sinal de encerramento recebido (") + strsignal(sinal) + ")");
+void Parar(std::shared_ptr<Cancelamento> parada) {
     for (;;) {
         parada->RepetirGanchos();
         std::this_thread::sleep_for(kRepeticaoGanchos);
@@ -85,7 +84,9 @@ void EncerrarComSinais(std::shared_ptr<Cancelamento> parada, std::function<void(
             const char um = 1;
             [[maybe_unused]] const ssize_t n = ::write(escrita, &um, 1);
         }
-        std::thread(Parar, parada, sinal).detach();
+        std::thread(Parar, parada).detach();
+        // The log never holds a caller for more than a moment.
+        Registrar(std::string("Sinal de encerramento recebido (") + strsignal(sinal) + ")");
         for (;;) {
             const auto falta = limite - std::chrono::steady_clock::now();
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(falta).count();
