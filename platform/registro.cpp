@@ -141,19 +141,25 @@ public:
         pthread_sigmask(SIG_SETMASK, &antes, nullptr);
     }
 
-    // Queues the line; waits for it only while the destination keeps up.
-    void Por(Item item, Tempo::time_point limite) {
-        std::unique_lock lock(trava_);
+    // Queues the line; its number, to wait for, while the destination keeps
+    // up (0: dropped, or the destination has stalled: not worth waiting).
+    uint64_t Por(Item item) {
+        std::lock_guard lock(trava_);
         if (fila_.size() >= kMaximoFila) {
             ++perdidas_;
-            return;
+            return 0;
         }
-        const bool emDia = !Parado(Tempo::now());
         item.perdidasAntes = std::exchange(perdidas_, 0);
         fila_.push_back(std::move(item));
-        const uint64_t minha = ++postas_;
         aviso_.notify_all();
-        if (emDia) aviso_.wait_until(lock, limite, [&] { return feitas_ >= minha; });
+        ++postas_;
+        return Parado(Tempo::now()) ? 0 : postas_;
+    }
+
+    void Aguardar(uint64_t numero, Tempo::time_point limite) {
+        if (numero == 0) return;
+        std::unique_lock lock(trava_);
+        aviso_.wait_until(lock, limite, [&] { return feitas_ >= numero; });
     }
 
     // Until everything queued is out, or `limite`.
@@ -221,8 +227,7 @@ Destino& Arquivo() {
         item.arquivo->avisado = true;
         SaidaDeErro().Por({Carimbo() + " O arquivo de registro não pode ser gravado (" + UmaLinha(erro) +
                                "); as linhas seguem só na saída de erro\n",
-                           nullptr},
-                          Tempo::now());
+                           nullptr});
     });
     return *d;
 }
@@ -254,9 +259,13 @@ void Registrar(const std::string& texto) {
         std::lock_guard lock(trava);
         destino = arquivo;
     }
+    // Queued in both before waiting for either, so a line is never in one
+    // and not yet in the other.
+    const uint64_t naSaida = SaidaDeErro().Por({linha, nullptr});
+    const uint64_t noArquivo = destino ? Arquivo().Por({linha, std::move(destino)}) : 0;
     const auto limite = Tempo::now() + kEsperaMaxima;
-    SaidaDeErro().Por({linha, nullptr}, limite);
-    if (destino) Arquivo().Por({linha, std::move(destino)}, limite);
+    SaidaDeErro().Aguardar(naSaida, limite);
+    Arquivo().Aguardar(noArquivo, limite);
 }
 
 void RegistrarEmArquivo(const std::string& caminho, int64_t limite, int guardados) {

@@ -79,14 +79,15 @@ void EncerrarComSinais(std::shared_ptr<Cancelamento> parada, std::function<void(
         }
         // The watch first: everything after this may block.
         const auto limite = std::chrono::steady_clock::now() + kLimiteEncerramento;
+        // Before the window is woken, so the line is queued before the end
+        // can come (the log holds a caller for a moment at most).
+        Registrar(std::string("Sinal de encerramento recebido (") + strsignal(sinal) + ")");
         parada->Sinalizar();
         if (escrita >= 0) {
             const char um = 1;
             [[maybe_unused]] const ssize_t n = ::write(escrita, &um, 1);
         }
         std::thread(Parar, parada).detach();
-        // The log never holds a caller for more than a moment.
-        Registrar(std::string("Sinal de encerramento recebido (") + strsignal(sinal) + ")");
         for (;;) {
             const auto falta = limite - std::chrono::steady_clock::now();
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(falta).count();
