@@ -232,8 +232,16 @@ Destino& Arquivo() {
     return *d;
 }
 
-std::mutex trava;
-std::shared_ptr<ArquivoRegistro> arquivo;  // guarded by `trava`
+// The file new lines go to. Never destroyed either: a thread may log while
+// the process ends.
+struct Atual {
+    std::mutex trava;
+    std::shared_ptr<ArquivoRegistro> arquivo;  // guarded by `trava`
+};
+Atual& ArquivoAtual() {
+    static Atual* a = new Atual;
+    return *a;
+}
 
 }  // namespace
 
@@ -256,8 +264,8 @@ void Registrar(const std::string& texto) {
     const std::string linha = Carimbo() + " " + UmaLinha(texto) + "\n";
     std::shared_ptr<ArquivoRegistro> destino;
     {
-        std::lock_guard lock(trava);
-        destino = arquivo;
+        std::lock_guard lock(ArquivoAtual().trava);
+        destino = ArquivoAtual().arquivo;
     }
     // Queued in both before waiting for either, so a line is never in one
     // and not yet in the other.
@@ -269,8 +277,8 @@ void Registrar(const std::string& texto) {
 }
 
 void RegistrarEmArquivo(const std::string& caminho, int64_t limite, int guardados) {
-    std::lock_guard lock(trava);
-    arquivo = caminho.empty() ? nullptr : std::make_shared<ArquivoRegistro>(caminho, limite, guardados);
+    std::lock_guard lock(ArquivoAtual().trava);
+    ArquivoAtual().arquivo = caminho.empty() ? nullptr : std::make_shared<ArquivoRegistro>(caminho, limite, guardados);
 }
 
 bool EsvaziarRegistro(std::chrono::milliseconds limite) {
