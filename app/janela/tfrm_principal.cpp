@@ -54,6 +54,14 @@ int IntervaloTimer() {
     return ms > 0 ? ms : 60000;
 }
 
+// How often the note that the database does not answer is repeated;
+// REVORAR_REPETICAO_AVISO_MS shortens it for tests of the whole program.
+std::chrono::milliseconds RepeticaoAvisoBanco() {
+    const char* texto = std::getenv("REVORAR_REPETICAO_AVISO_MS");
+    const int ms = texto ? std::atoi(texto) : 0;
+    return std::chrono::milliseconds(ms > 0 ? ms : 60000);
+}
+
 // How long a stopping program gives the pass to leave: a cancelled
 // statement or transfer ends well within it.
 constexpr std::chrono::milliseconds kLimiteParada{2000};
@@ -104,7 +112,7 @@ void TfrmPrincipal::VigiarBanco() {
         ultimoAvisoBanco_.reset();
         return;
     }
-    if (ultimoAvisoBanco_ && agora - *ultimoAvisoBanco_ < minutes(1)) return;
+    if (ultimoAvisoBanco_ && agora - *ultimoAvisoBanco_ < RepeticaoAvisoBanco()) return;
     ultimoAvisoBanco_ = agora;
     const auto parado = duration_cast<seconds>(agora - *desde).count();
     const std::string ha = parado < 120 ? std::to_string(parado) + " s" : std::to_string(parado / 60) + " min";

@@ -110,6 +110,10 @@ public:
     // The application's general error handling: a box with the error's text.
     void ErroGeral(const std::exception& e);
 
+    // Stops the pass's thread, giving it a short while to leave; when it
+    // does not, logs so and ends the process through `saidaForcada`.
+    void PararTrabalho();
+
 protected:
     void closeEvent(QCloseEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
@@ -120,7 +124,6 @@ private:
     void IniciarTrabalho();
     // Runs `acao` on the pass's thread; its errors reach ErroGeral.
     void NoTrabalho(std::function<void()> acao);
-    void PararTrabalho();
     // The failures on the grid's rows and in the tray, and the tooltips of
     // names too long for their column.
     void MarcarFalhas();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "instalacao_teste.h"
+#include "ouvinte_mudo.h"
 #include "platform/instancia_unica.h"
 #include "processo.h"
 #include "processo_filho.h"
@@ -156,7 +157,7 @@ protected:
 
     std::unique_ptr<ProcessoFilho> Monitor(const TelaVirtual& tela, std::vector<std::string> ambiente = {}) {
         inst.banco.FecharConexao();  // the embedded engine holds the file for one process
-        for (std::string v : {"QT_QPA_PLATFORM=xcb", "ISC_USER=sysdba", "ISC_PASSWORD="}) ambiente.push_back(v);
+        for (const char* v : {"QT_QPA_PLATFORM=xcb", "ISC_USER=sysdba", "ISC_PASSWORD="}) ambiente.push_back(v);
         ambiente.push_back("XDG_RUNTIME_DIR=" + runtime.Caminho());
         ambiente.push_back("XDG_STATE_HOME=" + estado.Caminho());
         return tela.Iniciar(inst.Programa(), ambiente);
@@ -257,6 +258,71 @@ TEST_F(TelaReal, SemAreaDeNotificacaoMinimizaEComElaEsconde) {
         << tela.EstadoWm(painel);
     programa->Sinal(SIGTERM);
     EXPECT_TRUE(programa->Aguardar(10).has_value());
+}
+
+// The lines of a stop that did not end by itself.
+bool Forcado(const std::string& saida) {
+    return saida.find("não terminou a tempo") != std::string::npos ||
+           saida.find("Segundo sinal de encerramento") != std::string::npos;
+}
+
+// A second copy's warning waits for OK; the end of the session ends it all
+// the same, box and all.
+TEST_F(TelaReal, SegundaCopiaComACaixaAbertaTerminaComUmSinal) {
+    TelaVirtual tela("/usr/bin/openbox");
+    ASSERT_FALSE(tela.Tela().empty()) << "Xvfb did not start";
+    setenv("XDG_RUNTIME_DIR", runtime.Caminho().c_str(), 1);
+    InstanciaUnica outraCopia("velmora Revorar OZO");
+    unsetenv("XDG_RUNTIME_DIR");
+    auto programa = Monitor(tela);
+    ASSERT_FALSE(tela.JanelaTitulada(programa->Pid(), "Aviso do sistema").empty()) << programa->Saida();
+    programa->Sinal(SIGTERM);
+    const std::optional<int> status = programa->Aguardar(3);
+    ASSERT_TRUE(status.has_value()) << "the box held it\n" << programa->Saida();
+    EXPECT_EQ(*status, 0);
+    EXPECT_FALSE(Forcado(programa->Saida())) << programa->Saida();
+}
+
+// With the tray (trayer, on X11) and a session bus, as on a desktop, a stop
+// in the middle of an upload ends within 2 s by itself, every time (the
+// tray icon's own window once kept the message loop running until the
+// forced end).
+TEST_F(TelaReal, ParadaComBandejaEBarramentoTerminaLogoSemForcar) {
+    TelaVirtual tela("/usr/bin/openbox");
+    ASSERT_FALSE(tela.Tela().empty()) << "Xvfb did not start";
+    auto barramento = std::make_unique<ProcessoFilho>(
+        "/usr/bin/dbus-daemon", std::vector<std::string>{},
+        std::vector<std::string>{"--session", "--nofork", "--nopidfile", "--print-address=1"});
+    std::string endereco;
+    ASSERT_TRUE(Esperar(
+        [&] {
+            const std::vector<std::string> linhas = Linhas(barramento->Saida());
+            for (const std::string& l : linhas)
+                if (l.starts_with("unix:")) endereco = l;
+            return !endereco.empty();
+        },
+        10))
+        << barramento->Saida();
+    auto bandeja = tela.Iniciar("/usr/bin/trayer", {},
+                                {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+    teste::OuvinteMudo mudo;  // an FTP server that never answers: the upload waits for the cancel
+    inst.banco.Executar(
+        "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio, ho_publicacao, "
+        "ds_pasta_ftp, ds_servidor_ftp, no_porta_ftp, ds_usuario_ftp, ds_senha_ftp, dh_proxima_public) values "
+        "(1, 'Produtos para Venda', 'S', 2, '08:00', 'relatorios', '127.0.0.1', " +
+        std::to_string(mudo.Porta()) + ", 'u', 's', '2024-01-01 00:00:00')");
+    for (int vez = 0; vez < 3; ++vez) {
+        SCOPED_TRACE(vez);
+        const int antes = mudo.Aceitas();
+        auto programa = Monitor(tela, {"REVORAR_INTERVALO_MS=200", "DBUS_SESSION_BUS_ADDRESS=" + endereco});
+        ASSERT_TRUE(Esperar([&] { return !tela.IconeNaBandeja().empty(); }, 20)) << programa->Saida();
+        ASSERT_TRUE(Esperar([&] { return mudo.Aceitas() > antes; }, 30)) << programa->Saida();
+        programa->Sinal(SIGTERM);
+        const std::optional<int> status = programa->Aguardar(2);
+        ASSERT_TRUE(status.has_value()) << "still running 2 s after the signal\n" << programa->Saida();
+        EXPECT_EQ(*status, 0);
+        EXPECT_FALSE(Forcado(programa->Saida())) << programa->Saida();
+    }
 }
 
 // A user picks the third report and, after a pass has laid the grid out

@@ -28,6 +28,7 @@
 #include "app/janela/bandeja.h"
 #include "app/janela/indicador_linhas.h"
 #include "app/janela/tfrm_principal.h"
+#include "db/chamada_em_curso.h"
 #include "db/erro_banco.h"
 #include "instalacao_teste.h"
 #include "mensagens_gravadas.h"
@@ -422,6 +423,43 @@ TEST_F(Janela, ObservacoesNumaLinhaCortadaComOTextoInteiroNaDica) {
 
 // The grid's list read again, and the read fails: no rows rather than rows
 // that may be out of date; the titles stay.
+// A database call that does not return: the panel says so once the limit
+// has passed, and again at every repetition (a minute; shortened here), each
+// time with the longer wait.
+TEST_F(Janela, BancoQueNaoRespondeEAvisadoNoPainelERepetido) {
+    dep.ajustesBanco.limiteRespostaS = 1;
+    setenv("REVORAR_REPETICAO_AVISO_MS", "1500", 1);
+    struct Desfazer {
+        ~Desfazer() { unsetenv("REVORAR_REPETICAO_AVISO_MS"); }
+    } desfazer;
+    TfrmPrincipal& f = Criar();
+    f.FormCreate();
+    auto* obs = Controle<QLabel>("lblObservacoes");
+    std::atomic<bool> solta{false};
+    std::thread chamada([&] {
+        MarcaChamada marca;  // as a call to the engine marks itself
+        while (!solta) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    std::vector<QString> vistos;
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (vistos.size() < 2 && std::chrono::steady_clock::now() < fim) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const QString texto = obs->text();
+        if (!texto.isEmpty() && (vistos.empty() || vistos.back() != texto)) vistos.push_back(texto);
+    }
+    solta = true;
+    chamada.join();
+    ASSERT_EQ(vistos.size(), 2u);
+    const QString fimDoTexto = " s; a publicação continua quando ele responder";
+    int anterior = 0;
+    for (const QString& t : vistos) {
+        ASSERT_TRUE(t.startsWith("O banco de dados não responde há ") && t.endsWith(fimDoTexto)) << t.toStdString();
+        const int segundos = t.mid(33, t.size() - 33 - fimDoTexto.size()).toInt();
+        EXPECT_GT(segundos, anterior) << t.toStdString();
+        anterior = segundos;
+    }
+}
+
 TEST_F(Janela, GradeQueNaoPodeSerLidaNaoMostraLinhas) {
     TfrmPrincipal& f = Criar();
     f.FormCreate();
