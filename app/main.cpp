@@ -4,10 +4,13 @@
 // loop.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "alertas/alertas.h"
 #include "app/ciclo/geradores_planilhas.h"
 #include "app/janela/aplicacao.h"
 #include "app/janela/mensagens_qt.h"
@@ -33,6 +36,20 @@ namespace {
     for (const std::string& temporario : xls::TemporariosEmUso()) ::unlink(temporario.c_str());
     std::_Exit(kSaidaNormal);
 }
+
+// Keeps the last box's text: what a failed start-up tells the alerts.
+class MensagensLembradas : public Mensagens {
+public:
+    explicit MensagensLembradas(Mensagens& destino) : destino_(destino) {}
+    void Mostrar(const std::string& texto, const std::string& titulo, Icone icone) override {
+        ultima = texto;
+        destino_.Mostrar(texto, titulo, icone);
+    }
+    std::string ultima;
+
+private:
+    Mensagens& destino_;
+};
 
 }  // namespace
 
@@ -61,15 +78,34 @@ int main(int argc, char** argv) {
     Cancelamento parada;
     EncerrarComSinais(parada, SaidaForcada);
     RelogioSistema relogio(&parada);
+
+    // Alerts come first, so that a start-up that fails below is told too.
+    std::vector<std::string> avisosAlertas;
+    AjustesAlertas ajustesAlertas;
+    try {
+        ajustesAlertas = AjustesAlertasDoAmbiente(avisosAlertas);
+    } catch (const Erro& e) {
+        mensagens.Mostrar(e.what(), kTituloAviso, Icone::Erro);
+        return kSaidaFalhaInicio;
+    }
+    for (const std::string& aviso : avisosAlertas) Registrar("Alertas: " + aviso);
+    Alertas alertas(ajustesAlertas, relogio);
+    MensagensLembradas lembradas(mensagens);
+    const auto falhaInicio = [&] {
+        alertas.InicioFalhou(lembradas.ultima, std::chrono::seconds(10));
+        return kSaidaFalhaInicio;
+    };
+
     GeradoresPlanilhas geradores;
     TfrmPrincipal::Dependencias dep;
-    dep.mensagens = &mensagens;
+    dep.mensagens = &lembradas;
     dep.relogio = &relogio;
     dep.geradores = &geradores;
+    dep.observador = &alertas.Observador();
     try {
-        dep.credenciais = CredenciaisDoAmbiente(mensagens);
+        dep.credenciais = CredenciaisDoAmbiente(lembradas);
     } catch (const FimDoPrograma&) {
-        return kSaidaFalhaInicio;
+        return falhaInicio();
     }
     dep.ajustesBanco = AjustesBancoDoAmbiente();
     dep.prepararAmbiente = PrepararAmbienteAtualizacao;
@@ -80,9 +116,11 @@ int main(int argc, char** argv) {
     try {
         frmPrincipal.FormCreate();
     } catch (const FimDoPrograma&) {
-        return kSaidaFalhaInicio;
+        return falhaInicio();
     }
     if (parada.Pedido()) return kSaidaNormal;  // a signal came during start-up
+    // A start-up error that the general handling showed leaves a monitor that never publishes.
+    if (!frmPrincipal.Ciclo()) alertas.InicioFalhou(lembradas.ultima, std::chrono::seconds(0));
     frmPrincipal.show();
     app.exec();
     return kSaidaNormal;

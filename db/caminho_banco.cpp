@@ -53,26 +53,13 @@ Credenciais CredenciaisDoAmbiente(Mensagens& mensagens) {
         c.senha = senha;
         return c;
     }
-    std::string arquivo, origem;
-    const char* nome = std::getenv(kVarArquivoSenha);
-    const char* credenciais = std::getenv(kVarCredenciaisSystemd);
-    if (nome && *nome) {
-        arquivo = nome;
-        origem = kVarArquivoSenha;
-    } else if (credenciais && *credenciais) {
-        const std::string credencial = std::string(credenciais) + kSeparador + kCredencialSenha;
-        // The unit may load other credentials and not this one.
-        if (::access(credencial.c_str(), F_OK) != 0) return c;
-        arquivo = credencial;
-        origem = std::string("credencial ") + kCredencialSenha + " do systemd";
-    } else {
-        return c;
-    }
+    const std::optional<ArquivoSenha> arquivo = LocalizarArquivoSenha(kVarArquivoSenha, kCredencialSenha);
+    if (!arquivo) return c;
     try {
-        c.senha = LerPrimeiraLinhaSecreta(arquivo);
+        c.senha = LerPrimeiraLinhaSecreta(arquivo->caminho);
     } catch (const Erro& e) {
-        mensagens.Mostrar("A senha do banco de dados não pôde ser lida do arquivo " + arquivo + " (" + origem +
-                              "): " + e.what() + ".",
+        mensagens.Mostrar("A senha do banco de dados não pôde ser lida do arquivo " + arquivo->caminho + " (" +
+                              arquivo->origem + "): " + e.what() + ".",
                           kTituloAviso, Icone::Erro);
         throw FimDoPrograma{};
     }

@@ -132,6 +132,7 @@ bool CicloPublicacao::ConexaoPronta() {
     } catch (const std::exception& e) {
         relatorioAtual_.clear();
         Observar(std::string("Sem conexão com o banco de dados: ") + e.what());
+        if (Observador) Observador->BancoInacessivel(notaRelatorio_);
         return false;
     }
     Anotar("Conexão com o banco de dados refeita");
@@ -140,6 +141,7 @@ bool CicloPublicacao::ConexaoPronta() {
 
 void CicloPublicacao::Passo() {
     relatorioAtual_.clear();
+    falhouNoPasso_ = false;
     if (!ConexaoPronta()) return;  // the note stays until the next pass
     Consulta q(conexao_);
     q.Abrir(SqlRelatoriosAtivos());
@@ -152,9 +154,14 @@ void CicloPublicacao::Passo() {
         painel_.MostrarObservacao("");
         notaRelatorio_.clear();
         agendado_ = false;
+        const int id = Inteiro32(q.Valor(i, "ID_RELATORIO"));
+        tentativa_ = Tentativa{};
+        tentativa_.idRelatorio = id;
+        tentativa_.nome = nome;
+        tentativa_.inicio = relogio_.Agora();
+        tentativa_.etapa = "verificação";
         painel_.ProcessarMensagens();
 
-        const int id = Inteiro32(q.Valor(i, "ID_RELATORIO"));
         // The fetched row keeps its empty value, which reads as day zero: due.
         const auto devido = [&] { return !(relogio_.Agora() < q.Valor(i, "DH_PROXIMA_PUBLIC").ComoDataHora()); };
         const int tipo = Inteiro32(q.Valor(i, "ID_TP_RELATORIO"));
@@ -178,6 +185,7 @@ void CicloPublicacao::Passo() {
         }
         if (Vazio(q.Valor(i, "DH_PROXIMA_PUBLIC"))) {
             try {
+                tentativa_.etapa = "agendamento imediato";
                 AgendarPublicacaoImediata(id);
             } catch (const std::exception& e) {
                 // A row an ERP user holds locked, or one deleted meanwhile:
@@ -195,6 +203,8 @@ void CicloPublicacao::Passo() {
 
         painel_.SituacaoMonitor(Situacao::GerandoPlanilha);
         Anotar("Relatório '" + nome + "': gerando a planilha");
+        tentativa_.etapa = "geração";
+        if (Observador) Observador->InicioTentativa(id, nome, tentativa_.inicio);
         try {
             painel_.ProcessarMensagens();
             if (tipo == 1) {
@@ -211,6 +221,12 @@ void CicloPublicacao::Passo() {
                 // Cut short by the program's end, not a failure of the report.
                 Anotar("Relatório '" + nome + "': interrompido pelo encerramento do programa; continua pendente (" +
                        e.what() + ")");
+                if (Observador) {
+                    tentativa_.fim = relogio_.Agora();
+                    tentativa_.desfecho = Desfecho::Interrompido;
+                    tentativa_.nota = e.what();
+                    Observador->FimTentativa(tentativa_);
+                }
                 throw Interrompido{};
             }
             Observar(e.what());
@@ -226,6 +242,7 @@ void CicloPublicacao::Passo() {
     painel_.AtualizarGrade();
     painel_.MostrarPlanilha("");
     painel_.MostrarObservacao("");
+    if (Observador) Observador->FimPasso(falhouNoPasso_);
 }
 
 void CicloPublicacao::Resultado(int idRelatorio) {
@@ -235,7 +252,19 @@ void CicloPublicacao::Resultado(int idRelatorio) {
     r.quando = relogio_.Agora();
     // An upload that ends without a schedule and without a note still left the report due.
     if (r.falhou) r.nota = notaRelatorio_.empty() ? kMsgNaoEnviada : notaRelatorio_;
+    Tentativa& t = tentativa_;
+    t.fim = r.quando;
+    t.nota = r.nota;
+    if (!r.falhou) {
+        t.desfecho = Desfecho::Publicado;
+        t.etapa.clear();
+    } else if (t.etapa == "verificação") t.desfecho = Desfecho::Recusado;
+    else if (t.etapa == "envio" || t.etapa == "agendamento") t.desfecho = Desfecho::FalhaEnvio;
+    else t.desfecho = Desfecho::FalhaGeracao;
+    falhouNoPasso_ = falhouNoPasso_ || r.falhou;
+    r.tentativa = t;
     painel_.InformarResultado(r);
+    if (Observador) Observador->FimTentativa(t);
 }
 
 void CicloPublicacao::AgendarPublicacaoImediata(int idRelatorio) {
@@ -256,7 +285,9 @@ void CicloPublicacao::EnviarPlanilhaFTP(int idRelatorio) {
     if (!ArquivoExiste(local)) return;  // stays due; nothing shown
 
     painel_.SituacaoMonitor(Situacao::EnviandoParaFtp);
+    tentativa_.etapa = "envio";
     const int64_t tamanhoLocal = TamanhoArquivo(local);
+    tentativa_.bytes = tamanhoLocal;
     const std::string remoto = NomeDe(local);
 
     ClienteFtp ftp(Tempos);  // one connection per upload, closed on every path
@@ -267,6 +298,13 @@ void CicloPublicacao::EnviarPlanilhaFTP(int idRelatorio) {
     ftp.Senha = q.Valor(0, "DS_SENHA_FTP").ComoTexto();
     ftp.Porta = Inteiro32(q.Valor(0, "NO_PORTA_FTP"));
     const std::string pasta = q.Valor(0, "DS_PASTA_FTP").ComoTexto();
+    if (const auto endereco = LerEnderecoFtp(ftp.Host)) {
+        tentativa_.protocolo = NomeProtocolo(endereco->protocolo);
+        // Whatever stands before an '@' may be a login; the history keeps the host alone.
+        const size_t arroba = endereco->host.rfind('@');
+        tentativa_.servidor =
+            endereco->host.substr(arroba == std::string::npos ? 0 : arroba + 1) + ":" + std::to_string(ftp.Porta);
+    }
 
     // The outcome line: report, file, size, server; never the password.
     const std::string envio = "Envio do relatório " + std::to_string(idRelatorio) + " ('" + nome + "'): arquivo " +
@@ -289,6 +327,7 @@ void CicloPublicacao::EnviarPlanilhaFTP(int idRelatorio) {
             return;
         }
         enviado = true;
+        tentativa_.etapa = "agendamento";
         const DataHora hora = LerHoraPublicacao(q.Valor(0, "HO_PUBLICACAO").ComoTexto());
         AgendarProximaPublicacao(idRelatorio, DataHora::DeTicks(relogio_.Agora().Data().Ticks() + hora.Ticks()));
         Anotar(envio + "enviado");

@@ -11,6 +11,7 @@
 #include "app/ciclo/cliente_ftp.h"
 #include "app/ciclo/geradores.h"
 #include "app/ciclo/painel.h"
+#include "historico/observador.h"
 #include "platform/cancelamento.h"
 #include "platform/data_hora.h"
 #include "platform/mensagens.h"
@@ -67,6 +68,8 @@ public:
 
     // FTP timeouts; tests shorten them.
     TemposFtp Tempos;
+    // Told of every attempt and pass (the run history, the alerts); may be null.
+    ObservadorCiclo* Observador = nullptr;
 
 private:
     void Passo();
@@ -92,6 +95,8 @@ private:
     std::string relatorioAtual_;  // for the log lines
     std::string notaRelatorio_;   // the last note of the current report
     bool agendado_ = false;       // the current report's next publication was written
+    Tentativa tentativa_;         // the current report's attempt, for the observer
+    bool falhouNoPasso_ = false;
 };
 
 }  // namespace revorar

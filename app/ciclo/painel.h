@@ -4,6 +4,7 @@
 // watch a pass without a window.
 #include <string>
 
+#include "historico/tentativa.h"
 #include "platform/data_hora.h"
 
 namespace revorar {
@@ -16,8 +17,9 @@ enum class Situacao { Monitorando = 1, GerandoPlanilha = 2, EnviandoParaFtp = 3 
 struct ResultadoRelatorio {
     int idRelatorio = 0;
     bool falhou = false;
-    DataHora quando;   // the clock's time when the attempt ended
-    std::string nota;  // why it failed, as lblObservacoes showed it; empty on success
+    DataHora quando;      // the clock's time when the attempt ended
+    std::string nota;     // why it failed, as lblObservacoes showed it; empty on success
+    Tentativa tentativa;  // the whole attempt, as the run history keeps it
 };
 
 class Painel {

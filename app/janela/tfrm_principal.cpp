@@ -84,6 +84,8 @@ void TfrmPrincipal::IniciarTrabalho() {
     mensagensTrabalho_ = std::make_unique<MensagensEnfileiradas>(*this, *dep_.mensagens, *parada_);
     ciclo_ = std::make_unique<CicloPublicacao>(conexao, *painelTrabalho_, *dep_.relogio, *dep_.geradores,
                                                *mensagensTrabalho_, parada_);
+    ciclo_->Observador = dep_.observador;
+    painelTrabalho_->observador = dep_.observador;
 }
 
 void TfrmPrincipal::PararTrabalho() {
@@ -104,6 +106,8 @@ void TfrmPrincipal::VigiarBanco() {
         ultimoAvisoBanco_.reset();
         return;
     }
+    if (dep_.observador)
+        dep_.observador->BancoSemResposta(static_cast<int>(duration_cast<seconds>(agora - *desde).count()));
     if (ultimoAvisoBanco_ && agora - *ultimoAvisoBanco_ < minutes(1)) return;
     ultimoAvisoBanco_ = agora;
     const auto parado = duration_cast<seconds>(agora - *desde).count();

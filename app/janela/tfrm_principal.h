@@ -19,6 +19,7 @@
 #include "app/ciclo/painel.h"
 #include "app/janela/falhas_relatorios.h"
 #include "db/caminho_banco.h"
+#include "historico/observador.h"
 #include "platform/cancelamento.h"
 #include "platform/mensagens.h"
 #include "platform/relogio.h"
@@ -60,6 +61,8 @@ public:
         // Ends the process at once; called when the pass's thread does not
         // end in time after a stop. Without it the window waits for it.
         std::function<void()> saidaForcada;
+        // Keeps the run history and raises the alerts; may be null.
+        ObservadorCiclo* observador = nullptr;
     };
 
     explicit TfrmPrincipal(Dependencias dependencias);
