@@ -35,21 +35,6 @@ DataHora Mais(DataHora d, int64_t segundos) {
     return DataHora::DeTicks(d.Ticks() + segundos * DataHora::kTicksPorSegundo);
 }
 
-std::string Duracao(const Tentativa& t) {
-    const int64_t decimos = (t.fim.Ticks() - t.inicio.Ticks()) / (DataHora::kTicksPorSegundo / 10);
-    if (decimos < 600) return std::to_string(decimos / 10) + "," + std::to_string(decimos % 10) + " s";
-    return std::to_string(decimos / 600) + " min " + std::to_string(decimos / 10 % 60) + " s";
-}
-
-std::string Tamanho(int64_t bytes) {
-    if (bytes < 0) return "-";
-    if (bytes < 1024) return std::to_string(bytes) + " B";
-    const int64_t kb = (bytes * 10 + 512) / 1024;
-    if (kb < 10240) return std::to_string(kb / 10) + "," + std::to_string(kb % 10) + " KB";
-    const int64_t mb = (bytes * 10 + 512 * 1024) / (1024 * 1024);
-    return std::to_string(mb / 10) + "," + std::to_string(mb % 10) + " MB";
-}
-
 nlohmann::json JsonTentativa(const Tentativa& t) {
     nlohmann::json j;
     j["inicio"] = Iso(t.inicio);
@@ -165,8 +150,8 @@ int MostrarHistorico(const std::string& caminho, int n, std::ostream& saida, std
         const std::vector<Tentativa> tentativas = h.Ultimas(n);
         if (tentativas.empty()) saida << "Nenhuma tentativa no histórico.\n";
         for (const Tentativa& t : tentativas) {
-            saida << t.inicio.Formatar("dd/mm/yyyy hh:nn:ss") << "  " << Duracao(t) << "  " << TextoDesfecho(t.desfecho)
-                  << "  " << Tamanho(t.bytes) << "  " << t.nome;
+            saida << t.inicio.Formatar("dd/mm/yyyy hh:nn:ss") << "  " << TextoDuracao(t) << "  "
+                  << TextoDesfecho(t.desfecho) << "  " << TextoTamanho(t.bytes) << "  " << t.nome;
             if (!t.servidor.empty()) saida << "  " << t.protocolo << " " << t.servidor;
             if (!t.nota.empty()) saida << "  " << UmaLinha(t.nota);
             saida << '\n';

@@ -108,7 +108,9 @@ MensagemAlerta ComporAlerta(const Instalacao& inst, const std::vector<EventoAler
     } else if (problemas > 0) {
         resumo = Plural(problemas, "problema", "problemas");
     } else {
-        resumo = Plural(recuperados, "relatório normalizado", "relatórios normalizados");
+        resumo = "Normalizado:";
+        for (const EventoAlerta& e : eventos)
+            resumo += (resumo.back() == ':' ? " " : ", ") + (e.relatorio.empty() ? std::string("banco de dados") : e.relatorio);
     }
     m.assunto = "[Revorar] " + resumo + " (" + inst.host + ")";
 

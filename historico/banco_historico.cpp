@@ -91,8 +91,9 @@ BancoHistorico::BancoHistorico(std::string caminho, Modo modo) : caminho_(std::m
         Abrir(modo);
         // A damaged page would fail some later write; better found now.
         Comando verificar(banco_.get(), "pragma quick_check");
-        if (verificar.Passo() && verificar.Texto(0) != "ok")
-            throw ErroSqlite("verificação do arquivo: " + verificar.Texto(0), SQLITE_CORRUPT);
+        if (verificar.Passo() && verificar.Texto(0) != "ok")  // its first words are enough for the log
+            throw ErroSqlite("verificação do arquivo: " + UmaLinha(verificar.Texto(0).substr(0, 160)) + "...",
+                             SQLITE_CORRUPT);
     } catch (const ErroSqlite& e) {
         if (!e.Corrompido()) throw;
         banco_.reset();

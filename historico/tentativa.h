@@ -36,6 +36,11 @@ struct Tentativa {
     std::string nota;       // lblObservacoes' text of a failure
 };
 
+// "2,4 s", "3 min 12 s": how long the attempt took.
+std::string TextoDuracao(const Tentativa& t);
+// "812 B", "44,5 KB", "3,2 MB"; "-" when no workbook was built.
+std::string TextoTamanho(int64_t bytes);
+
 // A report as the grid lists it at the end of a pass.
 struct RelatorioVisto {
     int id = 0;

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -19,10 +20,12 @@
 #include "app/janela/aplicacao.h"
 #include "app/janela/bandeja.h"
 #include "app/janela/bevel.h"
+#include "app/janela/dialogo_historico.h"
 #include "app/janela/dica.h"
 #include "app/janela/indicador_linhas.h"
 #include "app/janela/ponte_janela.h"
 #include "db/chamada_em_curso.h"
+#include "historico/banco_historico.h"
 #include "platform/data_local.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
@@ -207,6 +210,9 @@ void TfrmPrincipal::MontarControles() {
     QWidget::setTabOrder(dbGridProcessos_, btnPublicar_);
     connect(btnPublicar_, &QPushButton::clicked, this, [this] { Guardado([this] { btnPublicarClick(); }); });
     connect(bitBtn1_, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(dbGridProcessos_, &QTableView::doubleClicked, this, [this](const QModelIndex& indice) {
+        if (indice.isValid()) AbrirHistorico(dsGrid_->item(indice.row(), 0)->text().toInt());
+    });
 
     timer1_ = new QTimer(this);
     timer1_->setObjectName("Timer1");
@@ -228,6 +234,13 @@ void TfrmPrincipal::MontarControles() {
 void TfrmPrincipal::FormCreate() {
     bandeja_ = std::make_unique<Bandeja>(Aplicacao::IconePrograma(), Aplicacao::IconeAviso(), kTituloAplicacao,
                                          [this] { pmnuiOpenClick(); });
+    {
+        QMenu* menu = bandeja_->Menu();
+        auto* pmnuiHistorico = new QAction("&Histórico", menu);
+        pmnuiHistorico->setObjectName("pmnuiHistorico");
+        menu->insertAction(menu->actions().value(1), pmnuiHistorico);  // before the separator N1
+        QObject::connect(pmnuiHistorico, &QAction::triggered, this, [this] { AbrirHistorico(IdSelecionado()); });
+    }
     try {
         ExibirVersao();
         const std::string caminho = ObterCaminhoBanco(*dep_.mensagens);
@@ -348,6 +361,18 @@ void TfrmPrincipal::pmnuiOpenClick() {
 }
 
 void TfrmPrincipal::BitBtn1Click() { close(); }
+
+void TfrmPrincipal::AbrirHistorico(int idRelatorio) {
+    std::string nome = "todos os relatórios";
+    for (int r = 0; r < dsGrid_->rowCount(); ++r)
+        if (dsGrid_->item(r, 0)->text().toInt() == idRelatorio) nome = dsGrid_->item(r, 1)->text().toStdString();
+    if (historico_) historico_->close();  // one list at a time, the newest asked for
+    auto* dialogo = new DialogoHistorico(this, idRelatorio, nome, CaminhoHistorico());
+    historico_ = dialogo;
+    dialogo->show();
+    dialogo->raise();
+    dialogo->activateWindow();
+}
 
 void TfrmPrincipal::btnPublicarClick() {
     if (!ciclo_) {

@@ -6,6 +6,7 @@
 // the window asks that thread for passes and grid refreshes and never waits
 // for it.
 #include <QIcon>
+#include <QPointer>
 #include <QWidget>
 #include <chrono>
 #include <functional>
@@ -96,6 +97,10 @@ public:
     void btnPublicarClick();
     void Timer1Timer();
 
+    // "Histórico": the recent attempts of a report (0: of every report), in a window of its own.
+    void AbrirHistorico(int idRelatorio);
+    QWidget* Historico() const { return historico_; }
+
     // The report id of the grid's current row (hidden column 0), 0 when none.
     int IdSelecionado() const;
 
@@ -154,6 +159,7 @@ private:
     QPushButton* bitBtn1_ = nullptr;
     QTimer* timer1_ = nullptr;
     QTimer* vigiaBanco_ = nullptr;
+    QPointer<QWidget> historico_;
     std::optional<std::chrono::steady_clock::time_point> ultimoAvisoBanco_;
 };
 
