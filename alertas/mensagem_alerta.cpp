@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/programa.h"
@@ -35,7 +36,7 @@ std::string Plural(size_t n, const char* um, const char* varios) {
 }
 
 // The paragraph of one event.
-std::string Paragrafo(const EventoAlerta& e) {
+std::string Paragrafo(const EventoAlerta& e, DataHora agora) {
     std::string t;
     auto linha = [&](const std::string& rotulo, const std::string& valor) {
         if (!valor.empty()) t += rotulo + ": " + valor + "\n";
@@ -44,8 +45,9 @@ std::string Paragrafo(const EventoAlerta& e) {
         case TipoEvento::Falha:
         case TipoEvento::Lembrete:
             t += (e.tipo == TipoEvento::Falha ? "FALHA: " : "AINDA EM FALHA: ") + e.relatorio + "\n";
-            if (e.desde) linha("Falhando desde", Quando(*e.desde));
+            if (e.desde) linha("Falhando desde", Quando(*e.desde) + " (" + HaQuanto(*e.desde, agora) + ")");
             linha("Passagens seguidas com falha", std::to_string(e.falhas));
+            linha("Servidor", e.servidor);
             if (e.atrasado) linha("Atrasado", "a publicação era esperada em " + e.proximaPublicacao);
             linha("Última observação", UmaLinha(e.nota));
             if (e.proximaTentativa) linha("Próxima tentativa", Quando(*e.proximaTentativa));
@@ -57,7 +59,7 @@ std::string Paragrafo(const EventoAlerta& e) {
             break;
         case TipoEvento::BancoParado:
             t += "BANCO DE DADOS SEM RESPOSTA\n";
-            if (e.desde) linha("Desde", Quando(*e.desde));
+            if (e.desde) linha("Desde", Quando(*e.desde) + " (" + HaQuanto(*e.desde, agora) + ")");
             linha("Observação", UmaLinha(e.nota));
             t += "Nenhum relatório é publicado enquanto o banco não responder.\n";
             break;
@@ -75,6 +77,14 @@ std::string Paragrafo(const EventoAlerta& e) {
 }
 
 }  // namespace
+
+std::string HaQuanto(DataHora desde, DataHora agora) {
+    const int64_t min = std::max<int64_t>(0, (agora.Ticks() - desde.Ticks()) / (60 * DataHora::kTicksPorSegundo));
+    if (min < 1) return "agora há pouco";
+    if (min < 120) return "há " + std::to_string(min) + " min";
+    if (min < 48 * 60) return "há " + std::to_string(min / 60) + " h";
+    return "há " + std::to_string(min / (24 * 60)) + " dias";
+}
 
 Instalacao InstalacaoDestaMaquina() {
     char nome[256] = {};
@@ -110,12 +120,13 @@ MensagemAlerta ComporAlerta(const Instalacao& inst, const std::vector<EventoAler
     } else {
         resumo = "Normalizado:";
         for (const EventoAlerta& e : eventos)
-            resumo += (resumo.back() == ':' ? " " : ", ") + (e.relatorio.empty() ? std::string("banco de dados") : e.relatorio);
+            resumo += (resumo.back() == ':' ? " " : ", ") +
+                      (e.relatorio.empty() ? std::string("banco de dados") : e.relatorio);
     }
     m.assunto = "[Revorar] " + resumo + " (" + inst.host + ")";
 
     std::string texto = "velmora Revorar OZO em " + inst.host + "\nPasta: " + inst.pasta + "\n\n";
-    for (const EventoAlerta& e : eventos) texto += Paragrafo(e) + "\n";
+    for (const EventoAlerta& e : eventos) texto += Paragrafo(e, agora) + "\n";
     texto += "Enviado em " + Quando(agora) + ".\n";
     if (problemas) texto += "Detalhes: velmoraRevorarOZO --estado e o arquivo de log do monitor.\n";
     m.corpo = texto;
@@ -139,6 +150,7 @@ MensagemAlerta ComporAlerta(const Instalacao& inst, const std::vector<EventoAler
             x["atrasado"] = e.atrasado;
         }
         if (!e.nota.empty()) x["nota"] = e.nota;
+        if (!e.servidor.empty()) x["servidor"] = e.servidor;
         if (!e.proximaPublicacao.empty()) x["proxima_publicacao"] = e.proximaPublicacao;
         if (e.proximaTentativa) x["proxima_tentativa"] = Iso(*e.proximaTentativa);
         j["eventos"].push_back(x);

@@ -29,6 +29,7 @@ struct EventoAlerta {
     bool atrasado = false;
     std::string proximaPublicacao;  // DH_PROXIMA_PUBLIC as the grid shows it
     std::string nota;               // the last note, or the start-up's message
+    std::string servidor;           // "FTP 127.0.0.1:21" of the last attempt
     std::optional<DataHora> proximaTentativa;
 };
 
@@ -45,5 +46,8 @@ struct MensagemAlerta {
 };
 
 MensagemAlerta ComporAlerta(const Instalacao& instalacao, const std::vector<EventoAlerta>& eventos, DataHora agora);
+
+// "há 40 min", "há 3 h", "há 2 dias": how long ago, for a reader on a phone.
+std::string HaQuanto(DataHora desde, DataHora agora);
 
 }  // namespace revorar

@@ -171,7 +171,10 @@ void Vigia::FimPasso(bool falhou) {
                 if (!novo && agora < Mais(s->desde, lembrete)) continue;
                 e.tipo = novo ? TipoEvento::Falha : TipoEvento::Lembrete;
                 e.desde = r.falhandoDesde ? r.falhandoDesde : proxima;
-                if (r.ultima) e.nota = r.ultima->nota;
+                if (r.ultima) {
+                    e.nota = r.ultima->nota;
+                    if (!r.ultima->servidor.empty()) e.servidor = r.ultima->protocolo + " " + r.ultima->servidor;
+                }
                 e.proximaTentativa = Mais(agora, ajustes_.intervaloMs / 1000);
                 caixa_->GravarSituacao(chave, {true, agora, true});
                 eventos.push_back(e);

@@ -1,12 +1,11 @@
 // The alerts' settings from the environment: which URLs are accepted, when
 // STARTTLS is required, and the password file's checks.
-#include "alertas/ajustes_alertas.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 
+#include "alertas/ajustes_alertas.h"
 #include "pasta_temporaria.h"
 #include "platform/erro.h"
 
@@ -39,7 +38,7 @@ private:
 TEST(AjustesAlertas, EnderecosAceitosERecusados) {
     struct Caso {
         const char* smtp;
-        bool email;         // the channel stays on
+        bool email;  // the channel stays on
         bool exigeStartTls;
     } casos[] = {
         {"smtps://mail.exemplo.com.br", true, false},
@@ -95,7 +94,8 @@ TEST(AjustesAlertas, EnderecosAceitosERecusados) {
     EXPECT_EQ(a.historicoDias, 180);
     ASSERT_EQ(avisos.size(), 1u);
     EXPECT_NE(avisos[0].find("REVORAR_ALERTA_FALHAS"), std::string::npos);
-    EXPECT_EQ(EnderecoVisivel("https://usuario:segredo@hooks.exemplo.com/T0/segredo?x=1"), "https://hooks.exemplo.com:443");
+    EXPECT_EQ(EnderecoVisivel("https://usuario:segredo@hooks.exemplo.com/T0/segredo?x=1"),
+              "https://hooks.exemplo.com:443");
 }
 
 TEST(AjustesAlertas, SenhaDeArquivoOuCredencialComAsMesmasRegrasDoBanco) {

@@ -58,7 +58,8 @@ protected:
         return true;
     }
     std::unique_ptr<Remetente> Iniciar(const AjustesAlertas& a) {
-        return std::make_unique<Remetente>(a, Historico(), [this] { return relogio.Agora(); }, TemposEnvio{3000, 5000});
+        return std::make_unique<Remetente>(
+            a, Historico(), [this] { return relogio.Agora(); }, TemposEnvio{3000, 5000});
     }
 
     teste::PastaTemporaria pasta;

@@ -24,7 +24,8 @@ protected:
     }
 
     // One pass over the reports given, each with its outcome (nullopt: not due).
-    void Passo(const std::vector<std::pair<int, std::optional<Desfecho>>>& relatorios, const std::string& proxima = "") {
+    void Passo(const std::vector<std::pair<int, std::optional<Desfecho>>>& relatorios,
+               const std::string& proxima = "") {
         std::vector<RelatorioVisto> vistos;
         bool falhou = false;
         for (const auto& [id, desfecho] : relatorios) {
@@ -64,9 +65,10 @@ TEST_F(VigiaTest, TresFalhasUmaMensagemAQuartaNenhumaAPublicacaoUmaDeRecuperacao
     const AlertaGuardado falha = Alertas()[0];
     EXPECT_EQ(falha.canal, "email");
     EXPECT_EQ(falha.assunto, "[Revorar] Falha ao publicar Vendas 1 (servidor-erp)");
-    for (const char* trecho : {"servidor-erp", "/opt/erp/Sistema", "FALHA: Vendas 1", "Falhando desde: 19/12/2026 08:00",
-                               "Passagens seguidas com falha: 3", "Falha ao conectar ao servidor FTP 127.0.0.1:2121",
-                               "Próxima tentativa: 19/12/2026 08:03"})
+    for (const char* trecho :
+         {"servidor-erp", "/opt/erp/Sistema", "FALHA: Vendas 1", "Falhando desde: 19/12/2026 08:00 (há 2 min)",
+          "Passagens seguidas com falha: 3", "Falha ao conectar ao servidor FTP 127.0.0.1:2121",
+          "Próxima tentativa: 19/12/2026 08:03"})
         EXPECT_NE(falha.corpo.find(trecho), std::string::npos) << trecho << "\n" << falha.corpo;
 
     Passo({{1, Desfecho::FalhaEnvio}});
@@ -81,7 +83,8 @@ TEST_F(VigiaTest, TresFalhasUmaMensagemAQuartaNenhumaAPublicacaoUmaDeRecuperacao
 }
 
 TEST_F(VigiaTest, VariosRelatoriosNoMesmoPassoUmaMensagemELembreteDepoisDoPrazo) {
-    for (int i = 0; i < 3; ++i) Passo({{1, Desfecho::FalhaEnvio}, {2, Desfecho::FalhaGeracao}, {3, Desfecho::Publicado}});
+    for (int i = 0; i < 3; ++i)
+        Passo({{1, Desfecho::FalhaEnvio}, {2, Desfecho::FalhaGeracao}, {3, Desfecho::Publicado}});
     ASSERT_EQ(Alertas().size(), 1u);
     const AlertaGuardado a = Alertas()[0];
     EXPECT_EQ(a.assunto, "[Revorar] 2 relatórios em falha (servidor-erp)");

@@ -117,7 +117,8 @@ TEST(Historico, ArquivoCorrompidoEhAfastadoEUmNovoComeca) {
              {
                  BancoHistorico banco(arquivo, BancoHistorico::Modo::Escrita);
                  Historico h(banco);
-                 for (int i = 0; i < 500; ++i) h.Gravar(Uma(1, Desfecho::Publicado, Hora(1, 0, i % 60), std::string(200, 'n')));
+                 for (int i = 0; i < 500; ++i)
+                     h.Gravar(Uma(1, Desfecho::Publicado, Hora(1, 0, i % 60), std::string(200, 'n')));
                  ExecutarSql(banco.Sqlite(), "pragma wal_checkpoint(truncate)");
              }
              std::string bytes = teste::LerArquivo(arquivo);
