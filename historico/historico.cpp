@@ -105,10 +105,13 @@ ResumoRelatorio Historico::Resumo(int idRelatorio, const std::string& nome) {
                            .c_str());
     ultima.Ligar(1, idRelatorio);
     if (ultima.Passo()) r.ultima = LerTentativa(ultima);
-    Comando publicada(s_, "select max(inicio), max(fim) from tentativa where id_relatorio = ? and desfecho = 0");
+    // Read through the (report, outcome, start) index: a year of rows is never scanned.
+    Comando publicada(s_,
+                      "select inicio, fim from tentativa where id_relatorio = ? and desfecho = 0 order by inicio desc "
+                      "limit 1");
     publicada.Ligar(1, idRelatorio);
     int64_t desde = INT64_MIN;
-    if (publicada.Passo() && publicada.InteiroOuNulo(0)) {
+    if (publicada.Passo()) {
         desde = publicada.Inteiro(0);
         r.ultimaPublicacao = DataHora::DeTicks(publicada.Inteiro(1));
     }

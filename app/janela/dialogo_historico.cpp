@@ -69,7 +69,9 @@ DialogoHistorico::DialogoHistorico(QWidget* pai, int idRelatorio, const std::str
         if (!idRelatorio) celula(t.nome);
         celula(TextoDuracao(t), Qt::AlignRight | Qt::AlignVCenter);
         std::string resultado = TextoDesfecho(t.desfecho);
-        if (EhFalha(t.desfecho) && !t.etapa.empty() && t.desfecho != Desfecho::Recusado)
+        // The step only where the outcome's own words do not say it.
+        if (EhFalha(t.desfecho) && t.etapa != "geração" && t.etapa != "envio" && t.etapa != "verificação" &&
+            !t.etapa.empty())
             resultado += " (" + t.etapa + ")";
         QTableWidgetItem* item = celula(resultado);
         if (EhFalha(t.desfecho)) item->setIcon(falha);
