@@ -217,6 +217,17 @@ TEST_F(AlertasPrograma, SmtpMudoNaoAtrasaAPassagemNemAParada) {
     Parar(*programa);
 }
 
+TEST_F(AlertasPrograma, MonitorQueNaoIniciouAvisaAntesDeTerminar) {
+    teste::ServidorSmtp smtp(autoridade, {.usuario = "alertas@velmora.test", .senha = kSenhaSmtp});
+    fs::remove(inst.pasta / "Sistema/velmoraempresa.ini");  // the ERP's ini file is gone
+    auto programa = Monitor(smtp.Url());
+    ASSERT_EQ(programa->Aguardar(30), 1) << programa->Saida();
+    ASSERT_EQ(smtp.Mensagens().size(), 1u) << programa->Saida();
+    const teste::EmailLido e = teste::LerEmail(smtp.Mensagens()[0]);
+    EXPECT_EQ(e.assunto.rfind("[Revorar] O monitor não iniciou (", 0), 0u) << e.assunto;
+    EXPECT_NE(e.corpo.find("Motivo: Não foi encontrado o arquivo de inicialização"), std::string::npos) << e.corpo;
+}
+
 TEST_F(AlertasPrograma, HistoricoDeCadaDesfechoEEstadoComOMonitorRodando) {
     Parametros();
     inst.banco.Executar(
