@@ -21,7 +21,8 @@ public:
     virtual void BancoInacessivel(const std::string& /*nota*/) {}
     // The active reports, as the grid read them at the end of a pass (before FimPasso).
     virtual void RelatoriosAtivos(const std::vector<RelatorioVisto>&) {}
-    // A pass walked every report; `falhou` when one of them failed.
+    // A pass ended: it walked every report (`falhou` when one of them
+    // failed), or an error outside the reports' guard ended it (`falhou`).
     virtual void FimPasso(bool /*falhou*/) {}
     // On the window's thread, about once a second while a database call has
     // not returned for `segundos`.

@@ -105,6 +105,7 @@ void CicloPublicacao::PublicarRelatorios() {
             Passo();
         } catch (const std::exception& e) {
             Anotar(std::string("Publicação interrompida: ") + e.what());
+            if (Observador) Observador->FimPasso(true);  // the heartbeat says it failed
             if (!primeiro) primeiro = std::current_exception();
         }
     } while (pendente_);
