@@ -13,7 +13,6 @@
 #include "pasta_temporaria.h"
 #include "platform/registro.h"
 #include "platform/relogio.h"
-#include "portas.h"
 #include "servidores_alerta.h"
 
 namespace revorar {
@@ -122,7 +121,9 @@ TEST_F(Envio, RecusasFicamGuardadasEViramLinhasDoRegistro) {
 }
 
 TEST_F(Envio, ServidorForaDoArEntregaDepoisDeUmReinicio) {
-    const int porta = teste::PortaLivre();
+    // Down: connections are closed at once, on a port kept for the server that comes later.
+    auto fora = std::make_unique<teste::ServidorSmtp>(autoridade, teste::ServidorSmtp::Opcoes{.modo = "fechar"});
+    const int porta = fora->Porta();
     AjustesAlertas a;
     a.smtp = "smtp://127.0.0.1:" + std::to_string(porta);
     a.usuario = "alertas@velmora.test";
@@ -137,6 +138,7 @@ TEST_F(Envio, ServidorForaDoArEntregaDepoisDeUmReinicio) {
         ASSERT_TRUE(EsperarRegistro("tentativa 1", 20)) << Registro();
     }
     EXPECT_EQ(Pendentes(), 1u);
+    fora.reset();
     teste::ServidorSmtp smtp(autoridade, {.porta = porta});
     auto remetente = Iniciar(a);  // the next start tries at once, whatever the wait set before
     ASSERT_TRUE(smtp.EsperarMensagens(1, 20)) << Registro();

@@ -185,12 +185,16 @@ TEST_F(AlertasPrograma, TresFalhasUmaMensagemAQuartaNenhumaEAPublicacaoUmaDeNorm
 }
 
 TEST_F(AlertasPrograma, SmtpForaDoArNaFalhaRecebeAMensagemDepoisDeUmReinicio) {
-    const int porta = teste::PortaLivre();
+    // Down: the port answers nothing but a closed connection (and stays
+    // ours, so the server that comes later can have it).
+    auto fora = std::make_unique<teste::ServidorSmtp>(autoridade, teste::ServidorSmtp::Opcoes{.modo = "fechar"});
+    const int porta = fora->Porta();
     Parametros();
     inst.banco.Executar(Relatorio(1, "Produtos para Venda", 2, "intruso", ftp.Config().senha));
     auto programa = Monitor("smtp://127.0.0.1:" + std::to_string(porta), {"REVORAR_ALERTA_FALHAS=1"});
     ASSERT_TRUE(programa->EsperarTexto("Alerta não enviado por e-mail", 60)) << programa->Saida();
     Parar(*programa);
+    fora.reset();
 
     teste::ServidorSmtp smtp(autoridade, {.usuario = "alertas@velmora.test", .senha = kSenhaSmtp, .porta = porta});
     inst.banco.Executar("update tab_relatorio set st_ativo = 'N'");  // nothing new to say

@@ -1,7 +1,8 @@
 """An SMTP server for the alert tests (aiosmtpd): STARTTLS (or TLS from
 the first byte) with a test certificate, AUTH required and checked, every
-message received kept as a file. --mudo accepts connections and never
-answers (a stalled server)."""
+message received kept as a file. --modo mudo accepts connections and
+never answers (a stalled server); --modo fechar closes each at once (a
+mail service that is down, on a port kept for the one that comes later)."""
 import argparse
 import asyncio
 import os
@@ -18,12 +19,12 @@ parser.add_argument("--certificado")
 parser.add_argument("--chave")
 parser.add_argument("--usuario", default="")
 parser.add_argument("--senha", default="")
-parser.add_argument("--modo", choices=["starttls", "smtps", "mudo"], default="starttls")
+parser.add_argument("--modo", choices=["starttls", "smtps", "mudo", "fechar"], default="starttls")
 args = parser.parse_args()
 os.makedirs(args.pasta, exist_ok=True)
 registro = open(os.path.join(args.pasta, "sessoes.log"), "a", buffering=1)
 
-if args.modo == "mudo":
+if args.modo in ("mudo", "fechar"):
     s = socket.socket()
     s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     s.bind(("127.0.0.1", args.porta))
@@ -33,7 +34,10 @@ if args.modo == "mudo":
     while True:
         c, _ = s.accept()
         registro.write("conexao\n")
-        presos.append(c)  # never a greeting
+        if args.modo == "fechar":
+            c.close()
+        else:
+            presos.append(c)  # never a greeting
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword

@@ -16,7 +16,8 @@ namespace revorar::teste {
 class ServidorSmtp {
 public:
     struct Opcoes {
-        std::string modo = "starttls";  // "smtps", or "mudo": accepts and never answers
+        // "smtps"; "mudo": accepts and never answers; "fechar": closes every connection at once
+        std::string modo = "starttls";
         std::string usuario = "alertas@velmora.test";
         std::string senha = "s3nh@ do alerta";
         int porta = 0;  // 0: a free one
