@@ -4,6 +4,7 @@
 #include <ctime>
 #include <random>
 
+#include "platform/registro.h"
 #include "platform/sessao_curl.h"
 
 namespace revorar {
@@ -158,10 +159,10 @@ std::string MontarEmail(const AjustesAlertas& a, const std::string& assunto, con
     std::mt19937_64 sorte(static_cast<uint64_t>(agora.Ticks()) ^ std::random_device{}());
     const std::string dominio = a.de.find('@') != std::string::npos ? a.de.substr(a.de.find('@') + 1) : "localhost";
     return "Date: " + DataRfc5322() + "\r\n" + "From: velmora Revorar OZO <" + a.de + ">\r\n" + "To: " + para + "\r\n" +
-           "Subject: " + CabecalhoCodificado(assunto) + "\r\n" + "Message-ID: <revorar." + std::to_string(sorte()) +
-           "@" + dominio + ">\r\n" + "MIME-Version: 1.0\r\n" + "Content-Type: text/plain; charset=UTF-8\r\n" +
-           "Content-Transfer-Encoding: quoted-printable\r\n" + "Auto-Submitted: auto-generated\r\n" + "\r\n" +
-           QuotedPrintable(corpo);
+           "Subject: " + CabecalhoCodificado(UmaLinha(assunto)) + "\r\n" + "Message-ID: <revorar." +
+           std::to_string(sorte()) + "@" + dominio + ">\r\n" + "MIME-Version: 1.0\r\n" +
+           "Content-Type: text/plain; charset=UTF-8\r\n" + "Content-Transfer-Encoding: quoted-printable\r\n" +
+           "Auto-Submitted: auto-generated\r\n" + "\r\n" + QuotedPrintable(corpo);
 }
 
 void EnviarEmail(const AjustesAlertas& a, const std::string& mensagem, const Interromper& parar, TemposEnvio tempos) {

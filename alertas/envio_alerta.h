@@ -28,6 +28,8 @@ struct TemposEnvio {
 using Interromper = std::function<bool()>;
 
 // The whole message as it goes on the wire (headers, quoted-printable text).
+// The subject is one line whatever a report's name holds: a line break
+// there would add headers of its own.
 std::string MontarEmail(const AjustesAlertas& a, const std::string& assunto, const std::string& corpo, DataHora agora);
 
 void EnviarEmail(const AjustesAlertas& a, const std::string& mensagem, const Interromper& parar,

@@ -20,10 +20,10 @@ namespace {
 
 using namespace std::chrono;
 
-class Envio : public ::testing::Test {
+class EnvioAlerta : public ::testing::Test {
 protected:
-    Envio() { RegistrarEmArquivo(pasta / "registro.log"); }
-    ~Envio() override { RegistrarEmArquivo(""); }
+    EnvioAlerta() { RegistrarEmArquivo(pasta / "registro.log"); }
+    ~EnvioAlerta() override { RegistrarEmArquivo(""); }
 
     AjustesAlertas Email(const teste::ServidorSmtp& smtp) {
         AjustesAlertas a;
@@ -66,7 +66,7 @@ protected:
     RelogioSistema relogio;
 };
 
-TEST_F(Envio, EmailComStartTlsEAutenticacaoChegaLegivel) {
+TEST_F(EnvioAlerta, EmailComStartTlsEAutenticacaoChegaLegivel) {
     for (const char* modo : {"starttls", "smtps"}) {
         SCOPED_TRACE(modo);
         teste::ServidorSmtp smtp(autoridade, {.modo = modo});
@@ -94,7 +94,18 @@ TEST_F(Envio, EmailComStartTlsEAutenticacaoChegaLegivel) {
     EXPECT_EQ(Registro().find("s3nh@"), std::string::npos) << Registro();
 }
 
-TEST_F(Envio, RecusasFicamGuardadasEViramLinhasDoRegistro) {
+TEST_F(EnvioAlerta, NomeDeRelatorioComQuebraDeLinhaNaoAcrescentaCabecalhos) {
+    teste::ServidorSmtp smtp(autoridade, {});
+    Guardar("email", "[Revorar] Falha ao publicar Vendas\r\nBcc: intruso@fora.test\r\n", "corpo\n");
+    auto remetente = Iniciar(Email(smtp));
+    ASSERT_TRUE(smtp.EsperarMensagens(1, 20)) << Registro();
+    const teste::EmailLido e = teste::LerEmail(smtp.Mensagens()[0]);
+    EXPECT_EQ(e.bruto.find("\nBcc:"), std::string::npos) << e.bruto;
+    EXPECT_EQ(smtp.Sessoes().find("intruso"), std::string::npos) << smtp.Sessoes();
+    EXPECT_EQ(e.assunto.rfind("[Revorar] Falha ao publicar Vendas Bcc: intruso@fora.test", 0), 0u) << e.assunto;
+}
+
+TEST_F(EnvioAlerta, RecusasFicamGuardadasEViramLinhasDoRegistro) {
     struct Caso {
         const char* nome;
         std::function<void(AjustesAlertas&)> estragar;
@@ -120,7 +131,7 @@ TEST_F(Envio, RecusasFicamGuardadasEViramLinhasDoRegistro) {
     EXPECT_EQ(Registro().find("s3nh@"), std::string::npos) << Registro();
 }
 
-TEST_F(Envio, ServidorForaDoArEntregaDepoisDeUmReinicio) {
+TEST_F(EnvioAlerta, ServidorForaDoArEntregaDepoisDeUmReinicio) {
     // Down: connections are closed at once, on a port kept for the server that comes later.
     auto fora = std::make_unique<teste::ServidorSmtp>(autoridade, teste::ServidorSmtp::Opcoes{.modo = "fechar"});
     const int porta = fora->Porta();
@@ -148,7 +159,7 @@ TEST_F(Envio, ServidorForaDoArEntregaDepoisDeUmReinicio) {
     EXPECT_EQ(Remetente::Espera(50), seconds(1800));
 }
 
-TEST_F(Envio, ServidorMudoNaoSeguraOEncerramento) {
+TEST_F(EnvioAlerta, ServidorMudoNaoSeguraOEncerramento) {
     teste::ServidorSmtp mudo(autoridade, {.modo = "mudo"});
     AjustesAlertas a = Email(mudo);
     Guardar("email", "preso", "corpo");
@@ -164,7 +175,7 @@ TEST_F(Envio, ServidorMudoNaoSeguraOEncerramento) {
     EXPECT_NE(Registro().find("fica para o próximo início"), std::string::npos) << Registro();
 }
 
-TEST_F(Envio, WebhookEPulsoPorHttps) {
+TEST_F(EnvioAlerta, WebhookEPulsoPorHttps) {
     teste::ServidorHttps https(autoridade);
     AjustesAlertas a;
     a.webhook = https.Url("/gancho/T000/segredo");
