@@ -30,14 +30,14 @@ struct OpcoesEntrega {
     std::function<bool()> interromper;
 };
 
-enum class Desfecho {
+enum class DesfechoEntrega {
     Enviado,           // stored whole and checked by its size
     TamanhoDiferente,  // stored, but the server reported another size: deleted again
     Falhou,            // refused, or the exchange failed (the note says how far it got)
 };
 
 struct ResultadoEntrega {
-    Desfecho desfecho = Desfecho::Falhou;
+    DesfechoEntrega desfecho = DesfechoEntrega::Falhou;
     std::string nota;           // what the panel shows when not Enviado
     std::string detalhe;        // curl's and the server's own words: for the log only
     int64_t bytes = 0;          // the workbook's size
@@ -47,7 +47,7 @@ struct ResultadoEntrega {
     // The log line's beginning: report, file, size, server, folder; never the password.
     std::string registro;
 
-    bool Enviado() const { return desfecho == Desfecho::Enviado; }
+    bool Enviado() const { return desfecho == DesfechoEntrega::Enviado; }
     // The whole outcome line for the log.
     std::string Linha() const;
 };
