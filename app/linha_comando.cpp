@@ -45,6 +45,8 @@ constexpr std::string_view kAjuda =
     "                           (padrão: ~/.ssh/known_hosts)\n"
     "  REVORAR_INTERVALO_MS     intervalo entre as publicações, em milissegundos\n"
     "                           (60000; menor só para testes)\n"
+    "  REVORAR_LIMITE_LINHAS    linhas de dados além das quais um relatório é\n"
+    "                           recusado (1000000)\n"
     "  REVORAR_UPDATE_URL       endereço do servidor de atualização do fabricante\n"
     "  REVORAR_UPDATE_SIGNER    nome (CN) de quem assina o atualizador baixado\n"
     "  REVORAR_UPDATE_CA        certificados de confiança (PEM) dessa assinatura\n"
