@@ -17,6 +17,7 @@
 #include "db/erro_banco.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
+#include "processo.h"
 #include "report/planilha_produtos_venda.h"
 #include "report/planilha_relatorio.h"
 #include "sheet/xls/temporarios.h"
@@ -269,6 +270,33 @@ TEST_F(Moldura, RelatorioRecusadoPeloLimiteDeLinhasMantemAPlanilhaAnterior) {
     unsetenv("REVORAR_LIMITE_LINHAS");
     EXPECT_EQ(LerArquivo(Arquivo("Vendas")), "planilha anterior");
     EXPECT_EQ(NomesNaPastaExcel(), std::set<std::string>{"Vendas.xls"});
+}
+
+// Without a bound in the way the same 65,535 records fill the first sheet;
+// the totals row goes alone to "Plan1 (2)", under the title row again, and
+// sums the first sheet's records.
+TEST_F(Moldura, RelatorioQuePassaDeUmaPlanilhaContinuaNaSeguinte) {
+    banco.Executar("insert into tab_relatorio (id_relatorio, nm_relatorio) values (7, 'Vendas')");
+    banco.Executar("insert into fix_relatorio_campo (id_relatorio_campo, ds_legenda_coluna) values (9001, 'Total')");
+    banco.Executar("insert into tab_relatorio_coluna values (9001, 7, 9001, 1)");
+    const std::string sql =
+        "with recursive n as (select 1 as i from rdb$database union all select i + 1 from n where i < 256) "
+        "select cast(1.5 as numeric(15,2)) as VL_TOTAL from n a, n b where (a.i - 1) * 256 + b.i <= 65535";
+    GerarPlanilhaRelatorio(7, sql, banco.Con());
+    const teste::Saida s = teste::RodarPython(R"py(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+a, b = book.sheets()
+err = []
+if book.sheet_names() != ["Plan1", "Plan1 (2)"]: err.append(f"planilhas {book.sheet_names()}")
+if (a.nrows, b.nrows) != (65536, 2): err.append(f"linhas {a.nrows} {b.nrows}")
+if a.cell_value(0, 0) != "Total" or b.cell_value(0, 0) != "Total": err.append("títulos")
+if any(a.cell_value(r, 0) != 1.5 for r in range(1, 65536)): err.append("dados")
+if b.cell_value(1, 0) != 65535 * 1.5: err.append(f"total {b.cell_value(1, 0)}")
+print("\n".join(err) if err else "OK")
+)py",
+                                              "'" + Arquivo("Vendas") + "'");
+    EXPECT_EQ(s.texto, "OK\n");
 }
 
 // The start-up clean-up takes the temporaries a killed process left, and
