@@ -3,7 +3,9 @@
 // title row, the rows, a totals row summing columns 5 to 19. Times the
 // writing and the save and prints the time per cell and the peak memory, so
 // a run compares one sheet (65,535 rows) with many (250,000) in one go.
-// Usage: bench_xls_continua LINHAS saida.xls
+// With --clientes-repetidos column 3 repeats 500 clients instead of one per
+// row, which shows what the strings table's growth accounts for.
+// Usage: bench_xls_continua [--clientes-repetidos] LINHAS saida.xls
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -15,11 +17,14 @@
 
 int main(int argc, char** argv) {
     using namespace revorar;
-    if (argc != 3) {
-        std::fprintf(stderr, "uso: %s LINHAS saida.xls\n", argv[0]);
+    int a = 1;
+    const bool repetidos = argc > 1 && std::string(argv[1]) == "--clientes-repetidos";
+    if (repetidos) ++a;
+    if (argc - a != 2) {
+        std::fprintf(stderr, "uso: %s [--clientes-repetidos] LINHAS saida.xls\n", argv[0]);
         return 2;
     }
-    const long linhas = std::atol(argv[1]);
+    const long linhas = std::atol(argv[a]);
     static const char* const kEstados[27] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO",
                                              "MA", "MG", "MS", "MT", "PA", "PB", "PE", "PI", "PR",
                                              "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
@@ -28,7 +33,7 @@ int main(int argc, char** argv) {
         char produtos[500][16];
         for (int k = 0; k < 500; ++k) std::snprintf(produtos[k], sizeof produtos[k], "Produto %03d", k);
         const DataHora dia = DataHora::De(2024, 1, 1);
-        xls::PastaContinua p(argv[2], "Dados", 10000000);
+        xls::PastaContinua p(argv[a + 1], "Dados", 10000000);
         char buf[64];
         p.LinhaTitulo();
         for (int c = 1; c <= 20; ++c) {
@@ -41,7 +46,7 @@ int main(int argc, char** argv) {
             std::snprintf(buf, sizeof buf, "'%08ld", i);
             p.Texto(1, buf);
             p.Texto(2, produtos[i % 500]);
-            std::snprintf(buf, sizeof buf, "Cliente número %ld", i);
+            std::snprintf(buf, sizeof buf, "Cliente número %ld", repetidos ? i % 500 : i);
             p.Texto(3, buf);
             p.Formato(4, "dd/mm/yyyy");
             p.Data(4, dia.MaisDias(static_cast<int>(i % 365)));
