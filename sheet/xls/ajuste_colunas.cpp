@@ -61,7 +61,23 @@ struct MedidorColunas::Extremos {
     }
 };
 
-MedidorColunas::MedidorColunas(const Formatos& formatos, const TextosCompartilhados& textos)
+double LarguraTexto(std::string_view bytes, bool largo, bool negrito) {
+    double w = 0;
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (largo)
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+            w += LarguraCaractere(static_cast<uint16_t>(p[i] | (p[i + 1] << 8)), negrito);
+    else
+        for (size_t i = 0; i < bytes.size(); ++i) w += LarguraCaractere(p[i], negrito);
+    return w;
+}
+
+void MedidorColunas::MedirTexto(uint8_t coluna, double largura) {
+    maior_[coluna] = std::max(maior_[coluna], largura);
+    usada_[coluna] = true;
+}
+
+MedidorColunas::MedidorColunas(const Formatos& formatos, const TextosCompartilhados* textos)
     : formatos_(formatos), textos_(textos) {}
 MedidorColunas::~MedidorColunas() = default;
 
@@ -94,8 +110,9 @@ void MedidorColunas::MedirNumero(const Celula& cel, double v) {
 void MedidorColunas::Medir(const Celula& cel, double resultadoFormula) {
     switch (cel.tipo) {
         case TipoCelula::Texto: {
+            if (!textos_) break;  // measured by the writer, through MedirTexto
             const bool negrito = formatos_.EstiloDe(cel.xf).fonte == kFonteNegrito;
-            const TextosCompartilhados::Caracteres t = textos_.Texto(cel.a);
+            const TextosCompartilhados::Caracteres t = textos_->Texto(cel.a);
             double w = 0;
             for (uint32_t i = 0; i < t.unidades; ++i) w += LarguraCaractere(t.Unidade(i), negrito);
             maior_[cel.coluna] = std::max(maior_[cel.coluna], w);
@@ -136,7 +153,7 @@ std::array<uint16_t, 256> MedidorColunas::Larguras() const {
 
 void AjustarColunas(Conteudo& c) {
     CalcularFormulas(c);
-    MedidorColunas medidor(c.formatos, c.textos);
+    MedidorColunas medidor(c.formatos, &c.textos);
     for (uint32_t r = 0; r < c.grade.Linhas(); ++r)
         for (const Celula& cel : c.grade.Linha(r))
             medidor.Medir(cel, cel.tipo == TipoCelula::Formula ? c.formulas[cel.a].resultado : 0);

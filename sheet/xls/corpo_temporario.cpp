@@ -69,6 +69,16 @@ void CorpoTemporario::Escrever(const Bytes& b) {
     }
 }
 
+size_t CorpoTemporario::Ler(uint64_t posicao, uint8_t* destino, size_t n) {
+    if (n == 0) return 0;
+    Descarregar();
+    for (;;) {
+        const ssize_t k = ::pread(fd_.get(), destino, n, static_cast<off_t>(posicao));
+        if (k >= 0) return static_cast<size_t>(k);
+        if (errno != EINTR) Falhar(errno);
+    }
+}
+
 void CorpoTemporario::CopiarPara(Destino& d, uint64_t inicio, uint64_t fim) {
     if (inicio >= fim) return;
     Descarregar();

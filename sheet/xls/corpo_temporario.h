@@ -24,6 +24,8 @@ public:
 
     void Escrever(const Bytes& b);
     uint64_t Posicao() const { return gravado_ + usado_; }
+    // Reads up to `n` bytes from `posicao` into `destino`; returns how many.
+    size_t Ler(uint64_t posicao, uint8_t* destino, size_t n);
     // Copies the bytes [inicio, fim) to `d`.
     void CopiarPara(Destino& d, uint64_t inicio, uint64_t fim);
 

@@ -35,9 +35,8 @@ void Impressao(Bytes& b) {
 
 }  // namespace
 
-std::vector<uint64_t> EscreverGlobais(Destino& d, const Formatos& formatos, const TextosCompartilhados& textos,
-                                      uint32_t textosEmCelulas, const std::vector<std::string>& nomes,
-                                      const Bytes& referencias) {
+std::vector<uint64_t> EscreverGlobais(Destino& d, const Formatos& formatos, const std::function<void(Destino&)>& textos,
+                                      const std::vector<std::string>& nomes, const Bytes& referencias) {
     const uint64_t inicio = d.Posicao();
     Bytes g;
     Bof(g, kBofGlobais);
@@ -83,7 +82,7 @@ std::vector<uint64_t> EscreverGlobais(Destino& d, const Formatos& formatos, cons
     for (const std::string& nome : nomes) posicoes.push_back(inicio + PlanilhaNaPasta(g, nome));
     g.Cru(referencias.Dados(), referencias.Tamanho());
     d.Escrever(g);
-    textos.Escrever(d, textosEmCelulas);
+    textos(d);
     g.Limpar();
     Eof(g);
     d.Escrever(g);
@@ -165,8 +164,8 @@ void EscreverPasta(Destino& d, const Conteudo& c) {
     uint32_t referencias = 0;
     for (uint32_t r = 0; r < grade.Linhas(); ++r)
         for (const Celula& cel : grade.Linha(r)) referencias += cel.tipo == TipoCelula::Texto;
-    const std::vector<uint64_t> posPlanilha =
-        EscreverGlobais(d, c.formatos, c.textos, referencias, {c.nomePlanilha}, Bytes());
+    const std::vector<uint64_t> posPlanilha = EscreverGlobais(
+        d, c.formatos, [&](Destino& x) { c.textos.Escrever(x, referencias); }, {c.nomePlanilha}, Bytes());
 
     // The sheet: its stream offset goes into the globals' BOUNDSHEET.
     uint8_t pos[4];

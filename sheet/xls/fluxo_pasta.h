@@ -6,6 +6,7 @@
 // the one that holds its sheet in memory and the one that streams its rows.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,11 @@ namespace revorar::xls {
 constexpr size_t kLinhasPorBloco = 32;
 
 // The globals, up to their EOF. `referencias` holds the SUPBOOK, EXTERNSHEET
-// and NAME records (or nothing); `textosEmCelulas` the number of cells that
-// point into the strings table. Returns, per sheet, the stream position
-// where its BOUNDSHEET takes the sheet's offset.
-std::vector<uint64_t> EscreverGlobais(Destino& d, const Formatos& formatos, const TextosCompartilhados& textos,
-                                      uint32_t textosEmCelulas, const std::vector<std::string>& nomes,
-                                      const Bytes& referencias);
+// and NAME records (or nothing); `textos` writes the strings table. Returns,
+// per sheet, the stream position where its BOUNDSHEET takes the sheet's
+// offset.
+std::vector<uint64_t> EscreverGlobais(Destino& d, const Formatos& formatos, const std::function<void(Destino&)>& textos,
+                                      const std::vector<std::string>& nomes, const Bytes& referencias);
 
 // What the head of a sheet substream says of its rows.
 struct FormaPlanilha {

@@ -14,6 +14,7 @@
 #include "sheet/xls/fluxo_pasta.h"
 #include "sheet/xls/registros.h"
 #include "sheet/xls/texto_biff.h"
+#include "sheet/xls/textos_em_arquivo.h"
 #include "sheet/xls/valores.h"
 
 namespace revorar::xls {
@@ -104,9 +105,12 @@ struct PastaContinua::Impl {
     std::string nomePrimeira;
     uint64_t limite;
     Formatos formatos;
-    TextosCompartilhados textos;
+    TextosEmArquivo textos{destino};
     Valores valores{formatos, textos};
-    MedidorColunas medidor{formatos, textos};
+    MedidorColunas medidor{formatos, nullptr};
+    // Widths of the current row's texts, plain and bold: the font may come
+    // after the text, and the text itself is not kept.
+    std::array<std::array<double, 2>, kColunas> larguraTexto{};
     CorpoTemporario corpo{destino};
     std::vector<FormulaGravada> formulas;
 
@@ -205,18 +209,24 @@ struct PastaContinua::Impl {
         for (const std::vector<Celula>& t : titulos) Emitir(t);
     }
 
+    void Medir(const Celula& c, double resultado) {
+        if (c.tipo == TipoCelula::Texto)
+            medidor.MedirTexto(c.coluna, larguraTexto[c.coluna][formatos.EstiloDe(c.xf).fonte == kFonteNegrito]);
+        else medidor.Medir(c, resultado);
+    }
+
     // The row just filled goes out.
     void Fechar() {
         switch (tipo) {
             case Tipo::Nenhuma: return;
             case Tipo::Titulo:
-                for (const Celula& c : atual) medidor.Medir(c, 0);
+                for (const Celula& c : atual) Medir(c, 0);
                 titulos.push_back(atual);
                 break;
             case Tipo::Dados:
                 if (folhas.empty() || linhaNaFolha == kLinhas) NovaFolha();
                 for (const Celula& c : atual) {
-                    medidor.Medir(c, 0);
+                    Medir(c, 0);
                     if (c.tipo == TipoCelula::Rk || c.tipo == TipoCelula::Numero) somas[c.coluna] += NumeroDe(c);
                     if (xfPrimeiro[c.coluna] < 0) xfPrimeiro[c.coluna] = c.xf;
                 }
@@ -225,8 +235,7 @@ struct PastaContinua::Impl {
             case Tipo::Totais:
                 if (folhas.empty() || linhaNaFolha == kLinhas) NovaFolha();
                 Totais();
-                for (const Celula& c : atual)
-                    medidor.Medir(c, c.tipo == TipoCelula::Formula ? formulas[c.a].resultado : 0);
+                for (const Celula& c : atual) Medir(c, c.tipo == TipoCelula::Formula ? formulas[c.a].resultado : 0);
                 Emitir(atual);
                 break;
         }
@@ -345,8 +354,14 @@ void PastaContinua::LinhaDados() { impl_->Comecar(Impl::Tipo::Dados); }
 void PastaContinua::LinhaTotais() { impl_->Comecar(Impl::Tipo::Totais); }
 
 void PastaContinua::Texto(int coluna, std::string_view texto) {
-    Celula& c = impl_->Alvo(coluna);
-    impl_->valores.Texto(c.xf, texto, impl_->LinhaDoUsuario(), coluna).Aplicar(c);
+    Impl& p = *impl_;
+    Celula& c = p.Alvo(coluna);
+    p.valores.Texto(c.xf, texto, p.LinhaDoUsuario(), coluna).Aplicar(c);
+    if (c.tipo == TipoCelula::Texto) {
+        const std::string_view bytes = p.valores.UltimoTexto();
+        const bool largo = p.valores.UltimoLargo();
+        p.larguraTexto[c.coluna] = {LarguraTexto(bytes, largo, false), LarguraTexto(bytes, largo, true)};
+    }
 }
 void PastaContinua::Double(int coluna, double valor) {
     Celula& c = impl_->Alvo(coluna);
@@ -401,8 +416,8 @@ void PastaContinua::Salvar() {
 
     ArquivoSaida arquivo(p.destino);
     ArquivoComposto composto(arquivo);
-    const std::vector<uint64_t> posicoes =
-        EscreverGlobais(composto, p.formatos, p.textos, p.textosEmCelulas, nomes, p.Referencias());
+    const std::vector<uint64_t> posicoes = EscreverGlobais(
+        composto, p.formatos, [&](Destino& d) { p.textos.Escrever(d, p.textosEmCelulas); }, nomes, p.Referencias());
     for (size_t i = 0; i < p.folhas.size(); ++i) {
         const Folha& f = p.folhas[i];
         const uint64_t inicio = composto.Posicao();

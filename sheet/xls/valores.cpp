@@ -35,6 +35,7 @@ Valor Valores::Texto(uint16_t xf, std::string_view texto, int linha, int coluna)
     if (t.unidades > kMaxCaracteres)
         throw Erro("Texto de " + std::to_string(t.unidades) + " caracteres na célula " + Posicao(linha, coluna) +
                    ": o formato Excel 97-2003 aceita no máximo 32.767 caracteres por célula.");
+    ultimoLargo_ = t.largo;
     return {TipoCelula::Texto, textos_.Adicionar(t, bytes_), 0, xf};
 }
 

@@ -30,7 +30,7 @@ struct Valor {
 
 class Valores {
 public:
-    Valores(Formatos& formatos, TextosCompartilhados& textos) : formatos_(formatos), textos_(textos) {}
+    Valores(Formatos& formatos, TabelaTextos& textos) : formatos_(formatos), textos_(textos) {}
 
     // The value for a cell whose style is `xf`; nothing is touched when it
     // is refused. `linha` and `coluna` (from 1) name the cell in error
@@ -42,14 +42,19 @@ public:
 
     std::string planilha;
 
+    // The characters of the last text stored (as CodificarTexto gave them).
+    std::string_view UltimoTexto() const { return bytes_; }
+    bool UltimoLargo() const { return ultimoLargo_; }
+
 private:
     std::string Posicao(int linha, int coluna) const;
     // A number shown with `formato` unless the cell already has a format.
     Valor NumeroFormatado(uint16_t xf, double v, uint16_t& cache, std::string_view formato, int linha, int coluna);
 
     Formatos& formatos_;
-    TextosCompartilhados& textos_;
+    TabelaTextos& textos_;
     std::string bytes_;  // characters of the text being written
+    bool ultimoLargo_ = false;
     uint16_t formatoData_ = 0, formatoDataHora_ = 0, formatoMoeda_ = 0;
 };
 

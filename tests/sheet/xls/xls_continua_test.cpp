@@ -14,6 +14,8 @@
 #include "platform/erro.h"
 #include "processo.h"
 #include "sheet/xls/pasta_continua.h"
+#include "sheet/xls/texto_biff.h"
+#include "sheet/xls/textos_em_arquivo.h"
 
 namespace revorar::xls {
 namespace {
@@ -219,6 +221,44 @@ TEST(XlsContinua, ImpressaUmaPaginaDeLarguraComTitulosEmCadaPagina) {
         }
     }
     EXPECT_EQ(vistas, kLinhas);
+}
+
+// The strings table of the streaming writer keeps only a bounded cache of
+// texts: repeats of cached texts share their entry, texts past the cache
+// get entries of their own (a repeat too), and the table written back from
+// its file holds every entry in order.
+TEST(XlsContinua, TextosAlemDoCacheGanhamEntradaPropria) {
+    teste::PastaTemporaria pasta;
+    TextosEmArquivo t(pasta / "textos.xls", 21);  // room for the first two texts below
+    std::string bytes;
+    auto adicionar = [&](std::string_view texto) {
+        const TextoCodificado c = CodificarTexto(texto, bytes);
+        return t.Adicionar(c, bytes);
+    };
+    EXPECT_EQ(adicionar("primeiro"), 0u);
+    EXPECT_EQ(adicionar("segundo"), 1u);
+    EXPECT_EQ(adicionar("primeiro"), 0u);
+    EXPECT_EQ(adicionar("terceiro"), 2u);
+    EXPECT_EQ(adicionar("terceiro"), 3u);  // not cached: an entry of its own
+    EXPECT_EQ(adicionar("segundo"), 1u);
+    EXPECT_EQ(adicionar("ação"), 4u);
+
+    DestinoMemoria d;
+    t.Escrever(d, 7);
+    const Bytes& b = d.Conteudo();
+    ASSERT_GE(b.Tamanho(), 12u);
+    const uint8_t* p = b.Dados();
+    EXPECT_EQ(p[0] | (p[1] << 8), 0x00FC);  // SST
+    EXPECT_EQ(p[4] | (p[5] << 8), 7);       // references
+    EXPECT_EQ(p[8] | (p[9] << 8), 5);       // entries
+    std::vector<std::string> lidos;
+    for (size_t i = 12; lidos.size() < 5 && i + 3 <= b.Tamanho();) {
+        const size_t n = p[i] | (p[i + 1] << 8);
+        ASSERT_EQ(p[i + 2], 0) << "compressed characters";
+        lidos.emplace_back(reinterpret_cast<const char*>(p + i + 3), n);
+        i += 3 + n;
+    }
+    EXPECT_EQ(lidos, (std::vector<std::string>{"primeiro", "segundo", "terceiro", "terceiro", "a\xE7\xE3o"}));
 }
 
 }  // namespace
