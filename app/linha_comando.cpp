@@ -60,6 +60,8 @@ constexpr std::string_view kAjuda =
     "  REVORAR_REPETICAO_AVISO_MS  intervalo entre os avisos de banco que não\n"
     "                           responde, em milissegundos (60000; menor só\n"
     "                           para testes)\n"
+    "  REVORAR_LIMITE_LINHAS    linhas de dados além das quais um relatório é\n"
+    "                           recusado (1000000)\n"
     "  REVORAR_UPDATE_URL       endereço do servidor de atualização do fabricante\n"
     "  REVORAR_UPDATE_SIGNER    nome (CN) de quem assina o atualizador baixado\n"
     "  REVORAR_UPDATE_CA        certificados de confiança (PEM) dessa assinatura\n"

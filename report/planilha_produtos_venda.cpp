@@ -39,10 +39,11 @@ std::string GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao&
     DefinicaoPlanilha d;
     d.nome = nomePlanilha;
     d.sqlPrincipal = SqlProdutosVenda();
-    d.escrever = [&conexao](xls::PastaTrabalho& p, const Consulta& q, const Mascaras& mascaras) {
+    d.escrever = [&conexao](Planilha& p, const Consulta& q, const Mascaras& mascaras) {
+        p.LinhaTitulo();
         for (int k = 0; k < 11; ++k) {
-            p.Texto(1, k + 1, kTitulos[k]);
-            p.Negrito(1, k + 1);
+            p.Texto(k + 1, kTitulos[k]);
+            p.Negrito(k + 1);
         }
         const EstoquesProdutos estoques = EstoquesProdutos::Ler(conexao);
         size_t textos[6], precos[3];
@@ -51,12 +52,13 @@ std::string GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao&
         const size_t produto = Indice(q, "id_produto");
 
         for (size_t i = 0; i < q.Linhas(); ++i) {
-            const int linha = static_cast<int>(i) + 2;
+            const int linha = static_cast<int>(i) + 2;  // as on one sheet, for messages
+            p.LinhaDados();
             int coluna = 1;
-            for (size_t campo : textos) p.Texto(linha, coluna++, "'" + q.Valor(i, campo).ComoTexto());
+            for (size_t campo : textos) p.Texto(coluna++, "'" + q.Valor(i, campo).ComoTexto());
             for (size_t campo : precos) {
-                p.Formato(linha, coluna, kFormatoPreco);
-                p.Moeda(linha, coluna++, q.Valor(i, campo).ComoDecimal().NaEscala(kCasasMoeda));
+                p.Formato(coluna, kFormatoPreco);
+                p.Moeda(coluna++, q.Valor(i, campo).ComoDecimal().NaEscala(kCasasMoeda));
             }
             const EstoqueProduto estoque = estoques.De(q.Valor(i, produto).ComoInteiro());
             Decimal disponivel;
@@ -66,10 +68,10 @@ std::string GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao&
                 throw Erro("Coluna Estoque Disp. na linha " + std::to_string(linha) + " (produto " +
                            q.Valor(i, textos[0]).ComoTexto() + "): " + e.what());
             }
-            p.Formato(linha, 10, mascaras.quantidade);
-            p.Texto(linha, 10, disponivel.TextoCurto(','));  // read back as a number
-            p.Formato(linha, 11, mascaras.quantidade);
-            p.Moeda(linha, 11, estoque.tipo3);
+            p.Formato(10, mascaras.quantidade);
+            p.Texto(10, disponivel.TextoCurto(','));  // read back as a number
+            p.Formato(11, mascaras.quantidade);
+            p.Moeda(11, estoque.tipo3);
         }
     };
     return GerarPlanilha(d, conexao);

@@ -55,9 +55,9 @@ Decimal MoedaDe(const Campo& campo, int linha) {
 
 // The field's date, or an error naming the field and the line when the
 // workbook's calendar has no place for it.
-void EscreverData(xls::PastaTrabalho& p, int linha, int coluna, const Campo& campo) {
+void EscreverData(Planilha& p, int linha, int coluna, const Campo& campo) {
     try {
-        p.Data(linha, coluna, campo.ComoDataHora());
+        p.Data(coluna, campo.ComoDataHora());
     } catch (const Erro& e) {
         throw Erro("Campo " + campo.Nome() + " na linha " + std::to_string(linha) + ": " + e.what());
     }
@@ -76,17 +76,18 @@ std::string GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Cone
         totalizar = relatorio.Valor(0, "st_nao_totalizar").ComoTexto() != "S";
     }
     d.sqlPrincipal = sql;
-    d.escrever = [&](xls::PastaTrabalho& p, const Consulta& q, const Mascaras& mascaras) {
+    d.escrever = [&](Planilha& p, const Consulta& q, const Mascaras& mascaras) {
         Consulta colunas(conexao);
         colunas.Abrir(
             " select trc.id_relatorio_campo, trc.no_coluna, frc.ds_legenda_coluna from tab_relatorio_coluna "
             "trc left join fix_relatorio_campo frc on (trc.id_relatorio_campo = frc.id_relatorio_campo) "
             "where trc.id_relatorio = " +
             id + " order by trc.no_coluna");
+        p.LinhaTitulo();
         for (size_t k = 0; k < colunas.Linhas(); ++k) {
             const int coluna = static_cast<int>(k) + 1;
-            p.Texto(1, coluna, colunas.Valor(k, "ds_legenda_coluna").ComoTexto());
-            p.Negrito(1, coluna);
+            p.Texto(coluna, colunas.Valor(k, "ds_legenda_coluna").ComoTexto());
+            p.Negrito(coluna);
         }
 
         std::vector<Classe> classes;
@@ -97,7 +98,8 @@ std::string GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Cone
         }
         const size_t n = q.Linhas();
         for (size_t r = 0; r < n; ++r) {
-            const int linha = static_cast<int>(r) + 2;
+            const int linha = static_cast<int>(r) + 2;  // as on one sheet, for messages
+            p.LinhaDados();
             for (size_t i = 0; i < classes.size(); ++i) {
                 const int coluna = static_cast<int>(i) + 1;
                 const Campo campo = q.Valor(r, i);
@@ -107,36 +109,37 @@ std::string GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Cone
                         break;
                     case Classe::Numero:
                         if (formatos[i]) {
-                            p.Formato(linha, coluna, *formatos[i]);
-                            p.Double(linha, coluna, campo.ComoDouble());
+                            p.Formato(coluna, *formatos[i]);
+                            p.Double(coluna, campo.ComoDouble());
                         } else {
-                            p.Moeda(linha, coluna, MoedaDe(campo, linha));
+                            p.Moeda(coluna, MoedaDe(campo, linha));
                         }
                         break;
-                    case Classe::Texto: p.Texto(linha, coluna, "'" + campo.ComoTexto()); break;
+                    case Classe::Texto: p.Texto(coluna, "'" + campo.ComoTexto()); break;
                 }
             }
         }
 
         if (!totalizar) return;
         // Each total shows as its column does: the sum takes the format of
-        // the first cell it sums. With no data rows the sum would take in the
-        // totals row itself: the totals are then zeros in the column's format.
-        const int linhaTotal = static_cast<int>(n) + 2;
-        p.Texto(linhaTotal, 1, "TOTAL:");
-        p.Negrito(linhaTotal, 1);
+        // the first cell it sums, and covers every data row, on whichever
+        // sheet. With no data rows there is nothing to sum: the totals are
+        // then zeros in the column's format.
+        p.LinhaTotais();
+        p.Texto(1, "TOTAL:");
+        p.Negrito(1);
         for (size_t i = 0; i < classes.size(); ++i) {
             if (classes[i] != Classe::Numero) continue;
             const int coluna = static_cast<int>(i) + 1;
             if (n > 0) {
-                p.FormulaR1C1(linhaTotal, coluna, "=SUM(R[-" + std::to_string(n) + "]C:R[-1]C)");
+                p.Soma(coluna);
             } else if (formatos[i]) {
-                p.Formato(linhaTotal, coluna, *formatos[i]);
-                p.Double(linhaTotal, coluna, 0);
+                p.Formato(coluna, *formatos[i]);
+                p.Double(coluna, 0);
             } else {
-                p.Moeda(linhaTotal, coluna, Decimal{0, kCasasMoeda});
+                p.Moeda(coluna, Decimal{0, kCasasMoeda});
             }
-            p.Negrito(linhaTotal, coluna);
+            p.Negrito(coluna);
         }
     };
     return GerarPlanilha(d, conexao);

@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <optional>
 
 #include "db/consulta.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
+#include "sheet/xls/pasta_continua.h"
 #include "sheet/xls/temporarios.h"
 
 namespace revorar {
@@ -30,7 +32,13 @@ std::string CaminhoPlanilha(const std::string& nomePlanilha) {
     if (!NomePlanilhaValido(nomePlanilha))
         throw Erro("Nome de planilha inválido: \"" + nomePlanilha +
                    "\" (não pode conter \\, /, : nem o caractere nulo)");
-    return PastaPrograma() + kSeparador + "Excel" + kSeparador + nomePlanilha + ".xls";
+    return PastaPrograma() + kSeparador + "Excel" + kSeparador + nomePlanilha + std::string(xls::kExtensao);
+}
+
+uint64_t LimiteLinhas() {
+    const char* texto = std::getenv("REVORAR_LIMITE_LINHAS");
+    const long long valor = texto ? std::atoll(texto) : 0;
+    return valor > 0 ? static_cast<uint64_t>(valor) : 1000000;
 }
 
 int RemoverTemporariosDaPastaExcel() {
@@ -44,18 +52,21 @@ std::string GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao) 
     const std::string pastaExcel = PastaDe(caminho);
     if (!PastaExiste(pastaExcel)) ::mkdir(pastaExcel.c_str(), 0755);
 
-    // Saving the empty workbook under a temporary name beside the report's
+    // Saving an empty workbook under a temporary name beside the report's
     // file finds out early whether the folder takes a workbook, and leaves
     // the previous file alone.
-    xls::PastaTrabalho pasta;
     std::optional<std::string> falhaAoCriar;
     try {
         const xls::Temporario prova(caminho);
-        pasta.SalvarComo(prova.Caminho());
+        xls::PastaContinua(prova.Caminho()).Salvar();
     } catch (const std::exception& e) {
         falhaAoCriar = e.what();
     }
 
+    // Only a complete workbook is saved, and the save itself writes a
+    // temporary beside the file that takes the report's name once complete:
+    // a failure anywhere leaves the previous file as it was.
+    xls::PastaContinua pasta(caminho, "Plan1", LimiteLinhas());
     {
         Consulta principal(conexao);
         principal.Abrir(definicao.sqlPrincipal);
@@ -67,12 +78,7 @@ std::string GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao) 
         if (falhaAoCriar) throw Erro(*falhaAoCriar);
         definicao.escrever(pasta, principal, mascaras);
     }
-    // Only a complete workbook is saved, and the save itself writes a
-    // temporary beside the file that takes the report's name once complete:
-    // a failure anywhere leaves the previous file as it was.
-    pasta.AutoAjustarColunas();
-    pasta.SalvarComo(caminho);
-    pasta.Fechar();
+    pasta.Salvar();
     return caminho;
 }
 

@@ -2,14 +2,16 @@
 // The frame every sheet writer runs: the workbook file in the Excel folder
 // beside the program, an empty workbook saved at once under a temporary name
 // there (the folder takes a workbook), the main query and the number masks,
-// the writer's own layout, the column fit and the save, which writes a
+// the report's own rows, and the save (columns fitted), which writes a
 // temporary that takes the report's name only once complete. Any failure
-// leaves the previous file as it was and no temporary behind.
+// leaves the previous file as it was and no temporary behind. The file
+// format is the writer's: report code sees only a Planilha.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "sheet/xls/pasta_trabalho.h"
+#include "sheet/planilha.h"
 
 namespace revorar {
 
@@ -22,8 +24,8 @@ std::string TrocarSeparadores(std::string_view mascara);
 
 // A sheet name is one file name: no '\', '/', ':' or NUL.
 bool NomePlanilhaValido(const std::string& nomePlanilha);
-// Program folder + "/Excel/" + name + ".xls"; an invalid name is refused
-// with an Erro.
+// Program folder + "/Excel/" + name + the writer's extension (".xls"); an
+// invalid name is refused with an Erro.
 std::string CaminhoPlanilha(const std::string& nomePlanilha);
 
 // The masks of tab_parametro row 1, already through TrocarSeparadores.
@@ -35,13 +37,18 @@ struct Mascaras {
 struct DefinicaoPlanilha {
     std::string nome;          // sheet name, the file's base name
     std::string sqlPrincipal;  // the main query, fetched whole before writing
-    // Writes titles and rows; runs only when the workbook was saved at once.
-    std::function<void(xls::PastaTrabalho&, const Consulta& principal, const Mascaras&)> escrever;
+    // Writes titles, rows and totals; runs only when the workbook was saved
+    // at once.
+    std::function<void(Planilha&, const Consulta& principal, const Mascaras&)> escrever;
 };
 
+// The most data rows a workbook takes: REVORAR_LIMITE_LINHAS when it is a
+// positive number, else 1,000,000. A report past it is refused.
+uint64_t LimiteLinhas();
+
 // Runs the frame and returns the path of the workbook it wrote. Errors of
-// the query, the writer, the fit or the save reach the caller; the file
-// under the sheet's name is then untouched.
+// the query, the writer or the save reach the caller; the file under the
+// sheet's name is then untouched.
 std::string GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao);
 
 // Removes from the Excel folder the temporary workbooks a process that was

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_set>
 
@@ -37,8 +38,10 @@ double LarguraUtf8(std::string_view s, bool negrito) {
     return w;
 }
 
+}  // namespace
+
 // The extremes of the numbers of one style in one column.
-struct Extremos {
+struct MedidorColunas::Extremos {
     double maiorPositivo = -1, menorPositivo = -1;  // -1: none
     double maiorNegativo = -1, menorNegativo = -1;  // magnitudes
     bool zero = false;
@@ -58,75 +61,105 @@ struct Extremos {
     }
 };
 
-}  // namespace
+double LarguraTexto(std::string_view bytes, bool largo, bool negrito) {
+    double w = 0;
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (largo)
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+            w += LarguraCaractere(static_cast<uint16_t>(p[i] | (p[i + 1] << 8)), negrito);
+    else
+        for (size_t i = 0; i < bytes.size(); ++i) w += LarguraCaractere(p[i], negrito);
+    return w;
+}
 
-void AjustarColunas(Conteudo& c) {
-    CalcularFormulas(c);
-    std::array<double, 256> maior{};
-    std::array<bool, 256> usada{};
-    std::map<std::pair<uint8_t, uint16_t>, Extremos> numeros;  // (column, XF)
+void MedidorColunas::MedirTexto(uint8_t coluna, double largura) {
+    maior_[coluna] = std::max(maior_[coluna], largura);
+    usada_[coluna] = true;
+}
 
-    auto medirNumero = [&](const Celula& cel, double v) {
-        const Estilo& e = c.formatos.EstiloDe(cel.xf);
-        usada[cel.coluna] = true;
-        if (e.formato == kFormatoGeral && v == std::floor(v) && std::fabs(v) < 1e11) {
-            // Whole numbers in General: the digits and the sign.
-            double digitos = 1;
-            for (double m = std::fabs(v); m >= 10; m /= 10) ++digitos;
-            const double w = digitos * LarguraCaractere('0', e.fonte == kFonteNegrito) +
-                             (v < 0 ? LarguraCaractere('-', e.fonte == kFonteNegrito) : 0);
-            maior[cel.coluna] = std::max(maior[cel.coluna], w);
-            return;
-        }
-        if (e.formato == kFormatoGeral) {  // General shows as many digits as fit: no order
-            const double w = LarguraUtf8(TextoExibido(v, ""), e.fonte == kFonteNegrito);
-            maior[cel.coluna] = std::max(maior[cel.coluna], w);
-            return;
-        }
-        Extremos& ext = numeros[{cel.coluna, cel.xf}];
-        if (ext.variavel < 0) ext.variavel = LarguraVariaComAData(c.formatos.Texto(e.formato));
-        ext.Somar(v);
-        if (ext.variavel) ext.datas.insert(v);
-    };
+MedidorColunas::MedidorColunas(const Formatos& formatos, const TextosCompartilhados* textos)
+    : formatos_(formatos), textos_(textos) {}
+MedidorColunas::~MedidorColunas() = default;
 
-    for (uint32_t r = 0; r < c.grade.Linhas(); ++r) {
-        for (const Celula& cel : c.grade.Linha(r)) {
-            switch (cel.tipo) {
-                case TipoCelula::Texto: {
-                    const bool negrito = c.formatos.EstiloDe(cel.xf).fonte == kFonteNegrito;
-                    const TextosCompartilhados::Caracteres t = c.textos.Texto(cel.a);
-                    double w = 0;
-                    for (uint32_t i = 0; i < t.unidades; ++i) w += LarguraCaractere(t.Unidade(i), negrito);
-                    maior[cel.coluna] = std::max(maior[cel.coluna], w);
-                    usada[cel.coluna] = true;
-                    break;
-                }
-                case TipoCelula::Rk:
-                case TipoCelula::Numero: medirNumero(cel, NumeroDe(cel)); break;
-                case TipoCelula::Formula: medirNumero(cel, c.formulas[cel.a].resultado); break;
-                case TipoCelula::Vazia: break;
-            }
-        }
+void MedidorColunas::MedirNumero(const Celula& cel, double v) {
+    const Estilo& e = formatos_.EstiloDe(cel.xf);
+    usada_[cel.coluna] = true;
+    if (e.formato == kFormatoGeral && v == std::floor(v) && std::fabs(v) < 1e11) {
+        // Whole numbers in General: the digits and the sign.
+        double digitos = 1;
+        for (double m = std::fabs(v); m >= 10; m /= 10) ++digitos;
+        const double w = digitos * LarguraCaractere('0', e.fonte == kFonteNegrito) +
+                         (v < 0 ? LarguraCaractere('-', e.fonte == kFonteNegrito) : 0);
+        maior_[cel.coluna] = std::max(maior_[cel.coluna], w);
+        return;
     }
-    for (const auto& [chave, ext] : numeros) {
-        const Estilo& e = c.formatos.EstiloDe(chave.second);
-        const std::string& formato = c.formatos.Texto(e.formato);
+    if (e.formato == kFormatoGeral) {  // General shows as many digits as fit: no order
+        const double w = LarguraUtf8(TextoExibido(v, ""), e.fonte == kFonteNegrito);
+        maior_[cel.coluna] = std::max(maior_[cel.coluna], w);
+        return;
+    }
+    std::unique_ptr<Extremos>& ext = numeros_[{cel.coluna, cel.xf}];
+    if (!ext) {
+        ext = std::make_unique<Extremos>();
+        ext->variavel = LarguraVariaComAData(formatos_.Texto(e.formato));
+    }
+    ext->Somar(v);
+    if (ext->variavel) ext->datas.insert(v);
+}
+
+void MedidorColunas::Medir(const Celula& cel, double resultadoFormula) {
+    switch (cel.tipo) {
+        case TipoCelula::Texto: {
+            if (!textos_) break;  // measured by the writer, through MedirTexto
+            const bool negrito = formatos_.EstiloDe(cel.xf).fonte == kFonteNegrito;
+            const TextosCompartilhados::Caracteres t = textos_->Texto(cel.a);
+            double w = 0;
+            for (uint32_t i = 0; i < t.unidades; ++i) w += LarguraCaractere(t.Unidade(i), negrito);
+            maior_[cel.coluna] = std::max(maior_[cel.coluna], w);
+            usada_[cel.coluna] = true;
+            break;
+        }
+        case TipoCelula::Rk:
+        case TipoCelula::Numero: MedirNumero(cel, NumeroDe(cel)); break;
+        case TipoCelula::Formula: MedirNumero(cel, resultadoFormula); break;
+        case TipoCelula::Vazia: break;
+    }
+}
+
+std::array<uint16_t, 256> MedidorColunas::Larguras() const {
+    std::array<double, 256> maior = maior_;
+    for (const auto& [chave, ext] : numeros_) {
+        const Estilo& e = formatos_.EstiloDe(chave.second);
+        const std::string& formato = formatos_.Texto(e.formato);
         const bool negrito = e.fonte == kFonteNegrito;
         double& m = maior[chave.first];
         auto medir = [&](double v) { m = std::max(m, LarguraUtf8(TextoExibido(v, formato), negrito)); };
-        if (ext.maiorPositivo >= 0) {
-            medir(ext.maiorPositivo);
-            medir(ext.menorPositivo);
+        if (ext->maiorPositivo >= 0) {
+            medir(ext->maiorPositivo);
+            medir(ext->menorPositivo);
         }
-        if (ext.maiorNegativo >= 0) {
-            medir(-ext.maiorNegativo);
-            medir(-ext.menorNegativo);
+        if (ext->maiorNegativo >= 0) {
+            medir(-ext->maiorNegativo);
+            medir(-ext->menorNegativo);
         }
-        if (ext.zero) medir(0);
-        for (double v : ext.datas) medir(v);
+        if (ext->zero) medir(0);
+        for (double v : ext->datas) medir(v);
     }
-    for (size_t col = 0; col < usada.size(); ++col)
-        if (usada[col]) c.larguras[col] = LarguraColuna(maior[col]);
+    std::array<uint16_t, 256> larguras{};
+    for (size_t col = 0; col < usada_.size(); ++col)
+        if (usada_[col]) larguras[col] = LarguraColuna(maior[col]);
+    return larguras;
+}
+
+void AjustarColunas(Conteudo& c) {
+    CalcularFormulas(c);
+    MedidorColunas medidor(c.formatos, &c.textos);
+    for (uint32_t r = 0; r < c.grade.Linhas(); ++r)
+        for (const Celula& cel : c.grade.Linha(r))
+            medidor.Medir(cel, cel.tipo == TipoCelula::Formula ? c.formulas[cel.a].resultado : 0);
+    const std::array<uint16_t, 256> larguras = medidor.Larguras();
+    for (size_t col = 0; col < larguras.size(); ++col)
+        if (larguras[col]) c.larguras[col] = larguras[col];
 }
 
 }  // namespace revorar::xls

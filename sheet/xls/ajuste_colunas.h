@@ -1,11 +1,50 @@
 #pragma once
 // Column auto-fit.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <utility>
+
 #include "sheet/xls/conteudo.h"
 
 namespace revorar::xls {
 
-// Sets each column that has content to the width of its widest displayed
-// text (numbers as their format shows them, bold texts wider).
+// Measures cells one at a time, so a writer that does not keep its rows can
+// still fit its columns over all of them: each column that has content
+// gets the width of its widest displayed text (numbers as their format
+// shows them, bold texts wider).
+class MedidorColunas {
+public:
+    // Without `textos`, text cells are measured through MedirTexto only.
+    MedidorColunas(const Formatos& formatos, const TextosCompartilhados* textos);
+    ~MedidorColunas();
+    MedidorColunas(const MedidorColunas&) = delete;
+    MedidorColunas& operator=(const MedidorColunas&) = delete;
+
+    // A formula cell is measured by its result.
+    void Medir(const Celula& cel, double resultadoFormula);
+    // A text already measured (LarguraTexto).
+    void MedirTexto(uint8_t coluna, double largura);
+    // COLINFO widths; 0 for a column without content.
+    std::array<uint16_t, 256> Larguras() const;
+
+private:
+    struct Extremos;
+    void MedirNumero(const Celula& cel, double v);
+
+    const Formatos& formatos_;
+    const TextosCompartilhados* textos_;
+    std::array<double, 256> maior_{};
+    std::array<bool, 256> usada_{};
+    std::map<std::pair<uint8_t, uint16_t>, std::unique_ptr<Extremos>> numeros_;  // (column, XF)
+};
+
+// The width of a text's characters as CodificarTexto gave them.
+double LarguraTexto(std::string_view bytes, bool largo, bool negrito);
+
+// The same over a whole sheet held in memory.
 void AjustarColunas(Conteudo& c);
 
 }  // namespace revorar::xls

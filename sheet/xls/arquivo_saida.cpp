@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/erro.h"
+#include "platform/programa.h"
 #include "sheet/xls/temporarios.h"
 
 namespace revorar::xls {
@@ -92,11 +93,19 @@ void ArquivoSaida::EscreverEm(uint64_t posicao, const void* dados, size_t n) {
 
 void ArquivoSaida::Concluir() {
     Descarregar();
-    // A file system may report a failed write only when the file is closed.
+    // On disk before it takes the report's name: after a power loss some
+    // file systems would otherwise show an empty file under that name with
+    // the previous one gone. A file system may report a failed write only
+    // when the file is synced or closed.
+    if (::fsync(fd_.get()) != 0) Falhar(errno);
     if (fd_.Fechar() != 0) Falhar(errno);
     if (::rename(temporario_.c_str(), destino_.c_str()) != 0) Falhar(errno);
     EsquecerTemporario(temporario_);
     temporario_.clear();
+    // And the rename itself, kept by syncing the folder. The workbook is in
+    // place by now: a folder that cannot be synced is no failure of the save.
+    const Descritor pasta(::open(PastaDe(destino_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (pasta) ::fsync(pasta.get());
 }
 
 }  // namespace revorar::xls

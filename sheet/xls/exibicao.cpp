@@ -25,9 +25,18 @@ std::string Geral(double v) {
     return buf;
 }
 
-// Splits at ';' outside quotes, escapes and brackets.
-std::vector<std::string_view> Secoes(std::string_view f) {
-    std::vector<std::string_view> r;
+// One section of a format, and what the one pass over it found.
+struct Secao {
+    std::string_view texto;
+    bool data = false;  // a date or time letter outside quotes, escapes and brackets
+    bool amPm = false;  // A/P or AM/PM: a twelve-hour clock
+};
+
+// Splits at ';' outside quotes, escapes and brackets, and classifies each
+// section on the way: the format is read once.
+std::vector<Secao> Secoes(std::string_view f) {
+    std::vector<Secao> r;
+    Secao atual;
     size_t inicio = 0;
     for (size_t i = 0; i < f.size(); ++i) {
         const char c = f[i];
@@ -40,31 +49,21 @@ std::vector<std::string_view> Secoes(std::string_view f) {
         } else if (c == '\\' || c == '_' || c == '*') {
             ++i;
         } else if (c == ';') {
-            r.push_back(f.substr(inicio, i - inicio));
+            atual.texto = f.substr(inicio, i - inicio);
+            r.push_back(atual);
+            atual = Secao();
             inicio = i + 1;
-        }
-    }
-    r.push_back(f.substr(inicio));
-    return r;
-}
-
-bool EhData(std::string_view s) {
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '"') {
-            const size_t fim = s.find('"', i + 1);
-            i = fim == std::string_view::npos ? s.size() : fim;
-        } else if (c == '[') {
-            const size_t fim = s.find(']', i + 1);
-            i = fim == std::string_view::npos ? s.size() : fim;
-        } else if (c == '\\' || c == '_' || c == '*') {
-            ++i;
         } else {
             const char m = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (m == 'd' || m == 'm' || m == 'y' || m == 'h' || m == 's') return true;
+            if (m == 'd' || m == 'm' || m == 'y' || m == 'h' || m == 's') atual.data = true;
+            if (m == 'a' && i + 2 < f.size() &&
+                (f[i + 1] == '/' || f.substr(i, 5) == "AM/PM" || f.substr(i, 5) == "am/pm"))
+                atual.amPm = true;
         }
     }
-    return false;
+    atual.texto = f.substr(inicio);
+    r.push_back(atual);
+    return r;
 }
 
 // The symbol of a currency in brackets: "$R$-416" (a locale after the
@@ -74,29 +73,13 @@ std::string Moeda(std::string_view dentro) {
     return std::string(simbolo.substr(0, simbolo.find('-')));
 }
 
-bool TemAmPm(std::string_view s) {
-    for (size_t i = 0; i + 2 < s.size(); ++i) {
-        if (s[i] == '"') {
-            const size_t fim = s.find('"', i + 1);
-            if (fim == std::string_view::npos) return false;
-            i = fim;
-        } else if (s[i] == '\\' || s[i] == '_' || s[i] == '*') {
-            ++i;
-        } else if ((s[i] == 'A' || s[i] == 'a') &&
-                   (s[i + 1] == '/' || s.substr(i, 5) == "AM/PM" || s.substr(i, 5) == "am/pm")) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string DoisDigitos(int v) {
     char b[16];
     std::snprintf(b, sizeof b, "%02d", v);
     return b;
 }
 
-std::string Data(double valor, std::string_view s) {
+std::string Data(double valor, std::string_view s, bool doze) {
     static const char* const kMeses[] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
                                          "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
     static const char* const kDias[] = {"domingo",      "segunda-feira", "terça-feira", "quarta-feira",
@@ -108,7 +91,6 @@ std::string Data(double valor, std::string_view s) {
     const double nosso = valor < 61 ? valor + 1 : valor;
     const auto ticks = static_cast<int64_t>(std::llround(nosso * DataHora::kTicksPorDia));
     const DataHora d = DataHora::DeTicks(ticks);
-    const bool doze = TemAmPm(s);
     const int64_t dias = d.Dias();
     const int semana = static_cast<int>(((dias + 6) % 7 + 7) % 7);  // day 0 was a Saturday
     std::string r;
@@ -255,9 +237,10 @@ std::string Numero(double valor, std::string_view s, bool sinal) {
 }  // namespace
 
 bool LarguraVariaComAData(std::string_view formato) {
-    for (std::string_view s : Secoes(formato)) {
-        if (!EhData(s)) continue;
-        if (TemAmPm(s)) return true;
+    for (const Secao& secao : Secoes(formato)) {
+        if (!secao.data) continue;
+        if (secao.amPm) return true;
+        const std::string_view s = secao.texto;
         for (size_t i = 0; i < s.size();) {
             const char c = s[i];
             if (c == '"') {
@@ -284,15 +267,15 @@ bool LarguraVariaComAData(std::string_view formato) {
 
 std::string TextoExibido(double valor, std::string_view formato) {
     if (formato.empty() || formato == "General") return Geral(valor);
-    const std::vector<std::string_view> secoes = Secoes(formato);
-    std::string_view s = secoes[0];
+    const std::vector<Secao> secoes = Secoes(formato);
+    const Secao* s = &secoes[0];
     bool sinal = true;
     if (valor < 0 && secoes.size() >= 2) {
-        s = secoes[1];
+        s = &secoes[1];
         sinal = false;
-    } else if (valor == 0 && secoes.size() >= 3) s = secoes[2];
-    if (EhData(s)) return Data(valor, s);
-    return Numero(valor, s, sinal);
+    } else if (valor == 0 && secoes.size() >= 3) s = &secoes[2];
+    if (s->data) return Data(valor, s->texto, s->amPm);
+    return Numero(valor, s->texto, sinal);
 }
 
 }  // namespace revorar::xls

@@ -10,10 +10,35 @@
 namespace revorar::xls {
 namespace {
 
-constexpr size_t kLinhasPorBloco = 32;
 constexpr size_t kTamanhoLinha = 20;  // a ROW record, header included
+constexpr uint16_t kSetup = 0x00A1, kFooter = 0x0015, kHCenter = 0x0083;
 
-void Globais(Bytes& g, const Conteudo& c, size_t& posPlanilha) {
+// Printing: landscape A4, one page wide and as many tall as the rows need,
+// the page number in the footer. Fit-to-page itself is a WSBOOL bit.
+void Impressao(Bytes& b) {
+    const std::string rodape = TextoUnicode("&CPágina &P de &N");
+    Registro(b, kFooter, rodape.data(), rodape.size());
+    Registro16(b, kHCenter, 1);
+    uint8_t* p = AbrirRegistro(b, kSetup, 34);
+    Poe16(p, 9);        // A4
+    Poe16(p + 2, 100);  // scale, unused while fitting
+    Poe16(p + 4, 1);    // first page number
+    Poe16(p + 6, 1);    // fit to one page wide
+    Poe16(p + 8, 0);    // and any number of pages tall
+    Poe16(p + 10, 0);   // landscape; paper, scale and orientation valid
+    Poe16(p + 12, 600);
+    Poe16(p + 14, 600);
+    Poe64(p + 16, BitsDe(0.5));  // header and footer margins, inches
+    Poe64(p + 24, BitsDe(0.5));
+    Poe16(p + 32, 1);  // copies
+}
+
+}  // namespace
+
+std::vector<uint64_t> EscreverGlobais(Destino& d, const Formatos& formatos, const std::function<void(Destino&)>& textos,
+                                      const std::vector<std::string>& nomes, const Bytes& referencias) {
+    const uint64_t inicio = d.Posicao();
+    Bytes g;
     Bof(g, kBofGlobais);
     Registro16(g, rec::kInterfaceHdr, 1200);
     Registro16(g, rec::kMms, 0);
@@ -23,7 +48,10 @@ void Globais(Bytes& g, const Conteudo& c, size_t& posPlanilha) {
     Registro(g, rec::kWriteAccess, usuario.data(), usuario.size());
     Registro16(g, rec::kCodepage, 1200);  // UTF-16
     Registro16(g, rec::kDsf, 0);
-    Registro16(g, rec::kTabId, 1);
+    {
+        uint8_t* p = AbrirRegistro(g, rec::kTabId, 2 * nomes.size());  // one id per sheet
+        for (size_t i = 0; i < nomes.size(); ++i) Poe16(p + 2 * i, static_cast<uint16_t>(i + 1));
+    }
     Registro16(g, rec::kFnGroupCount, 14);
     Registro16(g, rec::kWindowProtect, 0);
     Registro16(g, rec::kProtect, 0);
@@ -48,59 +76,24 @@ void Globais(Bytes& g, const Conteudo& c, size_t& posPlanilha) {
     Registro16(g, rec::kPrecision, 1);
     Registro16(g, rec::kRefreshAll, 0);
     Registro16(g, rec::kBookBool, 0);
-    c.formatos.EscreverRegistros(g);
+    formatos.EscreverRegistros(g);
     Registro16(g, rec::kUsesElfs, 0);
-    posPlanilha = PlanilhaNaPasta(g, c.nomePlanilha);
+    std::vector<uint64_t> posicoes;
+    for (const std::string& nome : nomes) posicoes.push_back(inicio + PlanilhaNaPasta(g, nome));
+    g.Cru(referencias.Dados(), referencias.Tamanho());
+    d.Escrever(g);
+    textos(d);
+    g.Limpar();
+    Eof(g);
+    d.Escrever(g);
+    return posicoes;
 }
 
-}  // namespace
-
-void EscreverPasta(Destino& d, const Conteudo& c) {
-    const Grade& grade = c.grade;
-
-    // Globals.
-    const uint64_t inicio = d.Posicao();
-    Bytes b;
-    size_t posPlanilha;
-    Globais(b, c, posPlanilha);
-    d.Escrever(b);
-    uint32_t referencias = 0;
-    for (uint32_t r = 0; r < grade.Linhas(); ++r)
-        for (const Celula& cel : grade.Linha(r)) referencias += cel.tipo == TipoCelula::Texto;
-    c.textos.Escrever(d, referencias);
-    b.Limpar();
-    Eof(b);
-    d.Escrever(b);
-
-    // The sheet: its stream offset goes into the globals' BOUNDSHEET.
-    uint8_t pos[4];
-    Poe32(pos, static_cast<uint32_t>(d.Posicao()));
-    d.Corrigir(inicio + posPlanilha, pos, 4);
-
-    std::vector<uint32_t> linhas;  // rows with cells, in order
-    uint32_t colMin = 256, colMax = 0;
-    for (uint32_t r = 0; r < grade.Linhas(); ++r) {
-        const std::vector<Celula>& l = grade.Linha(r);
-        if (l.empty()) continue;
-        linhas.push_back(r);
-        colMin = std::min<uint32_t>(colMin, l.front().coluna);
-        colMax = std::max<uint32_t>(colMax, l.back().coluna);
-    }
-    // Row blocks: each spans at most 32 consecutive rows, from its first row
-    // with cells; rows without cells are not written.
-    std::vector<size_t> inicioDosBlocos;  // index in `linhas` of each block's first row
-    for (size_t i = 0; i < linhas.size(); ++i)
-        if (inicioDosBlocos.empty() || linhas[i] - linhas[inicioDosBlocos.back()] >= kLinhasPorBloco)
-            inicioDosBlocos.push_back(i);
-    const size_t blocos = inicioDosBlocos.size();
-    const uint32_t primeira = linhas.empty() ? 0 : linhas.front();
-    const uint32_t aposUltima = linhas.empty() ? 0 : linhas.back() + 1;
-
-    b.Limpar();
-    const uint64_t inicioPlanilha = d.Posicao();
+size_t InicioPlanilha(Bytes& b, uint64_t posicao, const FormaPlanilha& f) {
+    const size_t base = b.Tamanho();
     Bof(b, kBofPlanilha);
     const size_t posIndice = b.Tamanho();
-    Indice(b, primeira, aposUltima, 0, blocos);
+    Indice(b, f.primeira, f.aposUltima, 0, f.blocos);
     Registro16(b, rec::kCalcMode, 1);  // automatic
     Registro16(b, rec::kCalcCount, 100);
     Registro16(b, rec::kRefMode, 1);  // A1 references on screen
@@ -122,59 +115,118 @@ void EscreverPasta(Destino& d, const Conteudo& c) {
         Poe16(p, 0);
         Poe16(p + 2, 0x00FF);
     }
-    Registro16(b, rec::kWsBool, 0x04C1);
+    Registro16(b, rec::kWsBool, 0x05C1);  // 0x0100: fit to pages when printed
+    Impressao(b);
     const size_t posLarguraPadrao = b.Tamanho();
     Registro16(b, rec::kDefColWidth, 8);
-    b.Por32(posIndice + 4 + 12, static_cast<uint32_t>(inicioPlanilha + posLarguraPadrao));
-    for (size_t col = 0; col < c.larguras.size(); ++col)
-        if (c.larguras[col]) InfoColuna(b, static_cast<uint16_t>(col), c.larguras[col]);
-    if (linhas.empty()) Dimensoes(b, 0, 0, 0, 0);
-    else Dimensoes(b, primeira, aposUltima, static_cast<uint16_t>(colMin), static_cast<uint16_t>(colMax + 1));
+    b.Por32(posIndice + 4 + 12, static_cast<uint32_t>(posicao + (posLarguraPadrao - base)));
+    for (size_t col = 0; col < f.larguras->size(); ++col)
+        if ((*f.larguras)[col]) InfoColuna(b, static_cast<uint16_t>(col), (*f.larguras)[col]);
+    Dimensoes(b, f.primeira, f.aposUltima, f.colMin, f.colAposUltima);
+    return posIndice + 4 + 16;
+}
+
+void FimPlanilha(Bytes& b, bool ativa) {
+    uint8_t* p = AbrirRegistro(b, rec::kWindow2, 18);
+    // Gridlines, headers, zeros, outline, automatic colour; the active
+    // sheet is also selected and shown.
+    Poe16(p, ativa ? 0x06B6 : 0x00B6);
+    Poe16(p + 2, 0);   // first visible row
+    Poe16(p + 4, 0);   // first visible column
+    Poe16(p + 6, 64);  // automatic gridline colour
+    Poe16(p + 8, 0);
+    Poe16(p + 10, 0);
+    Poe16(p + 12, 0);
+    Poe32(p + 14, 0);
+    Eof(b);
+}
+
+size_t BlocoDeLinhas(Bytes& b, const uint16_t* numeros, const std::vector<Celula>* const* linhas, size_t n,
+                     const std::vector<FormulaGravada>& formulas) {
+    const size_t inicio = b.Tamanho();
+    for (size_t i = 0; i < n; ++i)
+        Linha(b, numeros[i], linhas[i]->front().coluna, static_cast<uint16_t>(linhas[i]->back().coluna + 1));
+    uint16_t distancias[kLinhasPorBloco];
+    size_t anterior = (n - 1) * kTamanhoLinha;  // from the second ROW record
+    for (size_t i = 0; i < n; ++i) {
+        const size_t antes = b.Tamanho();
+        EscreverCelulas(b, numeros[i], *linhas[i], formulas);
+        distancias[i] = static_cast<uint16_t>(anterior);
+        anterior = b.Tamanho() - antes;
+    }
+    const size_t dbcell = b.Tamanho();
+    DbCell(b, static_cast<uint32_t>(dbcell - inicio), std::vector<uint16_t>(distancias, distancias + n));
+    return dbcell;
+}
+
+void EscreverPasta(Destino& d, const Conteudo& c) {
+    const Grade& grade = c.grade;
+    uint32_t referencias = 0;
+    for (uint32_t r = 0; r < grade.Linhas(); ++r)
+        for (const Celula& cel : grade.Linha(r)) referencias += cel.tipo == TipoCelula::Texto;
+    const std::vector<uint64_t> posPlanilha = EscreverGlobais(
+        d, c.formatos, [&](Destino& x) { c.textos.Escrever(x, referencias); }, {c.nomePlanilha}, Bytes());
+
+    // The sheet: its stream offset goes into the globals' BOUNDSHEET.
+    uint8_t pos[4];
+    Poe32(pos, static_cast<uint32_t>(d.Posicao()));
+    d.Corrigir(posPlanilha[0], pos, 4);
+
+    std::vector<uint32_t> linhas;  // rows with cells, in order
+    uint32_t colMin = 256, colMax = 0;
+    for (uint32_t r = 0; r < grade.Linhas(); ++r) {
+        const std::vector<Celula>& l = grade.Linha(r);
+        if (l.empty()) continue;
+        linhas.push_back(r);
+        colMin = std::min<uint32_t>(colMin, l.front().coluna);
+        colMax = std::max<uint32_t>(colMax, l.back().coluna);
+    }
+    // Row blocks: each spans at most 32 consecutive rows, from its first row
+    // with cells; rows without cells are not written.
+    std::vector<size_t> inicioDosBlocos;  // index in `linhas` of each block's first row
+    for (size_t i = 0; i < linhas.size(); ++i)
+        if (inicioDosBlocos.empty() || linhas[i] - linhas[inicioDosBlocos.back()] >= kLinhasPorBloco)
+            inicioDosBlocos.push_back(i);
+    const size_t blocos = inicioDosBlocos.size();
+
+    FormaPlanilha forma;
+    forma.larguras = &c.larguras;
+    forma.blocos = blocos;
+    if (!linhas.empty()) {
+        forma.primeira = linhas.front();
+        forma.aposUltima = linhas.back() + 1;
+        forma.colMin = static_cast<uint16_t>(colMin);
+        forma.colAposUltima = static_cast<uint16_t>(colMax + 1);
+    }
+    Bytes b;
+    const uint64_t inicioPlanilha = d.Posicao();
+    const size_t posDbcells = InicioPlanilha(b, inicioPlanilha, forma);
     d.Escrever(b);
 
-    // Each block: its ROW records, their cells, a DBCELL.
     std::vector<uint32_t> dbcells;
     dbcells.reserve(blocos);
-    std::vector<uint16_t> distancias;
+    uint16_t numeros[kLinhasPorBloco];
+    const std::vector<Celula>* celulas[kLinhasPorBloco];
     for (size_t bloco = 0; bloco < blocos; ++bloco) {
         const size_t k = inicioDosBlocos[bloco];
         const size_t fim = bloco + 1 < blocos ? inicioDosBlocos[bloco + 1] : linhas.size();
+        for (size_t i = k; i < fim; ++i) {
+            numeros[i - k] = static_cast<uint16_t>(linhas[i]);
+            celulas[i - k] = &grade.Linha(linhas[i]);
+        }
         b.Limpar();
-        for (size_t i = k; i < fim; ++i) {
-            const std::vector<Celula>& l = grade.Linha(linhas[i]);
-            Linha(b, static_cast<uint16_t>(linhas[i]), l.front().coluna, static_cast<uint16_t>(l.back().coluna + 1));
-        }
-        distancias.clear();
-        size_t anterior = (fim - k - 1) * kTamanhoLinha;  // from the second ROW record
-        for (size_t i = k; i < fim; ++i) {
-            const size_t antes = b.Tamanho();
-            EscreverCelulas(b, static_cast<uint16_t>(linhas[i]), grade.Linha(linhas[i]), c.formulas);
-            distancias.push_back(static_cast<uint16_t>(anterior));
-            anterior = b.Tamanho() - antes;
-        }
-        dbcells.push_back(static_cast<uint32_t>(d.Posicao() + b.Tamanho()));
-        DbCell(b, static_cast<uint32_t>(b.Tamanho()), distancias);
+        const size_t dbcell = BlocoDeLinhas(b, numeros, celulas, fim - k, c.formulas);
+        dbcells.push_back(static_cast<uint32_t>(d.Posicao() + dbcell));
         d.Escrever(b);
     }
     if (!dbcells.empty()) {
         std::vector<uint8_t> v(4 * dbcells.size());
         for (size_t i = 0; i < dbcells.size(); ++i) Poe32(v.data() + 4 * i, dbcells[i]);
-        d.Corrigir(inicioPlanilha + posIndice + 4 + 16, v.data(), v.size());
+        d.Corrigir(inicioPlanilha + posDbcells, v.data(), v.size());
     }
 
     b.Limpar();
-    {
-        uint8_t* p = AbrirRegistro(b, rec::kWindow2, 18);
-        Poe16(p, 0x06B6);  // gridlines, headers, zeros, outline, selected, shown
-        Poe16(p + 2, 0);   // first visible row
-        Poe16(p + 4, 0);   // first visible column
-        Poe16(p + 6, 64);  // automatic gridline colour
-        Poe16(p + 8, 0);
-        Poe16(p + 10, 0);
-        Poe16(p + 12, 0);
-        Poe32(p + 14, 0);
-    }
-    Eof(b);
+    FimPlanilha(b, true);
     d.Escrever(b);
 }
 

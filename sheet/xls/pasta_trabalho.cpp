@@ -1,6 +1,5 @@
 #include "sheet/xls/pasta_trabalho.h"
 
-#include <cmath>
 #include <memory>
 #include <string>
 
@@ -11,14 +10,13 @@
 #include "sheet/xls/calculo.h"
 #include "sheet/xls/conteudo.h"
 #include "sheet/xls/fluxo_pasta.h"
-#include "sheet/xls/numero_brasileiro.h"
 #include "sheet/xls/texto_biff.h"
+#include "sheet/xls/valores.h"
 
 namespace revorar::xls {
 namespace {
 
 constexpr int kLinhas = 65536, kColunas = 256;
-constexpr uint32_t kMaxCaracteres = 32767;
 
 std::string Posicao(int linha, int coluna) { return "(" + std::to_string(linha) + ", " + std::to_string(coluna) + ")"; }
 
@@ -26,10 +24,9 @@ std::string Posicao(int linha, int coluna) { return "(" + std::to_string(linha) 
 
 struct PastaTrabalho::Impl {
     Conteudo c;
+    Valores valores{c.formatos, c.textos};
     std::string caminho;
     bool fechada = false;
-    std::string bytes;  // characters of the text being written
-    uint16_t formatoData = 0, formatoDataHora = 0, formatoMoeda = 0;
 
     void Aberta() const {
         if (fechada) throw Erro("A pasta de trabalho já foi fechada.");
@@ -44,21 +41,14 @@ struct PastaTrabalho::Impl {
                        " fora da planilha: o formato Excel 97-2003 vai da coluna 1 à 256.");
     }
     Celula& Alvo(int linha, int coluna) {
+        Validar(linha, coluna);
         return c.grade.Obter(static_cast<uint32_t>(linha - 1), static_cast<uint32_t>(coluna - 1));
     }
-    void Numero(int linha, int coluna, double v) {
-        if (!std::isfinite(v)) throw Erro("Valor numérico inválido na célula " + Posicao(linha, coluna) + ".");
-        GuardarNumero(Alvo(linha, coluna), v);
-    }
-    // A number shown with `formato` unless the cell already has a format.
-    void NumeroFormatado(int linha, int coluna, double v, uint16_t& cache, std::string_view formato) {
-        if (!std::isfinite(v)) throw Erro("Valor numérico inválido na célula " + Posicao(linha, coluna) + ".");
-        Celula& cel = Alvo(linha, coluna);
-        if (c.formatos.EstiloDe(cel.xf).formato == kFormatoGeral) {
-            if (cache == 0) cache = c.formatos.Indice(formato);
-            cel.xf = c.formatos.ComFormato(cel.xf, cache);
-        }
-        GuardarNumero(cel, v);
+    // The style of a cell, without making it.
+    uint16_t XfEm(int linha, int coluna) const {
+        Validar(linha, coluna);
+        const Celula* cel = c.grade.Achar(static_cast<uint32_t>(linha - 1), static_cast<uint32_t>(coluna - 1));
+        return cel ? cel->xf : kXfPadrao;
     }
 };
 
@@ -67,49 +57,19 @@ PastaTrabalho::PastaTrabalho() : impl_(std::make_unique<Impl>()) {}
 PastaTrabalho::~PastaTrabalho() = default;
 
 void PastaTrabalho::Texto(int linha, int coluna, std::string_view texto) {
-    Impl& p = *impl_;
-    p.Validar(linha, coluna);
-    if (!texto.empty() && texto[0] == '\'') {
-        texto.remove_prefix(1);  // the apostrophe keeps the rest as text
-    } else if (double v; LerNumeroBrasileiro(texto, v)) {
-        GuardarNumero(p.Alvo(linha, coluna), v);
-        return;
-    }
-    const TextoCodificado t = CodificarTexto(texto, p.bytes);
-    if (t.unidades > kMaxCaracteres)
-        throw Erro("Texto de " + std::to_string(t.unidades) + " caracteres na célula " + Posicao(linha, coluna) +
-                   ": o formato Excel 97-2003 aceita no máximo 32.767 caracteres por célula.");
-    const uint32_t indice = p.c.textos.Adicionar(t, p.bytes);
-    Celula& cel = p.Alvo(linha, coluna);
-    cel.tipo = TipoCelula::Texto;
-    cel.a = indice;
+    impl_->valores.Texto(impl_->XfEm(linha, coluna), texto, linha, coluna).Aplicar(impl_->Alvo(linha, coluna));
 }
 
 void PastaTrabalho::Double(int linha, int coluna, double valor) {
-    impl_->Validar(linha, coluna);
-    impl_->Numero(linha, coluna, valor);
+    impl_->valores.Double(impl_->XfEm(linha, coluna), valor, linha, coluna).Aplicar(impl_->Alvo(linha, coluna));
 }
 
 void PastaTrabalho::Data(int linha, int coluna, DataHora valor) {
-    Impl& p = *impl_;
-    p.Validar(linha, coluna);
-    // The file's 1900 calendar starts on 1 January 1900 as day 1 and counts
-    // a 29 February 1900 that never was: from 1 March on its day numbers
-    // are ours, before that they run one behind.
-    static const DataHora kPrimeiro = DataHora::De(1900, 1, 1), kMarco = DataHora::De(1900, 3, 1),
-                          kAlemDoUltimo = DataHora::De(9999, 12, 31).MaisDias(1);
-    if (valor < kPrimeiro || valor >= kAlemDoUltimo)
-        throw Erro("Data " + valor.Formatar("dd/mm/yyyy") + " na célula " + Posicao(linha, coluna) +
-                   ": o formato Excel 97-2003 só guarda datas de 01/01/1900 a 31/12/9999.");
-    const double serial = valor.Serial() - (valor < kMarco ? 1 : 0);
-    if (valor.TicksDoDia() == 0) p.NumeroFormatado(linha, coluna, serial, p.formatoData, kFormatoData);
-    else p.NumeroFormatado(linha, coluna, serial, p.formatoDataHora, kFormatoDataHora);
+    impl_->valores.Data(impl_->XfEm(linha, coluna), valor, linha, coluna).Aplicar(impl_->Alvo(linha, coluna));
 }
 
 void PastaTrabalho::Moeda(int linha, int coluna, Decimal valor) {
-    Impl& p = *impl_;
-    p.Validar(linha, coluna);
-    p.NumeroFormatado(linha, coluna, valor.NaEscala(kCasasMoeda).ComoDouble(), p.formatoMoeda, kFormatoMoeda);
+    impl_->valores.Moeda(impl_->XfEm(linha, coluna), valor, linha, coluna).Aplicar(impl_->Alvo(linha, coluna));
 }
 
 void PastaTrabalho::Negrito(int linha, int coluna) {

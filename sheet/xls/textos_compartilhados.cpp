@@ -79,7 +79,13 @@ TextosCompartilhados::Caracteres TextosCompartilhados::Texto(uint32_t indice) co
 }
 
 void TextosCompartilhados::Escrever(Destino& d, uint32_t referencias) const {
-    const uint32_t unicos = Quantidade();
+    uint32_t k = 0;
+    EscreverSst(d, referencias, Quantidade(), [&] { return Texto(k++); });
+}
+
+void EscreverSst(Destino& d, uint32_t referencias, uint32_t unicos,
+                 const std::function<TextosCompartilhados::Caracteres()>& proximo) {
+    using Caracteres = TextosCompartilhados::Caracteres;
     // EXTSST: at most 128 buckets of at least 8 texts; each bucket points
     // at the start of its first text (stream offset, and offset inside the
     // SST or CONTINUE record, counting the record header).
@@ -104,7 +110,7 @@ void TextosCompartilhados::Escrever(Destino& d, uint32_t referencias) const {
     r.U32(referencias);
     r.U32(unicos);
     for (uint32_t k = 0; k < unicos; ++k) {
-        const Caracteres c = Texto(k);
+        const Caracteres c = proximo();
         const size_t largura = c.largo ? 2 : 1;
         // The count and flags never split, and go with at least one character.
         if (livre() < 3 + (c.unidades ? largura : 0)) {

@@ -4,6 +4,7 @@
 // Texts are kept already encoded as the SST holds them (count, flags,
 // characters) in one block of memory.
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -12,13 +13,21 @@
 
 namespace revorar::xls {
 
-class TextosCompartilhados {
+// Where cells' texts go: a table that gives each text its index.
+class TabelaTextos {
+public:
+    virtual ~TabelaTextos() = default;
+    // The index of the text in the table. `bytes` are its characters as
+    // CodificarTexto gave them; at most 32,767 code units.
+    virtual uint32_t Adicionar(const TextoCodificado& t, std::string_view bytes) = 0;
+};
+
+class TextosCompartilhados : public TabelaTextos {
 public:
     TextosCompartilhados();
 
-    // The index of the text (added when new). `bytes` are its characters
-    // as CodificarTexto gave them; at most 32,767 code units.
-    uint32_t Adicionar(const TextoCodificado& t, std::string_view bytes);
+    // The index of the text, added when new.
+    uint32_t Adicionar(const TextoCodificado& t, std::string_view bytes) override;
     uint32_t Quantidade() const { return static_cast<uint32_t>(inicio_.size()); }
 
     struct Caracteres {
@@ -45,5 +54,10 @@ private:
     std::vector<uint32_t> hash_;    // per text
     std::vector<uint32_t> tabela_;  // open addressing: index + 1, 0 = free
 };
+
+// SST and EXTSST of `unicos` texts, taken in order from `proximo`; the
+// three bytes before each one's characters are its count and flags.
+void EscreverSst(Destino& d, uint32_t referencias, uint32_t unicos,
+                 const std::function<TextosCompartilhados::Caracteres()>& proximo);
 
 }  // namespace revorar::xls

@@ -10,6 +10,7 @@
 #include "ambiente_planilhas.h"
 #include "db/erro_banco.h"
 #include "platform/erro.h"
+#include "processo.h"
 #include "produtos_por_produto.h"
 
 namespace revorar {
@@ -239,6 +240,40 @@ TEST_F(ProdutosVenda, UmaConsultaDeEstoqueQueFalhaEncerraAPlanilhaEMantemAAnteri
     // and no temporary is left.
     EXPECT_EQ(teste::LerArquivo(Arquivo("Produtos para Venda")), "planilha anterior");
     EXPECT_EQ(NomesNaPastaExcel(), std::set<std::string>{"Produtos para Venda.xls"});
+}
+
+// 70,000 products for sale: more than a sheet holds. The list goes on in
+// "Plan1 (2)" with the title row again, every product once and in name
+// order across both sheets, the prices in their format on both.
+TEST_F(ProdutosVenda, MaisProdutosQueUmaPlanilhaContinuamNaSeguinte) {
+    banco.Executar("update cad_produto set st_venda = 'N'");
+    banco.Executar(
+        "execute block as declare i integer = 1; begin while (i <= 70000) do begin insert into cad_produto "
+        "(id_produto, cd_produto, nm_produto, vl_venda, st_venda) values (100000 + :i, :i, 'Produto ' || "
+        "lpad(:i, 6, '0'), :i / 100.00, 'S'); i = i + 1; end end");
+    GerarPlanilhaProdutosVenda("Produtos para Venda", banco.Con());
+    const teste::Saida s = teste::RodarPython(R"py(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+err = []
+if book.sheet_names() != ["Plan1", "Plan1 (2)"]: err.append(f"planilhas {book.sheet_names()}")
+if [s.nrows for s in book.sheets()] != [65536, 70000 - 65535 + 1]: err.append(f"linhas {[s.nrows for s in book.sheets()]}")
+i = 1
+for sh in book.sheets():
+    if sh.cell_value(0, 0) != "Código" or sh.cell_value(0, 10) != "Entrada Pend.": err.append(f"{sh.name}: títulos")
+    for r in range(1, sh.nrows):
+        if sh.cell_value(r, 1) != f"Produto {i:06d}" or sh.cell_value(r, 6) != i / 100:
+            err.append(f"{sh.name} linha {r + 1}: {sh.row_values(r)[:7]}"); break
+        i += 1
+    fmt = book.format_map[book.xf_list[sh.cell_xf_index(1, 6)].format_key].format_str
+    if fmt != '"R$ "#,##0.00;\\("R$ "#,##0.00\\)' and "R$" not in fmt: err.append(f"{sh.name}: formato {fmt}")
+if sorted(book.sheets()[0].colinfo_map) != sorted(book.sheets()[1].colinfo_map) or any(
+        book.sheets()[0].colinfo_map[c].width != book.sheets()[1].colinfo_map[c].width for c in book.sheets()[0].colinfo_map):
+    err.append("larguras diferentes entre as planilhas")
+print("\n".join(err) if err else "OK")
+)py",
+                                              "'" + Arquivo("Produtos para Venda") + "'");
+    EXPECT_EQ(s.texto, "OK\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // must show in its column's format. Skipped, visibly, without LibreOffice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,6 +39,11 @@ std::string Numero(int64_t dezmilesimos, int casas, bool brasileiro) {
         r += (brasileiro ? "," : ".") + std::string(f);
     }
     return r;
+}
+
+std::string SemGrupos(std::string numero, bool brasileiro) {
+    numero.erase(std::remove(numero.begin(), numero.end(), brasileiro ? '.' : ','), numero.end());
+    return numero;
 }
 
 // A value in ten-thousandths as an SQL literal.
@@ -92,7 +98,8 @@ TEST_F(PlanilhasImpressas, NenhumValorViraCerquilhaETotaisComoASuaColuna) {
         "qt_produto numeric(15,4), vl_unitario numeric(15,4), vl_total numeric(15,4), "
         "participacao numeric(15,4), qtde_venda_avaliacao_geral numeric(15,4))");
     int64_t somaQuantidade = 0, somaUnitario = 0, somaTotal = 0, somaParticipacao = 0, somaAvaliacao = 0;
-    for (int i = 0; i < 40; ++i) {
+    constexpr int kVendas = 150;  // a few printed pages
+    for (int i = 0; i < kVendas; ++i) {
         // Whole in the decimals shown, so no total falls on a rounding tie.
         const int64_t quantidade = (i + 1) * 24691357LL % 999999999LL * 10;         // up to 999.999,999
         const int64_t unitario = i == 39 ? 99999999900LL : (i + 1) * 2469135700LL;  // up to 9.999.999,99
@@ -159,11 +166,30 @@ TEST_F(PlanilhasImpressas, NenhumValorViraCerquilhaETotaisComoASuaColuna) {
             Numero(somaUnitario, 2, brasileiro),
             total[0] == '-' ? "-R$ " + total.substr(1) : "R$ " + total,
             Numero(somaParticipacao, 2, brasileiro),
-            Numero(somaAvaliacao * 100, 1, brasileiro) + "%",
+            SemGrupos(Numero(somaAvaliacao * 100, 1, brasileiro), brasileiro) + "%",  // ##0,0% does not group
         };
         for (const std::string& t : totais)
             EXPECT_NE(impresso.find(t), std::string::npos) << idioma << ": total " << t << "\n" << impresso;
         EXPECT_NE(impresso.find("31/12/2024 08:00:00"), std::string::npos) << idioma;
+        // One page wide, as many pages as the rows need: every page shows
+        // the column titles, its number, and every client is printed once.
+        std::vector<std::string> paginas;
+        for (size_t i = 0, f; i < impresso.size(); i = f + 1) {
+            f = std::min(impresso.find('\f', i), impresso.size());
+            if (impresso.find_first_not_of(" \n", i) < f) paginas.push_back(impresso.substr(i, f - i));
+        }
+        EXPECT_GE(paginas.size(), 2u) << idioma;
+        EXPECT_LE(paginas.size(), 6u) << idioma;
+        int clientes = 0;
+        for (size_t k = 0; k < paginas.size(); ++k) {
+            for (const char* titulo : {"Cliente", "Emissão", "Valor Total", "Avaliação Geral"})
+                EXPECT_NE(paginas[k].find(titulo), std::string::npos) << idioma << ", página " << k + 1;
+            const std::string rodape = "Página " + std::to_string(k + 1) + " de " + std::to_string(paginas.size());
+            EXPECT_NE(paginas[k].find(rodape), std::string::npos) << idioma << ":\n" << paginas[k];
+            for (size_t i = paginas[k].find("Filial "); i != std::string::npos; i = paginas[k].find("Filial ", i + 1))
+                ++clientes;
+        }
+        EXPECT_EQ(clientes, kVendas) << idioma;
         const std::string& vazio = impressos.at(Arquivo("Vendas sem Resultado"));
         EXPECT_NE(vazio.find("R$ " + Numero(0, 2, brasileiro)), std::string::npos) << idioma << "\n" << vazio;
     }

@@ -17,6 +17,7 @@
 #include "db/erro_banco.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
+#include "processo.h"
 #include "report/planilha_produtos_venda.h"
 #include "report/planilha_relatorio.h"
 #include "sheet/xls/temporarios.h"
@@ -113,7 +114,7 @@ TEST_F(Moldura, SemPastaExcelOErroEhODaPrimeiraGravacaoDepoisDaConsultaEDasMasca
     EXPECT_THROW(GerarPlanilhaRelatorio(7, "select nada from tabela_que_nao_existe", banco.Con()), ErroBanco);
 }
 
-using Escrever = std::function<void(xls::PastaTrabalho&, const Consulta&, const Mascaras&)>;
+using Escrever = std::function<void(Planilha&, const Consulta&, const Mascaras&)>;
 const char* const kUmaLinha = "select 1 as a from rdb$database";
 
 // While the sheet is written the report's file keeps the previous workbook
@@ -122,14 +123,15 @@ const char* const kUmaLinha = "select 1 as a from rdb$database";
 TEST_F(Moldura, ArquivoAnteriorIntactoAteANovaPlanilhaEstarCompleta) {
     EscreverArquivo(Arquivo("Vendas"), "planilha anterior");
     bool escreveu = false;
-    const Escrever escrever = [&](xls::PastaTrabalho& p, const Consulta&, const Mascaras&) {
+    const Escrever escrever = [&](Planilha& p, const Consulta&, const Mascaras&) {
         EXPECT_EQ(NomesNaPastaExcel(), std::set<std::string>{"Vendas.xls"});
         EXPECT_EQ(LerArquivo(Arquivo("Vendas")), "planilha anterior");
         EXPECT_TRUE(xls::TemporariosEmUso().empty());
-        p.Texto(1, 1, "nova");
+        p.LinhaTitulo();
+        p.Texto(1, "nova");
         escreveu = true;
     };
-    GerarPlanilha({"Vendas", kUmaLinha, escrever}, banco.Con());
+    EXPECT_EQ(GerarPlanilha({"Vendas", kUmaLinha, escrever}, banco.Con()), Arquivo("Vendas"));
     EXPECT_TRUE(escreveu);
     EXPECT_EQ(Ler(Arquivo("Vendas")).Em(1, 1).texto, "nova");
     EXPECT_EQ(NomesNaPastaExcel(), std::set<std::string>{"Vendas.xls"});
@@ -148,36 +150,42 @@ TEST_F(Moldura, PassosQueFalhamChegamAoChamadorEDeixamOArquivoAnterior) {
     };
     const Caso casos[] = {
         {"consulta", "select nada from tabela_que_nao_existe",
-         [](xls::PastaTrabalho&, const Consulta&, const Mascaras&) { ADD_FAILURE() << "escreveu sem consulta"; },
+         [](Planilha&, const Consulta&, const Mascaras&) { ADD_FAILURE() << "escreveu sem consulta"; },
          "TABELA_QUE_NAO_EXISTE", true},
         // Writing fails half-way: nothing of it is published.
         {"escrita", kUmaLinha,
-         [](xls::PastaTrabalho& p, const Consulta&, const Mascaras&) {
-             p.Texto(1, 1, "parcial");
+         [](Planilha& p, const Consulta&, const Mascaras&) {
+             p.LinhaDados();
+             p.Texto(1, "parcial");
              throw Erro("falhou no meio");
          },
          "falhou no meio", true},
         {"escrita sem anterior", kUmaLinha,
-         [](xls::PastaTrabalho& p, const Consulta&, const Mascaras&) {
-             p.Texto(1, 1, "parcial");
+         [](Planilha& p, const Consulta&, const Mascaras&) {
+             p.LinhaDados();
+             p.Texto(1, "parcial");
              throw Erro("falhou no meio");
          },
          "falhou no meio", false},
-        // The workbook cannot be saved: the caller hears of it.
-        {"gravação final", kUmaLinha,
-         [](xls::PastaTrabalho& p, const Consulta&, const Mascaras&) {
-             p.Texto(1, 1, "título");
-             p.FormulaR1C1(2, 1, "=SUM(R[1]C)");
-             p.FormulaR1C1(3, 1, "=SUM(R[-1]C)");
+        // The format's column limit refuses the sheet instead of cutting it.
+        {"limite de colunas", kUmaLinha,
+         [](Planilha& p, const Consulta&, const Mascaras&) {
+             p.LinhaDados();
+             p.Double(257, 1);
          },
-         "Referência circular", true},
-        // The format's row limit refuses the sheet instead of cutting it.
+         "Coluna 257 fora da planilha", true},
+        // The set bound on data rows (3 here) refuses the fourth row.
         {"limite de linhas", kUmaLinha,
-         [](xls::PastaTrabalho& p, const Consulta&, const Mascaras&) {
-             for (int l = 1; l <= 65537; ++l) p.Double(l, 1, l);
+         [](Planilha& p, const Consulta&, const Mascaras&) {
+             for (int l = 1; l <= 4; ++l) {
+                 p.LinhaDados();
+                 p.Double(1, l);
+             }
          },
-         "Linha 65537 fora da planilha", true},
+         "Linha de dados 4 além do limite: a pasta de trabalho vai até 3 linhas de dados (REVORAR_LIMITE_LINHAS).",
+         true},
     };
+    setenv("REVORAR_LIMITE_LINHAS", "3", 1);
     for (const Caso& c : casos) {
         const std::string anterior = std::string("planilha anterior de ") + c.nome;
         if (c.anterior) EscreverArquivo(Arquivo(c.nome), anterior);
@@ -192,13 +200,17 @@ TEST_F(Moldura, PassosQueFalhamChegamAoChamadorEDeixamOArquivoAnterior) {
         std::filesystem::remove(Arquivo(c.nome));
         EXPECT_TRUE(NomesNaPastaExcel().empty()) << c.nome << ": sobrou um temporário";
     }
+    unsetenv("REVORAR_LIMITE_LINHAS");
     EXPECT_TRUE(xls::TemporariosEmUso().empty());
 }
 
 // A full disk, played by a limit on file size: the save of the finished
 // workbook fails, the previous workbook stays byte for byte, no temporary.
 TEST_F(Moldura, DiscoCheioNaGravacaoMantemAPlanilhaAnteriorByteAByte) {
-    const Escrever pequena = [](xls::PastaTrabalho& p, const Consulta&, const Mascaras&) { p.Texto(1, 1, "ontem"); };
+    const Escrever pequena = [](Planilha& p, const Consulta&, const Mascaras&) {
+        p.LinhaDados();
+        p.Texto(1, "ontem");
+    };
     GerarPlanilha({"Vendas", kUmaLinha, pequena}, banco.Con());
     const std::string antes = LerArquivo(Arquivo("Vendas"));
 
@@ -209,9 +221,11 @@ TEST_F(Moldura, DiscoCheioNaGravacaoMantemAPlanilhaAnteriorByteAByte) {
     struct rlimit original;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
     const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
-    const Escrever grande = [&](xls::PastaTrabalho& p, const Consulta&, const Mascaras&) {
-        for (int l = 1; l <= 65000; ++l)
-            for (int c = 1; c <= 10; ++c) p.Double(l, c, l / 7.0 + c);
+    const Escrever grande = [&](Planilha& p, const Consulta&, const Mascaras&) {
+        for (int l = 1; l <= 65000; ++l) {
+            p.LinhaDados();
+            for (int c = 1; c <= 10; ++c) p.Double(c, l / 7.0 + c);
+        }
         struct rlimit limite = original;
         limite.rlim_cur = kLimite;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
@@ -231,10 +245,10 @@ TEST_F(Moldura, DiscoCheioNaGravacaoMantemAPlanilhaAnteriorByteAByte) {
     EXPECT_EQ(NomesNaPastaExcel(), std::set<std::string>{"Vendas.xls"});
 }
 
-// A sales result one record too long for its totals row (65,535 records:
-// the totals would go to row 65,537) is refused and the previous workbook
-// stays.
+// A sales result one record past the set bound is refused loudly and the
+// previous workbook stays.
 TEST_F(Moldura, RelatorioRecusadoPeloLimiteDeLinhasMantemAPlanilhaAnterior) {
+    setenv("REVORAR_LIMITE_LINHAS", "65534", 1);
     banco.Executar("insert into tab_relatorio (id_relatorio, nm_relatorio) values (7, 'Vendas')");
     EscreverArquivo(Arquivo("Vendas"), "planilha anterior");
     const std::string digitos =
@@ -247,12 +261,42 @@ TEST_F(Moldura, RelatorioRecusadoPeloLimiteDeLinhasMantemAPlanilhaAnterior) {
                             "where a.n + 10 * b.n + 100 * c.n + 1000 * e.n + 10000 * f.n < 65535";
     try {
         GerarPlanilhaRelatorio(7, sql, banco.Con());
-        ADD_FAILURE() << "a planilha sem lugar para os totais foi aceita";
+        ADD_FAILURE() << "a planilha além do limite foi aceita";
     } catch (const Erro& e) {
-        EXPECT_NE(std::string(e.what()).find("Linha 65537 fora da planilha"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()),
+                  "Linha de dados 65.535 além do limite: a pasta de trabalho vai até 65.534 "
+                  "linhas de dados (REVORAR_LIMITE_LINHAS).");
     }
+    unsetenv("REVORAR_LIMITE_LINHAS");
     EXPECT_EQ(LerArquivo(Arquivo("Vendas")), "planilha anterior");
     EXPECT_EQ(NomesNaPastaExcel(), std::set<std::string>{"Vendas.xls"});
+}
+
+// Without a bound in the way the same 65,535 records fill the first sheet;
+// the totals row goes alone to "Plan1 (2)", under the title row again, and
+// sums the first sheet's records.
+TEST_F(Moldura, RelatorioQuePassaDeUmaPlanilhaContinuaNaSeguinte) {
+    banco.Executar("insert into tab_relatorio (id_relatorio, nm_relatorio) values (7, 'Vendas')");
+    banco.Executar("insert into fix_relatorio_campo (id_relatorio_campo, ds_legenda_coluna) values (9001, 'Total')");
+    banco.Executar("insert into tab_relatorio_coluna values (9001, 7, 9001, 1)");
+    const std::string sql =
+        "with recursive n as (select 1 as i from rdb$database union all select i + 1 from n where i < 256) "
+        "select cast(1.5 as numeric(15,2)) as VL_TOTAL from n a, n b where (a.i - 1) * 256 + b.i <= 65535";
+    GerarPlanilhaRelatorio(7, sql, banco.Con());
+    const teste::Saida s = teste::RodarPython(R"py(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+a, b = book.sheets()
+err = []
+if book.sheet_names() != ["Plan1", "Plan1 (2)"]: err.append(f"planilhas {book.sheet_names()}")
+if (a.nrows, b.nrows) != (65536, 2): err.append(f"linhas {a.nrows} {b.nrows}")
+if a.cell_value(0, 0) != "Total" or b.cell_value(0, 0) != "Total": err.append("títulos")
+if any(a.cell_value(r, 0) != 1.5 for r in range(1, 65536)): err.append("dados")
+if b.cell_value(1, 0) != 65535 * 1.5: err.append(f"total {b.cell_value(1, 0)}")
+print("\n".join(err) if err else "OK")
+)py",
+                                              "'" + Arquivo("Vendas") + "'");
+    EXPECT_EQ(s.texto, "OK\n");
 }
 
 // The start-up clean-up takes the temporaries a killed process left, and

@@ -49,27 +49,28 @@ void GerarPlanilhaProdutosVendaPorProduto(const std::string& nomePlanilha, Conex
     DefinicaoPlanilha d;
     d.nome = nomePlanilha;
     d.sqlPrincipal = SqlProdutosVenda();
-    d.escrever = [&conexao](xls::PastaTrabalho& p, const Consulta& q, const Mascaras& mascaras) {
+    d.escrever = [&conexao](Planilha& p, const Consulta& q, const Mascaras& mascaras) {
+        p.LinhaTitulo();
         for (int k = 0; k < 11; ++k) {
-            p.Texto(1, k + 1, kTitulos[k]);
-            p.Negrito(1, k + 1);
+            p.Texto(k + 1, kTitulos[k]);
+            p.Negrito(k + 1);
         }
         for (size_t i = 0; i < q.Linhas(); ++i) {
-            const int linha = static_cast<int>(i) + 2;
+            p.LinhaDados();
             int coluna = 1;
             for (const char* campo :
                  {"cd_produto", "nm_produto", "NM_FABRICANTE", "nm_tp_produto", "nm_gr_produto", "nm_atividade"})
-                p.Texto(linha, coluna++, "'" + q.Valor(i, campo).ComoTexto());
+                p.Texto(coluna++, "'" + q.Valor(i, campo).ComoTexto());
             for (const char* campo : {"vl_venda", "vl_atacado", "vl_minimo"}) {
-                p.Formato(linha, coluna, kFormatoPreco);
-                p.Moeda(linha, coluna++, q.Valor(i, campo).ComoDecimal().NaEscala(kCasasMoeda));
+                p.Formato(coluna, kFormatoPreco);
+                p.Moeda(coluna++, q.Valor(i, campo).ComoDecimal().NaEscala(kCasasMoeda));
             }
             const int produto = static_cast<int>(q.Valor(i, "id_produto").ComoInteiro());
             const Decimal disponivel = ObterEstoqueAtual(produto, conexao) - SomarMovimentoTipo4(produto, conexao);
-            p.Formato(linha, 10, mascaras.quantidade);
-            p.Texto(linha, 10, disponivel.TextoCurto(','));  // read back as a number
-            p.Formato(linha, 11, mascaras.quantidade);
-            p.Moeda(linha, 11, SomarMovimentoTipo3(produto, conexao));
+            p.Formato(10, mascaras.quantidade);
+            p.Texto(10, disponivel.TextoCurto(','));  // read back as a number
+            p.Formato(11, mascaras.quantidade);
+            p.Moeda(11, SomarMovimentoTipo3(produto, conexao));
         }
     };
     GerarPlanilha(d, conexao);
