@@ -35,7 +35,7 @@ size_t Indice(const Consulta& q, const char* campo) {
 
 std::string SqlProdutosVenda() { return kSqlProdutos + LiteralSql("S") + " order by cp.nm_produto"; }
 
-std::string GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao& conexao) {
+PlanilhaGerada GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao& conexao) {
     DefinicaoPlanilha d;
     d.nome = nomePlanilha;
     d.sqlPrincipal = SqlProdutosVenda();

@@ -3,12 +3,14 @@
 // with prices, available stock and pending entries.
 #include <string>
 
+#include "sheet/moldura.h"
+
 namespace revorar {
 
 class Conexao;
 
 // Returns the path of the workbook written.
-std::string GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao& conexao);
+PlanilhaGerada GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao& conexao);
 
 // The product list the sheet is written from, one row per product.
 std::string SqlProdutosVenda();

@@ -65,7 +65,7 @@ void EscreverData(Planilha& p, int linha, int coluna, const Campo& campo) {
 
 }  // namespace
 
-std::string GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& conexao) {
+PlanilhaGerada GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& conexao) {
     const std::string id = std::to_string(idRelatorio);
     DefinicaoPlanilha d;
     bool totalizar;

@@ -4,12 +4,14 @@
 // well-known column names, and a bold totals row.
 #include <string>
 
+#include "sheet/moldura.h"
+
 namespace revorar {
 
 class Conexao;
 
 // Named after the report's row, which also says whether it is totalled;
 // returns the path of the workbook written.
-std::string GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& conexao);
+PlanilhaGerada GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& conexao);
 
 }  // namespace revorar

@@ -45,7 +45,7 @@ int RemoverTemporariosDaPastaExcel() {
     return xls::RemoverTemporariosAbandonados(PastaPrograma() + kSeparador + "Excel");
 }
 
-std::string GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao) {
+PlanilhaGerada GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao) {
     const std::string caminho = CaminhoPlanilha(definicao.nome);
 
     // Preparing the place: a failure here shows itself at the first save.
@@ -67,6 +67,7 @@ std::string GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao) 
     // temporary beside the file that takes the report's name once complete:
     // a failure anywhere leaves the previous file as it was.
     xls::PastaContinua pasta(caminho, "Plan1", LimiteLinhas());
+    int64_t linhas = 0;
     {
         Consulta principal(conexao);
         principal.Abrir(definicao.sqlPrincipal);
@@ -77,9 +78,10 @@ std::string GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao) 
         // Without a workbook on disk there is nothing to write into.
         if (falhaAoCriar) throw Erro(*falhaAoCriar);
         definicao.escrever(pasta, principal, mascaras);
+        linhas = static_cast<int64_t>(principal.Linhas());
     }
     pasta.Salvar();
-    return caminho;
+    return {caminho, linhas};
 }
 
 }  // namespace revorar

@@ -34,6 +34,13 @@ struct Mascaras {
     std::string valor;
 };
 
+// What a builder wrote: the workbook's path (empty: nothing was written) and
+// its data rows (-1 when unknown), which the run history keeps.
+struct PlanilhaGerada {
+    std::string caminho;
+    int64_t linhas = -1;
+};
+
 struct DefinicaoPlanilha {
     std::string nome;          // sheet name, the file's base name
     std::string sqlPrincipal;  // the main query, fetched whole before writing
@@ -49,7 +56,7 @@ uint64_t LimiteLinhas();
 // Runs the frame and returns the path of the workbook it wrote. Errors of
 // the query, the writer or the save reach the caller; the file under the
 // sheet's name is then untouched.
-std::string GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao);
+PlanilhaGerada GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao);
 
 // Removes from the Excel folder the temporary workbooks a process that was
 // killed while building or saving left behind (none of this process's

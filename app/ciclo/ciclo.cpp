@@ -213,7 +213,9 @@ void CicloPublicacao::Publicar(const Relatorio& r) {
     try {
         painel_.ProcessarMensagens();
         const Periodo p = tipo.porPeriodo ? CalcularPeriodo(relogio_.Agora(), *r.meses) : Periodo{};
-        EnviarPlanilhaFTP(r, tipo.gerar(r, p, conexao_));
+        const PlanilhaGerada gerada = tipo.gerar(r, p, conexao_);
+        tentativa_.linhas = gerada.linhas;
+        EnviarPlanilhaFTP(r, gerada.caminho);
     } catch (const std::exception& e) {
         if (parada_ && parada_->Pedido()) {
             // Cut short by the program's end, not a failure of the report.

@@ -7,15 +7,15 @@
 namespace revorar {
 namespace {
 
-std::string Vendas(const Relatorio& r, const Periodo& p, Conexao& conexao) {
-    std::string caminho;
+PlanilhaGerada Vendas(const Relatorio& r, const Periodo& p, Conexao& conexao) {
+    PlanilhaGerada caminho;
     GerarRelatorioVendas(
         r.id, Inteiro32(r.idEmpresa), p.inicio, p.fim, conexao,
         [&caminho](int id, const std::string& sql, Conexao& c) { caminho = GerarPlanilhaRelatorio(id, sql, c); });
     return caminho;
 }
 
-std::string Produtos(const Relatorio& r, const Periodo&, Conexao& conexao) {
+PlanilhaGerada Produtos(const Relatorio& r, const Periodo&, Conexao& conexao) {
     return GerarPlanilhaProdutosVenda(r.nome, conexao);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The sheet builders by report kind (ID_TP_RELATORIO): the cycle looks a due
 // report's kind up here and calls its builder, which writes the workbook and
-// returns its path (empty: nothing was written, nothing is sent). A kind
+// returns its path (empty: nothing was written, nothing is sent) and rows. A kind
 // the table does not hold gets `demais`. Tests hand the cycle a table whose
 // builders write a known file.
 #include <functional>
@@ -10,12 +10,13 @@
 
 #include "app/ciclo/periodo.h"
 #include "report/relatorio.h"
+#include "sheet/moldura.h"
 
 namespace revorar {
 
 class Conexao;
 
-using GerarPlanilhaFn = std::function<std::string(const Relatorio&, const Periodo&, Conexao&)>;
+using GerarPlanilhaFn = std::function<PlanilhaGerada(const Relatorio&, const Periodo&, Conexao&)>;
 
 struct TipoRelatorio {
     // Covers the months of QT_MESES_PUBLICACAO back to today, so it is

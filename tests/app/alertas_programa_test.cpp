@@ -273,6 +273,9 @@ TEST_F(AlertasPrograma, HistoricoDeCadaDesfechoEEstadoComOMonitorRodando) {
     ASSERT_EQ(por.size(), 4u);
     EXPECT_EQ(por[1].desfecho, Desfecho::Publicado);
     EXPECT_EQ(por[1].bytes, static_cast<int64_t>(fs::file_size(ftp.Raiz() + "/relatorios/Produtos para Venda.xls")));
+    // the products for sale written (the program has ended: the file is free again)
+    EXPECT_EQ(std::to_string(por[1].linhas), inst.banco.Texto("select count(*) from cad_produto where st_venda = 'S'"));
+    EXPECT_EQ(por[3].linhas, -1);  // refused: nothing built
     EXPECT_EQ(por[1].protocolo, "FTP");
     EXPECT_EQ(por[1].servidor, "127.0.0.1:" + std::to_string(ftp.Porta()));
     EXPECT_GT(por[1].fim, por[1].inicio);

@@ -131,7 +131,7 @@ TEST_F(Moldura, ArquivoAnteriorIntactoAteANovaPlanilhaEstarCompleta) {
         p.Texto(1, "nova");
         escreveu = true;
     };
-    EXPECT_EQ(GerarPlanilha({"Vendas", kUmaLinha, escrever}, banco.Con()), Arquivo("Vendas"));
+    EXPECT_EQ(GerarPlanilha({"Vendas", kUmaLinha, escrever}, banco.Con()).caminho, Arquivo("Vendas"));
     EXPECT_TRUE(escreveu);
     EXPECT_EQ(Ler(Arquivo("Vendas")).Em(1, 1).texto, "nova");
     EXPECT_EQ(NomesNaPastaExcel(), std::set<std::string>{"Vendas.xls"});

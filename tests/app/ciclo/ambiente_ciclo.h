@@ -88,11 +88,11 @@ public:
     GeradorTeste() {
         tipos[1] = {.porPeriodo = true, .gerar = [this](const revorar::Relatorio& r, const Periodo& p, Conexao&) {
                         chamadas.push_back({"vendas", r.id, static_cast<int>(r.idEmpresa), p.inicio, p.fim, r.nome});
-                        return Escrever(r.nome);
+                        return PlanilhaGerada{Escrever(r.nome), 1};
                     }};
         demais = {.porPeriodo = false, .gerar = [this](const revorar::Relatorio& r, const Periodo&, Conexao&) {
                       chamadas.push_back({"produtos", 0, 0, {}, {}, r.nome});
-                      return Escrever(r.nome);
+                      return PlanilhaGerada{Escrever(r.nome), 1};
                   }};
     }
     GeradorTeste(const GeradorTeste&) = delete;  // the builders hold `this`
