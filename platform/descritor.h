@@ -4,6 +4,7 @@
 // goes; owners move, never copy.
 #include <dirent.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -33,6 +34,10 @@ public:
 private:
     int fd_ = -1;
 };
+
+// Writes all `n` bytes to `fd`, again after a signal or a short write;
+// returns 0, or the errno of the failure (ENOSPC when nothing more goes in).
+int GravarTudo(int fd, const void* dados, size_t n);
 
 struct FecharFluxo {
     void operator()(std::FILE* f) const { std::fclose(f); }

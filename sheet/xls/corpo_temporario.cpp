@@ -39,18 +39,7 @@ void CorpoTemporario::Abrir() {
 }
 
 void CorpoTemporario::Descarregar() {
-    const uint8_t* p = buffer_.get();
-    size_t n = usado_;
-    while (n > 0) {
-        const ssize_t k = ::write(fd_.get(), p, n);
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            Falhar(errno);
-        }
-        if (k == 0) Falhar(ENOSPC);
-        p += k;
-        n -= static_cast<size_t>(k);
-    }
+    if (const int erro = GravarTudo(fd_.get(), buffer_.get(), usado_)) Falhar(erro);
     gravado_ += usado_;
     usado_ = 0;
 }
