@@ -116,8 +116,8 @@ std::string QuotedPrintable(const std::string& texto) {
         r += linha + (suave ? "=\r\n" : "\r\n");
         linha.clear();
     };
-    for (size_t i = 0; i < texto.size(); ++i) {
-        const unsigned char ch = static_cast<unsigned char>(texto[i]);
+    for (const char c : texto) {
+        const auto ch = static_cast<unsigned char>(c);
         if (ch == '\n') {
             // A blank at the end of a line would be lost on the way.
             if (!linha.empty() && (linha.back() == ' ' || linha.back() == '\t')) {

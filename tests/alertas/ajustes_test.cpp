@@ -21,9 +21,10 @@ public:
         setenv(nome, valor.c_str(), 1);
     }
     ~Ambiente() {
-        for (auto it = antigos_.rbegin(); it != antigos_.rend(); ++it)
-            if (it->havia) setenv(it->nome, it->valor.c_str(), 1);
-            else unsetenv(it->nome);
+        // Last set, first put back: a name set twice gets its first value.
+        for (size_t i = antigos_.size(); i-- > 0;)
+            if (antigos_[i].havia) setenv(antigos_[i].nome, antigos_[i].valor.c_str(), 1);
+            else unsetenv(antigos_[i].nome);
     }
 
 private:

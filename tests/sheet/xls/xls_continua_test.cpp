@@ -253,7 +253,7 @@ TEST(XlsContinua, TextosAlemDoCacheGanhamEntradaPropria) {
     EXPECT_EQ(p[8] | (p[9] << 8), 5);       // entries
     std::vector<std::string> lidos;
     for (size_t i = 12; lidos.size() < 5 && i + 3 <= b.Tamanho();) {
-        const size_t n = p[i] | (p[i + 1] << 8);
+        const auto n = static_cast<size_t>(p[i] | (p[i + 1] << 8));
         ASSERT_EQ(p[i + 2], 0) << "compressed characters";
         lidos.emplace_back(reinterpret_cast<const char*>(p + i + 3), n);
         i += 3 + n;
