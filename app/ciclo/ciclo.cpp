@@ -282,16 +282,17 @@ void CicloPublicacao::EnviarPlanilhaFTP(int idRelatorio) {
 
         const ResultadoEnvio resultado = EnviarArquivo(ftp, nome, pasta, local, remoto, tamanhoLocal);
         if (!resultado.certo) Observar(kMsgErroTransferencia, false);
+        else if (!resultado.aviso.empty()) Observar(resultado.aviso, false);
         painel_.ProcessarMensagens();
         if (!resultado.certo) {
-            Anotar(envio + "falhou: o servidor informou " + std::to_string(resultado.tamanhoRemoto) +
-                   " bytes; o arquivo foi apagado");
+            Anotar(envio + "falhou: o servidor informou " + std::to_string(resultado.tamanhoRemoto) + " bytes; " +
+                   resultado.situacao);
             return;
         }
         enviado = true;
         const DataHora hora = LerHoraPublicacao(q.Valor(0, "HO_PUBLICACAO").ComoTexto());
         AgendarProximaPublicacao(idRelatorio, DataHora::DeTicks(relogio_.Agora().Data().Ticks() + hora.Ticks()));
-        Anotar(envio + "enviado");
+        Anotar(envio + "enviado" + (resultado.situacao.empty() ? "" : " (" + resultado.situacao + ")"));
     } catch (const std::exception& e) {
         ftp.Desconectar();
         Observar(e.what(), false);

@@ -88,6 +88,7 @@ TEST_F(EnvioSftp, EnviaSubstituiConfereEReagenda) {
         EXPECT_NE(registro.find(": enviado"), std::string::npos) << registro;
         EXPECT_EQ(registro.find(usuario->Senha()), std::string::npos);
     }
+    std::cerr << sshd->PedidosSftp();
     // The login was the report's password, and the session used SFTP.
     EXPECT_NE(sshd->Log().find("Accepted password for " + usuario->Nome()), std::string::npos) << sshd->Log();
 }
