@@ -19,8 +19,8 @@ import threading
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
-from pyftpdlib.servers import FTPServer
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.servers import FTPServer, ThreadedFTPServer
 
 
 def main():
@@ -93,8 +93,16 @@ def main():
             dtp_handler = DadosQueCaem
         elif a.limitar_envio:
             # Slow uploads: a reader has time to fetch the file meanwhile.
-            class Lento(ThrottledDTPHandler):
-                read_limit = a.limitar_envio
+            # Each session has a thread of its own (below), so the pause
+            # holds this transfer only.
+            class Lento(DTPHandler):
+                ac_in_buffer_size = 16384
+
+                def handle_read(self):
+                    DTPHandler.handle_read(self)
+                    time.sleep(self.ac_in_buffer_size / a.limitar_envio)
+
+                handle_read_event = handle_read
             dtp_handler = Lento
 
         def ftp_EPSV(self, line):
@@ -158,7 +166,7 @@ def main():
     Handler.auth_failed_timeout = 0.2  # a refused login answers at once
     logging.basicConfig(level=logging.CRITICAL)
 
-    servidor = FTPServer(("127.0.0.1", 0), Handler)
+    servidor = (ThreadedFTPServer if a.limitar_envio else FTPServer)(("127.0.0.1", 0), Handler)
     print("PORTA %d" % servidor.address[1], flush=True)
 
     pai = os.getppid()

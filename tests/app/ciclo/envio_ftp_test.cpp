@@ -6,10 +6,13 @@
 
 #include <chrono>
 #include <regex>
+#include <sstream>
 
 #include "ambiente_ciclo.h"
 #include "autoridade_teste.h"
 #include "portas.h"
+#include "processo_filho.h"
+#include "sheet/xls/pasta_trabalho.h"
 
 namespace revorar {
 namespace {
@@ -455,6 +458,111 @@ TEST_F(Envio, ConexaoDeDadosQueNuncaSeAbreNaoTocaNoServidor) {
         EXPECT_EQ(std::count(verbos.begin(), verbos.end(), v), 0) << v << ::testing::PrintToString(verbos);
     EXPECT_NE(std::count(verbos.begin(), verbos.end(), "EPSV") + std::count(verbos.begin(), verbos.end(), "PASV"), 0);
     ExpectCarimbosAntigos();
+}
+
+// A consumer's job that fetches the report's file from the server again and
+// again until the file PARAR appears, then once more ("pronto" after the
+// first one). Each different copy
+// is opened with xlrd afterwards (parsing meanwhile would slow the fetches
+// down): one line per fetch, "<when it began> <cell A1>" or "<when> FALHA
+// <why>", the last one marked "ultima".
+constexpr const char* kLeitor = R"(
+import ftplib, hashlib, io, os, sys, time, xlrd
+porta, usuario, senha, nome, parar = sys.argv[1:]
+copias, buscas = {}, []
+def buscar():
+    inicio = time.time()
+    try:
+        ftp = ftplib.FTP()
+        ftp.connect("127.0.0.1", int(porta))
+        ftp.login(usuario, senha)
+        ftp.cwd("relatorios")
+        dados = io.BytesIO()
+        ftp.retrbinary("RETR " + nome, dados.write)
+        ftp.quit()
+        chave = hashlib.sha1(dados.getvalue()).hexdigest()
+        copias[chave] = dados.getvalue()
+        buscas.append((inicio, chave))
+    except Exception as e:
+        buscas.append((inicio, "FALHA " + " ".join(str(e).split())))
+buscar()
+print("pronto", flush=True)
+while not os.path.exists(parar):
+    buscar()
+buscar()
+celulas = {}
+for chave, dados in copias.items():
+    try:
+        celulas[chave] = xlrd.open_workbook(file_contents=dados).sheet_by_index(0).cell_value(0, 0)
+    except Exception as e:
+        celulas[chave] = "FALHA " + " ".join(str(e).split())
+for i, (inicio, chave) in enumerate(buscas):
+    print("ultima " if i == len(buscas) - 1 else "", "%.3f %s" % (inicio, celulas.get(chave, chave)), sep="")
+)";
+
+// A reader that fetches the report's file while a large workbook is being
+// uploaded (slowly) always gets a whole workbook that xlrd opens: the
+// previous one until the rename, the new one after it.
+TEST_F(Envio, LeitorDuranteOEnvioSempreRecebeUmaPlanilhaInteira) {
+    const auto planilha = [](const std::string& caminho, const std::string& marca) {
+        xls::PastaTrabalho p;
+        p.SalvarComo(caminho);
+        p.Texto(1, 1, marca);
+        for (int l = 2; l <= 60000; ++l)
+            for (int c = 1; c <= 4; ++c) p.Double(l, c, l * 10.0 + c);
+        p.Salvar();
+        p.Fechar();
+    };
+    planilha(Local("Vendas do mês"), "versão de hoje");
+    const auto tamanho = std::filesystem::file_size(Local("Vendas do mês"));
+    ASSERT_GT(tamanho, 3u << 20);
+    ftp = NovoServidorFtp({.limitarEnvio = static_cast<int>(tamanho / 5)});  // about five seconds
+    planilha(NoServidor("Vendas do mês.xls"), "versão de ontem");
+    Consulta q(banco.Con());
+    q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()));
+    q.CommitRetaining();
+
+    // A process of its own, its output in a file: a pipe read by a thread
+    // here would hold the lock that capturing stderr takes.
+    PastaTemporaria sinais;
+    EscreverArquivo(sinais / "leitor.py", kLeitor);
+    ProcessoFilho leitor({REVORAR_PYTHON, sinais / "leitor.py", std::to_string(ftp->Porta()), "publicador",
+                          ftp->Config().senha, "Vendas do mês.xls", sinais / "parar"});
+    ASSERT_TRUE(leitor.EsperarTexto("pronto\n", 30)) << leitor.Saida();
+    const auto agora = [] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    const double inicio = agora();
+    // libcurl 7.88 counts the reply limit over the whole store, transfer
+    // included: the short limit of these tests would cut it.
+    ciclo.Tempos.respostaS = 60;
+    Enviar();
+    const double fim = agora();
+    EscreverArquivo(sinais / "parar", "");
+    ASSERT_EQ(leitor.Aguardar(120), 0) << leitor.Saida();
+    const std::string lido = leitor.Saida();
+
+    EXPECT_EQ(painel.Notas(), std::vector<std::string>{}) << registro;
+    EXPECT_GT(fim - inicio, 3.0);  // the upload was slow enough to be read meanwhile
+    int durante = 0;
+    std::istringstream linhas(lido);
+    std::string ultima;
+    for (std::string l; std::getline(linhas, l);) {
+        if (l == "pronto") continue;
+        SCOPED_TRACE(l);
+        if (l.starts_with("ultima ")) {
+            l = l.substr(7);
+            ultima = l.substr(l.find(' ') + 1);
+        }
+        ASSERT_TRUE(!l.empty() && std::isdigit(static_cast<unsigned char>(l[0]))) << lido;
+        const double quando = std::stod(l.substr(0, l.find(' ')));
+        const std::string celula = l.substr(l.find(' ') + 1);
+        EXPECT_TRUE(celula == "versão de ontem" || celula == "versão de hoje");
+        if (quando > inicio && quando < fim) ++durante;
+    }
+    EXPECT_GE(durante, 2) << lido;
+    RecordProperty("buscas durante o envio", durante);
+    EXPECT_EQ(ultima, "versão de hoje") << lido;
 }
 
 // Text from the database that would add a command to the FTP exchange is
