@@ -25,7 +25,9 @@ constexpr std::string_view kAjuda =
     "encontrado pelos arquivos ini do ERP na pasta do programa\n"
     "(velmoraempresa.ini ou velmoraempresa4.ini e o arquivo ini do servidor).\n"
     "Sem tela (nem DISPLAY nem WAYLAND_DISPLAY), roda do mesmo modo, como\n"
-    "serviço (QT_QPA_PLATFORM=offscreen).\n"
+    "serviço (QT_QPA_PLATFORM=offscreen). Cada evento vai, numa linha com data\n"
+    "e hora, para a saída de erro e para o arquivo de registro\n"
+    "$XDG_STATE_HOME/velmora/velmoraRevorarOZO.log (com 1 MiB passa a .1, até .5).\n"
     "\n"
     "Ajustes (variáveis de ambiente):\n"
     "  ISC_USER                 usuário do banco de dados (padrão: sysdba)\n"
@@ -45,12 +47,20 @@ constexpr std::string_view kAjuda =
     "                           (padrão: ~/.ssh/known_hosts)\n"
     "  REVORAR_INTERVALO_MS     intervalo entre as publicações, em milissegundos\n"
     "                           (60000; menor só para testes)\n"
+    "  REVORAR_REPETICAO_AVISO_MS  intervalo entre os avisos de banco que não\n"
+    "                           responde, em milissegundos (60000; menor só\n"
+    "                           para testes)\n"
     "  REVORAR_UPDATE_URL       endereço do servidor de atualização do fabricante\n"
     "  REVORAR_UPDATE_SIGNER    nome (CN) de quem assina o atualizador baixado\n"
     "  REVORAR_UPDATE_CA        certificados de confiança (PEM) dessa assinatura\n"
+    "  XDG_STATE_HOME           pasta do arquivo de registro, que fica em\n"
+    "                           velmora/velmoraRevorarOZO.log dentro dela\n"
+    "                           (padrão: ~/.local/state)\n"
     "  XDG_RUNTIME_DIR          pasta do arquivo de trava que impede uma segunda\n"
-    "                           cópia (sem ela: /tmp/revorar-<uid>, ou sob TMPDIR,\n"
-    "                           modo 0700)\n"
+    "                           cópia na sessão (sem ela: /tmp/revorar-<uid>, ou\n"
+    "                           sob TMPDIR, modo 0700); outra trava, na pasta do\n"
+    "                           programa, impede uma segunda cópia de qualquer\n"
+    "                           usuário na mesma instalação\n"
     "\n"
     "Status de saída:\n"
     "  0  fim normal ou por sinal (SIGTERM, SIGHUP, SIGINT); também quando outra\n"
@@ -63,10 +73,19 @@ constexpr std::string_view kAjuda =
 
 std::string TextoVersao() {
     // The panel's "Versão:" text: the date-time without its last three
-    // characters (the seconds and their separator).
-    const std::string data = TextoDataHoraLocal(CarimboArquivo(CaminhoPrograma()));
-    const size_t n = ContarCaracteres(data);
-    std::string texto = "velmoraRevorarOZO versão " + std::string(PrimeirosCaracteres(data, n >= 3 ? n - 3 : 0));
+    // characters (the seconds and their separator). The C locale's date
+    // (month first, two-digit year) reads wrongly to most users: there the
+    // date is given as ISO 8601.
+    const DataHora carimbo = CarimboArquivo(CaminhoPrograma());
+    std::string data;
+    if (LocalidadeC()) {
+        data = carimbo.Formatar("yyyy-mm-dd hh:nn");
+    } else {
+        data = TextoDataHoraLocal(carimbo);
+        const size_t n = ContarCaracteres(data);
+        data = std::string(PrimeirosCaracteres(data, n >= 3 ? n - 3 : 0));
+    }
+    std::string texto = "velmoraRevorarOZO versão " + data;
     const std::string_view revisao = REVORAR_REVISAO;
     if (!revisao.empty()) texto += " (revisão " + std::string(revisao) + ")";
     return texto;

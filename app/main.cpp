@@ -4,8 +4,11 @@
 // loop.
 #include <unistd.h>
 
+#include <QtGlobal>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/ciclo/geradores_planilhas.h"
@@ -16,6 +19,7 @@
 #include "app/linha_comando.h"
 #include "platform/cancelamento.h"
 #include "platform/instancia_unica.h"
+#include "platform/programa.h"
 #include "platform/registro.h"
 #include "platform/relogio.h"
 #include "sheet/moldura.h"
@@ -26,29 +30,52 @@ using namespace revorar;
 
 namespace {
 
-// Nothing of value is lost: a report cut short stays due, and its workbook
-// is only ever renamed into place once complete; the half-built temporary
-// goes too.
-[[noreturn]] void SaidaForcada() {
+// The end of a stopped monitor, forced or not. Nothing of value is lost: a
+// report cut short stays due, and its workbook is only ever renamed into
+// place once complete; a half-built temporary goes here. What is left (the
+// window, the tray icon, the database attachment, the display's and the
+// session bus's connections) the end of the process takes down at once;
+// taken down one by one, they kept a stop on a real display waiting for
+// seconds.
+[[noreturn]] void Terminar(std::chrono::milliseconds registro) {
     for (const std::string& temporario : xls::TemporariosEmUso()) ::unlink(temporario.c_str());
+    EsvaziarRegistro(registro);  // bounded: a stalled log holds nobody
     std::_Exit(kSaidaNormal);
 }
+
+[[noreturn]] void SaidaForcada() { Terminar(std::chrono::milliseconds(300)); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (const std::optional<int> saida = AtenderLinhaComando(argc, argv, std::cout, std::cerr)) return *saida;
+    // Before any thread exists (the log's writers are threads).
+    BloquearSinaisDeEncerramento();
     // Every line of stderr also goes to the log file from here on.
     RegistrarEmArquivo(CaminhoArquivoRegistro());
-    BloquearSinaisDeEncerramento();
     // Without a display the monitor still runs, as a background service would.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     DefinirPastaExecucao();
 
+    // Shared with the signal thread, which outlives main.
+    const auto parada = std::make_shared<Cancelamento>();
+    // Qt's own warnings take the log's road too: written straight to a
+    // stalled standard error they would block the window's thread.
+    qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& texto) { Registrar("Qt: " + texto.toStdString()); });
     MensagensQt mensagens;
-    InstanciaUnica guarda(kTituloAplicacao);
+    InstanciaUnica guarda(kTituloAplicacao, PastaPrograma());
     Aplicacao app(argc, argv, mensagens);
+    // Before the second copy's box: a signal ends that copy too.
+    EncerrarComSinais(parada, SaidaForcada);
+    if (!guarda.Erro().empty()) {
+        Registrar("Trava de instância única: " + guarda.Erro());
+        mensagens.Mostrar("Não foi possível verificar se já existe uma sessão do velmora Revorar OZO em execução (" +
+                              guarda.Erro() + ").",
+                          "Aviso do sistema", Icone::Aviso);
+        return kSaidaFalhaInicio;
+    }
     if (!guarda.Primeira()) {
         mensagens.Mostrar("Já existe uma sessão do velmora Revorar OZO em execução.", "Aviso do sistema", Icone::Aviso);
         return kSaidaSegundaCopia;
@@ -58,23 +85,22 @@ int main(int argc, char** argv) {
     if (const int removidos = RemoverTemporariosDaPastaExcel())
         Registrar("Planilhas temporárias abandonadas removidas da pasta Excel: " + std::to_string(removidos));
 
-    Cancelamento parada;
-    EncerrarComSinais(parada, SaidaForcada);
-    RelogioSistema relogio(&parada);
+    RelogioSistema relogio(parada.get());
     GeradoresPlanilhas geradores;
     TfrmPrincipal::Dependencias dep;
     dep.mensagens = &mensagens;
     dep.relogio = &relogio;
     dep.geradores = &geradores;
     try {
-        dep.credenciais = CredenciaisDoAmbiente(mensagens);
-    } catch (const FimDoPrograma&) {
+        dep.credenciais = CredenciaisDoAmbiente();
+    } catch (const ErroInicio& e) {
+        mensagens.Mostrar(e.texto, e.titulo, e.icone);
         return kSaidaFalhaInicio;
     }
     dep.ajustesBanco = AjustesBancoDoAmbiente();
     dep.prepararAmbiente = PrepararAmbienteAtualizacao;
     dep.atualizarAplicativo = AtualizarAplicativo;
-    dep.parada = &parada;
+    dep.parada = parada.get();
     dep.saidaForcada = SaidaForcada;
     TfrmPrincipal frmPrincipal(dep);
     try {
@@ -82,8 +108,13 @@ int main(int argc, char** argv) {
     } catch (const FimDoPrograma&) {
         return kSaidaFalhaInicio;
     }
-    if (parada.Pedido()) return kSaidaNormal;  // a signal came during start-up
-    frmPrincipal.show();
-    app.exec();
-    return kSaidaNormal;
+    // Only a stop ends the loop (a signal during start-up skips it). The
+    // pass leaves (or the process is ended for it, see PararTrabalho), and
+    // with it its temporaries.
+    if (!parada->Pedido()) {
+        frmPrincipal.show();
+        app.exec();
+    }
+    frmPrincipal.PararTrabalho();
+    Terminar(std::chrono::milliseconds(500));
 }

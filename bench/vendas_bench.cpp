@@ -87,13 +87,13 @@ int main(int argc, char** argv) {
         ::mkdir((pasta + "/Sistema").c_str(), 0755);
         DefinirCaminhoPrograma(pasta + "/Sistema/velmoraRevorarOZO");
 
-        Conexao conexao;
-        Transacao transacao(conexao);
         const char* senha = std::getenv("ISC_PASSWORD");
-        conexao.Parametros = {"user_name=sysdba", std::string("password=") + (senha ? senha : ""), "lc_ctype=UTF8"};
-        conexao.NomeBanco = arquivoBanco;
+        OpcoesConexao opcoes;
+        opcoes.banco = arquivoBanco;
+        opcoes.senha = senha ? senha : "";
+        Conexao conexao(opcoes);
+        Transacao transacao(conexao);
         transacao.Parametros = {"read_committed", "rec_version", "nowait"};
-        conexao.Abrir();
 
         std::string sql;
         SoMontar(conexao, sql);

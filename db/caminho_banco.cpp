@@ -23,7 +23,7 @@ std::string IniErp() {
 
 }  // namespace
 
-std::string ObterArquivoIniServidor(Mensagens& mensagens) {
+std::string ObterArquivoIniServidor() {
     const std::string iniErp = IniErp();
     const ArquivoIni ini(iniErp);
     const std::string iniServidor = ini.Ler("IniServidor", "nomearquivo");
@@ -33,20 +33,19 @@ std::string ObterArquivoIniServidor(Mensagens& mensagens) {
         else if (!ini.Lido()) motivo = iniErp + " não pôde ser lido";
         else if (iniServidor.empty()) motivo = iniErp + " não tem a chave nomearquivo na seção [IniServidor]";
         else motivo = iniServidor + " (indicado em " + iniErp + ") não existe";
-        mensagens.Mostrar("Não foi encontrado o arquivo de inicialização\r" + motivo, kTituloAviso, Icone::Erro);
-        throw FimDoPrograma{};
+        throw ErroInicio{"Não foi encontrado o arquivo de inicialização\r" + motivo, kTituloAviso, Icone::Erro};
     }
     return iniServidor;
 }
 
-std::string ObterCaminhoBanco(Mensagens& mensagens) {
-    const ArquivoIni ini(ObterArquivoIniServidor(mensagens));
+std::string ObterCaminhoBanco() {
+    const ArquivoIni ini(ObterArquivoIniServidor());
     const std::string servidor = ini.Ler("Database", "Servidor");
     const std::string caminho = ini.Ler("Database", "path") + ini.Ler("Database", "name");
     return Aparar(servidor).empty() ? caminho : servidor + ":" + caminho;
 }
 
-Credenciais CredenciaisDoAmbiente(Mensagens& mensagens) {
+Credenciais CredenciaisDoAmbiente() {
     const char* usuario = std::getenv("ISC_USER");
     Credenciais c{usuario && *usuario ? usuario : "sysdba", ""};
     if (const char* senha = std::getenv(kVarSenha)) {
@@ -71,10 +70,12 @@ Credenciais CredenciaisDoAmbiente(Mensagens& mensagens) {
     try {
         c.senha = LerPrimeiraLinhaSecreta(arquivo);
     } catch (const Erro& e) {
-        mensagens.Mostrar("A senha do banco de dados não pôde ser lida do arquivo " + arquivo + " (" + origem +
-                              "): " + e.what() + ".",
-                          kTituloAviso, Icone::Erro);
-        throw FimDoPrograma{};
+        // The path on a line of its own, so the box never breaks it; a
+        // reason that ends with a command line gets no full stop after it.
+        const std::string motivo = e.what();
+        throw ErroInicio{"A senha do banco de dados não pôde ser lida do arquivo\n" + arquivo + "\n(" + origem +
+                             "): " + motivo + (motivo.find('\n') == std::string::npos ? "." : ""),
+                         kTituloAviso, Icone::Erro};
     }
     return c;
 }
@@ -91,43 +92,41 @@ AjustesBanco AjustesBancoDoAmbiente() {
     return a;
 }
 
-void ConectarBanco(const std::string& caminhoBanco, BancoDados& banco, Mensagens& mensagens,
-                   const Credenciais& credenciais, const PrepararAmbiente& preparar, int tempoConexaoS) {
-    banco.IBD_BancoDados = std::make_unique<Conexao>("IBD_BancoDados");
-    banco.IBT_BancoDados = std::make_unique<Transacao>(*banco.IBD_BancoDados, "IBT_BancoDados");
-    Conexao& ibd = *banco.IBD_BancoDados;
-    Transacao& ibt = *banco.IBT_BancoDados;
-
-    ibd.Parametros.clear();
-    ibd.Parametros.push_back("user_name=" + credenciais.usuario);
-    ibd.Parametros.push_back("password=" + credenciais.senha);
+OpcoesConexao OpcoesBanco(const std::string& caminhoBanco, const Credenciais& credenciais, int tempoConexaoS) {
+    OpcoesConexao o;
+    o.banco = Aparar(caminhoBanco);
+    o.usuario = credenciais.usuario;
+    o.senha = credenciais.senha;
     // Texts reach the program as UTF-8 whatever the columns' character set.
-    ibd.Parametros.push_back("lc_ctype=UTF8");
+    o.caracteres = "UTF8";
     // A server that stops answering is a failure, never a hang.
-    ibd.Parametros.push_back("connect_timeout=" + std::to_string(tempoConexaoS));
-    ibd.Fechar();
-    ibd.NomeBanco = Aparar(caminhoBanco);
+    o.tempoConexaoS = tempoConexaoS;
+    return o;
+}
 
+void ConectarBanco(const std::string& caminhoBanco, BancoDados& banco, const Credenciais& credenciais,
+                   const PrepararAmbiente& preparar, int tempoConexaoS) {
+    const OpcoesConexao opcoes = OpcoesBanco(caminhoBanco, credenciais, tempoConexaoS);
     try {
-        ibd.Abrir();
-        if (ibd.Aberta() && preparar) preparar(ObterArquivoIniServidor(mensagens));
-        ibd.Fechar();
+        Conexao sonda(opcoes, "IBD_BancoDados");
+        if (preparar) preparar(ObterArquivoIniServidor());
+        sonda.Fechar();
     } catch (const std::exception& e) {
         // Which ini file named this database, so the user knows what to fix.
         const std::string iniServidor = ArquivoIni(IniErp()).Ler("IniServidor", "nomearquivo");
-        const std::string origem = ibd.NomeBanco.empty()
+        const std::string origem = opcoes.banco.empty()
                                        ? iniServidor +
                                              " não informa o banco de dados (chaves path e name da seção "
                                              "[Database])"
-                                       : "Banco de dados " + ibd.NomeBanco + ", indicado em " + iniServidor;
-        mensagens.Mostrar(std::string("O Sistema não conseguiu conectar com a base de dados.\r") + NomeClasseDe(e) +
-                              ": " + e.what() + "\r" + origem,
-                          kTituloAviso, Icone::Erro);
-        throw FimDoPrograma{};
+                                       : "Banco de dados " + opcoes.banco + ", indicado em " + iniServidor;
+        throw ErroInicio{std::string("O Sistema não conseguiu conectar com a base de dados.\r") + NomeClasseDe(e) +
+                             ": " + e.what() + "\r" + origem,
+                         kTituloAviso, Icone::Erro};
     }
 
-    ibt.Parametros = {"read_committed", "rec_version", "nowait"};
-    ibd.Abrir();
+    banco.IBD_BancoDados = std::make_unique<Conexao>(opcoes, "IBD_BancoDados");
+    banco.IBT_BancoDados = std::make_unique<Transacao>(*banco.IBD_BancoDados, "IBT_BancoDados");
+    banco.IBT_BancoDados->Parametros = {"read_committed", "rec_version", "nowait"};
 }
 
 }  // namespace revorar

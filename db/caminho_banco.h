@@ -1,6 +1,7 @@
 #pragma once
 // Finding the ERP's database through its ini files, and opening the one
-// connection of the program.
+// connection of the program. A start-up failure throws ErroInicio with the
+// box to show; app/ shows it and ends the program.
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,14 +12,14 @@
 namespace revorar {
 
 // Path of the server ini file named by the ERP ini file beside the program.
-// Shows "Não foi encontrado o arquivo de inicialização" (and, on the next
-// line, which file is missing or which key it lacks) and throws
-// FimDoPrograma when no file exists there.
-std::string ObterArquivoIniServidor(Mensagens& mensagens);
+// When no file exists there: ErroInicio "Não foi encontrado o arquivo de
+// inicialização" (and, on the next line, which file is missing or which key
+// it lacks).
+std::string ObterArquivoIniServidor();
 
 // The connection string: Servidor + ":" + path + name, or path + name when
 // Servidor is blank.
-std::string ObterCaminhoBanco(Mensagens& mensagens);
+std::string ObterCaminhoBanco();
 
 // The login of the installation.
 struct Credenciais {
@@ -38,9 +39,9 @@ inline constexpr const char* kCredencialSenha = "isc_password";
 // it is in the environment; else the first line of the file ISC_PASSWORD_FILE
 // names; else that of the systemd credential isc_password; else empty. A
 // password file that is missing, unreadable, not the user's own or open to
-// the group or others shows a message naming the file and the reason, and
-// throws FimDoPrograma. The password is never shown or logged.
-Credenciais CredenciaisDoAmbiente(Mensagens& mensagens);
+// the group or others is an ErroInicio naming the file and the reason. The
+// password is never shown or logged.
+Credenciais CredenciaisDoAmbiente();
 
 // The connection and transaction the main window keeps for the whole process.
 // The transaction is built from the connection; either may go first (see
@@ -68,12 +69,17 @@ struct AjustesBanco {
 // 0); the defaults for anything else.
 AjustesBanco AjustesBancoDoAmbiente();
 
-// Creates, configures and opens the connection into `banco`. A failed probe
-// shows the connection message (with, on a line of its own, the server ini
-// file that named the database) and throws FimDoPrograma; a failure of the
-// final opening is an ordinary exception for the general error handling.
-void ConectarBanco(const std::string& caminhoBanco, BancoDados& banco, Mensagens& mensagens,
-                   const Credenciais& credenciais, const PrepararAmbiente& preparar,
-                   int tempoConexaoS = kTempoConexaoBancoS);
+// The options of the program's connection to `caminhoBanco`.
+OpcoesConexao OpcoesBanco(const std::string& caminhoBanco, const Credenciais& credenciais,
+                          int tempoConexaoS = kTempoConexaoBancoS);
+
+// Probes the database with a connection of its own (preparing the update
+// environment meanwhile), then attaches the program's connection into
+// `banco`. A failed probe is an ErroInicio with the connection message
+// (and, on a line of its own, the server ini file that named the database);
+// a failure of the final attachment is an ordinary exception for the
+// general error handling.
+void ConectarBanco(const std::string& caminhoBanco, BancoDados& banco, const Credenciais& credenciais,
+                   const PrepararAmbiente& preparar, int tempoConexaoS = kTempoConexaoBancoS);
 
 }  // namespace revorar

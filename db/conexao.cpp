@@ -1,7 +1,6 @@
 #include "db/conexao.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -16,17 +15,6 @@ using Firebird::IXpbBuilder;
 struct Marca {
     std::string_view nome;
     unsigned char tag;
-};
-
-constexpr Marca kDpb[] = {
-    {"user_name", isc_dpb_user_name},
-    {"password", isc_dpb_password},
-    {"lc_ctype", isc_dpb_lc_ctype},
-    {"sql_role_name", isc_dpb_sql_role_name},
-};
-// Parameters whose value is a number.
-constexpr Marca kDpbNumeros[] = {
-    {"connect_timeout", isc_dpb_connect_timeout},
 };
 
 constexpr Marca kTpb[] = {
@@ -60,7 +48,9 @@ const Marca* Procurar(const auto& tabela, std::string_view nome) {
 
 }  // namespace
 
-Conexao::Conexao(std::string nome) : nome_(std::move(nome)) {}
+Conexao::Conexao(OpcoesConexao opcoes, std::string nome) : opcoes_(std::move(opcoes)), nome_(std::move(nome)) {
+    Anexar();
+}
 
 Conexao::~Conexao() {
     if (Transacao* t = std::exchange(transacaoPadrao_, nullptr)) {
@@ -87,28 +77,18 @@ void Conexao::CancelarOperacao() {
     }
 }
 
-void Conexao::Abrir() {
-    if (anexo_) return;
+void Conexao::Anexar() {
     fb::Status st;
     const fb::Dono<IXpbBuilder> dpb = NovoConstrutor(IXpbBuilder::DPB);
-    int tempoConexao = 0;
+    const int tempoConexao = opcoes_.tempoConexaoS;
     const auto comeco = std::chrono::steady_clock::now();
     try {
         fb::Chamar([&] {
-            for (const std::string& linha : Parametros) {
-                const auto igual = linha.find('=');
-                const std::string chave = Aparar(linha.substr(0, igual));
-                const std::string valor = igual == std::string::npos ? std::string() : linha.substr(igual + 1);
-                if (const Marca* m = Procurar(kDpb, chave)) {
-                    dpb->insertString(&st, m->tag, valor.c_str());
-                } else if (const Marca* n = Procurar(kDpbNumeros, chave)) {
-                    tempoConexao = std::atoi(valor.c_str());
-                    dpb->insertInt(&st, n->tag, tempoConexao);
-                } else {
-                    throw Erro("Parâmetro de conexão desconhecido: " + chave);
-                }
-            }
-            const std::string banco = Aparar(NomeBanco);
+            dpb->insertString(&st, isc_dpb_user_name, opcoes_.usuario.c_str());
+            dpb->insertString(&st, isc_dpb_password, opcoes_.senha.c_str());
+            dpb->insertString(&st, isc_dpb_lc_ctype, opcoes_.caracteres.c_str());
+            if (tempoConexao > 0) dpb->insertInt(&st, isc_dpb_connect_timeout, tempoConexao);
+            const std::string banco = Aparar(opcoes_.banco);
             const fb::Dono<Firebird::IProvider> provedor(fb::Master()->getDispatcher());
             Trocar(fb::Dono<Firebird::IAttachment>(
                 provedor->attachDatabase(&st, banco.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st))));
@@ -162,7 +142,7 @@ Conexao::Estado Conexao::Verificar() {
 void Conexao::Reanexar() {
     if (transacaoPadrao_) transacaoPadrao_->Abandonar();
     Trocar({});  // dead: released without a word to the server
-    Abrir();
+    Anexar();
 }
 
 Transacao::Transacao(Conexao& conexao, std::string nome) : nome_(std::move(nome)), conexao_(&conexao) {

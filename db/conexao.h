@@ -1,8 +1,8 @@
 #pragma once
 // The database connection (IBD_BancoDados) and its transaction
-// (IBT_BancoDados), shaped like the ERP's own components: parameter lines,
-// a database name, a default transaction that starts by itself when the
-// first query needs it and is only ever ended by commit-retaining.
+// (IBT_BancoDados), shaped like the ERP's own components: a connection
+// attached as it is built, a default transaction that starts by itself when
+// the first query needs it and is only ever ended by commit-retaining.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -20,28 +20,37 @@ namespace revorar {
 
 class Transacao;
 
+// What an attachment needs.
+struct OpcoesConexao {
+    // A plain path opens the file with the embedded engine; host:path goes
+    // to a Firebird server.
+    std::string banco;
+    std::string usuario = "sysdba";
+    std::string senha;                // handed to the engine only
+    std::string caracteres = "UTF8";  // lc_ctype: the texts' character set as the program reads them
+    int tempoConexaoS = 0;            // how long a server may take to answer the attachment; 0: the engine's own
+};
+
 class Conexao {
 public:
-    explicit Conexao(std::string nome = "IBD_BancoDados");
+    // Attaches to the database; throws ErroBanco when it cannot.
+    explicit Conexao(OpcoesConexao opcoes, std::string nome = "IBD_BancoDados");
     ~Conexao();
     Conexao(const Conexao&) = delete;
     Conexao& operator=(const Conexao&) = delete;
 
     const std::string& Nome() const { return nome_; }
 
-    // Lines "user_name=...", "password=...", "lc_ctype=...".
-    std::vector<std::string> Parametros;
-    // A plain path opens the file with the embedded engine; host:path goes
-    // to a Firebird server.
-    std::string NomeBanco;
+    const OpcoesConexao& Opcoes() const { return opcoes_; }
     // The transaction built from this connection, while both live.
     Transacao* TransacaoPadrao() const { return transacaoPadrao_; }
     // Statements that query objects have sent through this connection; tests
     // read it to count the queries an operation issues.
     uint64_t ComandosEnviados = 0;
 
-    void Abrir();   // throws ErroBanco
-    void Fechar();  // releases the attachment (the transaction must be idle)
+    // Releases the attachment ahead of the destructor, where a failure can
+    // be told (the transaction must be idle).
+    void Fechar();
     bool Aberta() const { return static_cast<bool>(anexo_); }
 
     // What a check of a live attachment found.
@@ -62,9 +71,11 @@ public:
 private:
     friend class Transacao;  // links itself here and unlinks itself
 
+    void Anexar();  // throws ErroBanco
     // Puts `anexo` in place and hands back the attachment it replaces.
     fb::Dono<Firebird::IAttachment> Trocar(fb::Dono<Firebird::IAttachment> anexo);
 
+    OpcoesConexao opcoes_;
     std::string nome_;
     fb::Dono<Firebird::IAttachment> anexo_;
     // Guards the attachment against a cancel from another thread while it changes.

@@ -118,9 +118,7 @@ void ClienteFtp::Conectar(const std::string& pasta) {
     CURLU* u = url_.get();
     if (curl_url_set(u, CURLUPART_SCHEME, EsquemaCurl(endereco_.protocolo), 0) != CURLUE_OK || endereco_.host.empty() ||
         curl_url_set(u, CURLUPART_HOST, endereco_.host.c_str(), 0) != CURLUE_OK)
-        throw ErroFtp("Servidor FTP inválido: '" +
-                      (TemCaractereControle(Host) ? std::string("(caractere de controle)") : Host) +
-                      "'. A planilha não foi enviada.");
+        throw ErroFtp(NotaServidorInvalido(Host));
     curl_ = NovaSessaoCurl(
         {EsquemaCurl(endereco_.protocolo), tempos_.conexaoMs, tempos_.velocidadeMinima, tempos_.tempoVelocidadeS},
         erro_);

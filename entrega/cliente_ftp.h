@@ -150,8 +150,8 @@ private:
     SessaoCurl curl_;
     std::string pasta_;
     std::string temporario_, publicado_;  // NomearNasNotas
-    std::string respostas_;            // replies of the current request, one per line
-    std::vector<std::string> verbos_;  // FTP: the commands curl sent in the current request, verbs only
+    std::string respostas_;               // replies of the current request, one per line
+    std::vector<std::string> verbos_;     // FTP: the commands curl sent in the current request, verbs only
     ChaveDoServidor chave_;
     bool binario_ = false;  // TYPE I is in force on the control connection
     bool alterado_ = false;

@@ -18,6 +18,18 @@ std::optional<EnderecoFtp> LerEnderecoFtp(std::string_view texto) {
     return e;
 }
 
+std::string NotaProtocoloDesconhecido(const std::string& relatorio, const std::string& servidor) {
+    return "O relatório '" + relatorio + "' tem em DS_SERVIDOR_FTP '" + servidor +
+           "', de um protocolo que o monitor não conhece: escreva só o nome do servidor (FTP), ou ftpes://, ftps:// "
+           "ou sftp:// antes dele. A planilha não foi enviada.";
+}
+
+std::string NotaServidorInvalido(const std::string& servidor) {
+    return "Servidor FTP inválido: '" +
+           (TemCaractereControle(servidor) ? std::string("(caractere de controle)") : servidor) +
+           "'. A planilha não foi enviada.";
+}
+
 const char* NomeProtocolo(ProtocoloFtp p) {
     switch (p) {
         case ProtocoloFtp::Ftp: return "FTP";

@@ -25,6 +25,12 @@ struct EnderecoFtp {
 // speak ("http://...").
 std::optional<EnderecoFtp> LerEnderecoFtp(std::string_view texto);
 
+// The refusal of a DS_SERVIDOR_FTP text whose scheme no channel speaks.
+std::string NotaProtocoloDesconhecido(const std::string& relatorio, const std::string& servidor);
+// The refusal of a server text that names no host; a control character is
+// not echoed.
+std::string NotaServidorInvalido(const std::string& servidor);
+
 // "FTP", "FTPS" or "SFTP", as the notes name the server.
 const char* NomeProtocolo(ProtocoloFtp p);
 // The scheme of the URL handed to curl.

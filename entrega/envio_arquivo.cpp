@@ -242,10 +242,7 @@ std::string NomeTemporario(const std::string& remoto) {
 
 ResultadoEnvio EnviarArquivo(ClienteFtp& ftp, const std::string& relatorio, const std::string& pasta,
                              const std::string& local, const std::string& remoto, int64_t tamanhoLocal) {
-    if (!LerEnderecoFtp(ftp.Host))
-        throw ErroFtp("O relatório '" + relatorio + "' tem em DS_SERVIDOR_FTP '" + ftp.Host +
-                      "', de um protocolo que o monitor não conhece: escreva só o nome do servidor (FTP), ou "
-                      "ftpes://, ftps:// ou sftp:// antes dele. A planilha não foi enviada.");
+    if (!LerEnderecoFtp(ftp.Host)) throw ErroFtp(NotaProtocoloDesconhecido(relatorio, ftp.Host));
     return Envio(ftp, local, remoto, tamanhoLocal).Executar(pasta);
 }
 

@@ -14,6 +14,16 @@
 namespace revorar {
 namespace {
 
+// A path as a shell reads it: bare when it holds only plain characters.
+std::string CitadoShell(const std::string& caminho) {
+    if (!caminho.empty() && caminho.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                      "0123456789/._-+,:@") == std::string::npos)
+        return caminho;
+    std::string r = "'";
+    for (char c : caminho) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return r + "'";
+}
+
 // A password is short; a file longer than this is not a password file.
 constexpr size_t kTamanhoMaximo = 64 * 1024;
 
@@ -44,8 +54,9 @@ std::string LerPrimeiraLinhaSecreta(const std::string& caminho) {
         throw Erro("o arquivo não pertence ao usuário que executa o monitor (dono: uid " + std::to_string(st.st_uid) +
                    "; usuário: uid " + std::to_string(::geteuid()) + ")");
     if (st.st_mode & (S_IRWXG | S_IRWXO))
+        // The command on a line of its own, whole, as it can be pasted into a shell.
         throw Erro("o arquivo pode ser acessado pelo grupo ou por outros usuários (permissões " + Octal(st.st_mode) +
-                   "); deixe-o só para o dono: chmod 600");
+                   "); deixe-o só para o dono:\nchmod 600 " + CitadoShell(caminho));
 
     std::string conteudo;
     char buf[4096];

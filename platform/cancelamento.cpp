@@ -5,12 +5,14 @@
 namespace revorar {
 
 void Cancelamento::Pedir() {
-    {
-        std::lock_guard lock(trava_);
-        pedido_ = true;
-    }
-    aviso_.notify_all();
+    Sinalizar();
     RepetirGanchos();
+}
+
+void Cancelamento::Sinalizar() {
+    std::lock_guard lock(trava_);
+    pedido_ = true;
+    aviso_.notify_all();
 }
 
 void Cancelamento::Verificar() const {

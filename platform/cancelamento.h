@@ -22,6 +22,10 @@ public:
 
     // Any thread; wakes every Aguardar and runs the hooks.
     void Pedir();
+    // Pedir without the hooks: never blocks, for a thread that must stay
+    // free (the one that takes the stop signals) and leaves the hooks to
+    // another.
+    void Sinalizar();
     bool Pedido() const { return pedido_.load(); }
     // Throws Interrompido once a stop was asked.
     void Verificar() const;

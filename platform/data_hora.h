@@ -45,6 +45,7 @@ public:
     // "dd.mm.yyyy hh:nn:ss" gives 05.03.2024 08:00:00.
     std::string Formatar(std::string_view mascara) const;
 
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the 0 of the defaulted <=> for a pointer
     auto operator<=>(const DataHora&) const = default;
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/data_local.h"
 
+#include <langinfo.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -50,6 +51,12 @@ std::string TextoDataHoraLocal(DataHora d, const std::string& localidade) {
     const char* formato = d.TicksDoDia() == 0 ? "%x" : "%x %X";
     const size_t n = strftime_l(buf, sizeof buf, formato, &t, loc.get());
     return std::string(buf, n);
+}
+
+bool LocalidadeC(const std::string& localidade) {
+    const Localidade loc(localidade), c("C");
+    return std::strcmp(nl_langinfo_l(D_T_FMT, loc.get()), nl_langinfo_l(D_T_FMT, c.get())) == 0 &&
+           std::strcmp(nl_langinfo_l(D_FMT, loc.get()), nl_langinfo_l(D_FMT, c.get())) == 0;
 }
 
 DataHora LerDataHoraLocal(const std::string& texto, const std::string& localidade) {

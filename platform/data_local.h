@@ -12,6 +12,9 @@ namespace revorar {
 // `localidade` names a locale ("pt_BR.UTF-8"); empty means the user's
 // (LC_ALL, LC_TIME, LANG). A locale that is not installed falls back to C.
 std::string TextoDataHoraLocal(DataHora d, const std::string& localidade = "");
+// Whether that locale writes dates as the C locale does (also when it is
+// not installed and falls back to C).
+bool LocalidadeC(const std::string& localidade = "");
 // Reads such a text back; throws Erro when it does not read as a date.
 DataHora LerDataHoraLocal(const std::string& texto, const std::string& localidade = "");
 

@@ -1,6 +1,10 @@
 #pragma once
 // The single-running-copy guard: a lock file named after the application
-// title in the user's runtime folder, held for the life of the process.
+// title in the user's runtime folder (one copy per desktop session), and one
+// of the same name in the program's folder (one copy per installation,
+// whichever user starts it: a service and a desktop session would otherwise
+// both work on the same Excel/ folder and reports), both held for the life
+// of the process.
 #include <string>
 
 #include "platform/descritor.h"
@@ -22,18 +26,25 @@ void DefinirPastaExecucao();
 
 class InstanciaUnica {
 public:
-    explicit InstanciaUnica(const std::string& titulo);
+    // `pastaInstalacao` empty: the user's lock only.
+    explicit InstanciaUnica(const std::string& titulo, const std::string& pastaInstalacao = "");
     InstanciaUnica(const InstanciaUnica&) = delete;
     InstanciaUnica& operator=(const InstanciaUnica&) = delete;
 
-    // False when another running copy holds the lock.
-    bool Primeira() const { return !outra_; }
+    // False when another running copy holds either lock, or when the
+    // installation's lock could not be opened (Erro says why).
+    bool Primeira() const { return !outra_ && erroInstalacao_.empty(); }
+    const std::string& Erro() const { return erroInstalacao_; }
     const std::string& Arquivo() const { return arquivo_; }
+    const std::string& ArquivoInstalacao() const { return arquivoInstalacao_; }
 
 private:
-    std::string arquivo_;
-    Descritor fd_;  // the lock goes with the descriptor
+    void TravarInstalacao(const std::string& arquivo);
+
+    std::string arquivo_, arquivoInstalacao_;
+    Descritor fd_, fdInstalacao_;  // each lock goes with its descriptor
     bool outra_ = false;
+    std::string erroInstalacao_;
 };
 
 }  // namespace revorar

@@ -22,4 +22,14 @@ struct FimDoPrograma {};
 // Caption of every box but the second-copy warning.
 inline constexpr const char* kTituloAviso = "Aviso do Sistema";
 
+// A start-up failure the program cannot go on from, raised below app/ (which
+// has no user interface): app/ shows the box it carries and ends the
+// program. Like FimDoPrograma it does not derive from std::exception, so no
+// general handler on the way up swallows it.
+struct ErroInicio {
+    std::string texto;
+    std::string titulo = kTituloAviso;
+    Icone icone = Icone::Erro;
+};
+
 }  // namespace revorar

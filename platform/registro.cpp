@@ -1,16 +1,23 @@
 #include "platform/registro.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/descritor.h"
 #include "platform/relogio.h"
@@ -95,11 +102,146 @@ private:
     int64_t limite_;
     int guardados_;
     Descritor fd_;
+
+public:
+    bool avisado = false;  // its failure was said (its writer's thread only)
 };
 
-std::mutex trava;
-std::unique_ptr<ArquivoRegistro> arquivo;  // guarded by `trava`
-bool avisado = false;                      // the file's failure was said
+using Tempo = std::chrono::steady_clock;
+
+// Lines waiting for a destination that does not take them (a pipe nobody
+// reads, a hung disk) are kept up to this many, then dropped and counted.
+constexpr size_t kMaximoFila = 2000;
+// How long a caller waits for its own line: in normal operation the line is
+// out long before, so what a caller logged is in the file when it goes on.
+constexpr auto kEsperaMaxima = std::chrono::milliseconds(50);
+
+std::string Carimbo() { return RelogioSistema().Agora().Formatar("yyyy-mm-dd hh:nn:ss"); }
+
+struct Item {
+    std::string linha;
+    std::shared_ptr<ArquivoRegistro> arquivo;  // the file destination's target when queued
+    size_t perdidasAntes = 0;                  // lines dropped just before this one
+};
+
+// One destination with a thread of its own, so a destination that stalls
+// holds neither the callers nor the other destination.
+class Destino {
+public:
+    using Escrever = std::function<void(const Item&)>;
+
+    explicit Destino(Escrever escrever) : escrever_(std::move(escrever)) {
+        // Created with every signal blocked: the program takes its stop
+        // signals on one thread of its own, and this thread may be made
+        // before that mask is in place.
+        sigset_t todos, antes;
+        sigfillset(&todos);
+        pthread_sigmask(SIG_SETMASK, &todos, &antes);
+        std::thread([this] { Laco(); }).detach();
+        pthread_sigmask(SIG_SETMASK, &antes, nullptr);
+    }
+
+    // Queues the line; its number, to wait for, while the destination keeps
+    // up (0: dropped, or the destination has stalled: not worth waiting).
+    uint64_t Por(Item item) {
+        std::lock_guard lock(trava_);
+        if (fila_.size() >= kMaximoFila) {
+            ++perdidas_;
+            return 0;
+        }
+        item.perdidasAntes = std::exchange(perdidas_, 0);
+        fila_.push_back(std::move(item));
+        aviso_.notify_all();
+        ++postas_;
+        return Parado(Tempo::now()) ? 0 : postas_;
+    }
+
+    void Aguardar(uint64_t numero, Tempo::time_point limite) {
+        if (numero == 0) return;
+        std::unique_lock lock(trava_);
+        aviso_.wait_until(lock, limite, [&] { return feitas_ >= numero; });
+    }
+
+    // Until everything queued is out, or `limite`.
+    bool Esvaziar(Tempo::time_point limite) {
+        std::unique_lock lock(trava_);
+        return aviso_.wait_until(lock, limite, [&] { return feitas_ == postas_; });
+    }
+
+private:
+    bool Parado(Tempo::time_point agora) const { return escrevendo_ && agora - desde_ > kEsperaMaxima; }
+
+    void Laco() {
+        std::unique_lock lock(trava_);
+        for (;;) {
+            aviso_.wait(lock, [&] { return !fila_.empty(); });
+            Item item = std::move(fila_.front());
+            fila_.pop_front();
+            escrevendo_ = true;
+            desde_ = Tempo::now();
+            lock.unlock();
+            if (item.perdidasAntes > 0)
+                escrever_({Carimbo() + " " + std::to_string(item.perdidasAntes) +
+                               " linhas do registro não foram gravadas aqui: a saída não as aceitava\n",
+                           item.arquivo});
+            escrever_(item);
+            lock.lock();
+            escrevendo_ = false;
+            ++feitas_;
+            aviso_.notify_all();
+        }
+    }
+
+    Escrever escrever_;
+    std::mutex trava_;
+    std::condition_variable aviso_;
+    std::deque<Item> fila_;
+    uint64_t postas_ = 0, feitas_ = 0;
+    size_t perdidas_ = 0;
+    bool escrevendo_ = false;
+    Tempo::time_point desde_;
+};
+
+void EscreverNaSaidaDeErro(const Item& item) {
+    const char* p = item.linha.data();
+    size_t falta = item.linha.size();
+    while (falta > 0) {
+        const ssize_t n = ::write(STDERR_FILENO, p, falta);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // closed or broken: nobody to tell
+        p += n;
+        falta -= static_cast<size_t>(n);
+    }
+}
+
+// Never destroyed: their threads may still write while the process ends.
+Destino& SaidaDeErro() {
+    static Destino* d = new Destino(EscreverNaSaidaDeErro);
+    return *d;
+}
+
+Destino& Arquivo() {
+    static Destino* d = new Destino([](const Item& item) {
+        std::string erro;
+        if (!item.arquivo || item.arquivo->Gravar(item.linha, erro) || item.arquivo->avisado) return;
+        item.arquivo->avisado = true;
+        SaidaDeErro().Por({Carimbo() + " O arquivo de registro não pode ser gravado (" + UmaLinha(erro) +
+                               "); as linhas seguem só na saída de erro\n",
+                           nullptr});
+    });
+    return *d;
+}
+
+// The file new lines go to. Never destroyed either: a thread may log while
+// the process ends.
+struct Atual {
+    std::mutex trava;
+    std::shared_ptr<ArquivoRegistro> arquivo;  // guarded by `trava`
+};
+Atual& ArquivoAtual() {
+    static Atual* a = new Atual;
+    return *a;
+}
 
 }  // namespace
 
@@ -119,23 +261,30 @@ std::string UmaLinha(const std::string& texto) {
 }
 
 void Registrar(const std::string& texto) {
-    const std::string carimbo = RelogioSistema().Agora().Formatar("yyyy-mm-dd hh:nn:ss");
-    const std::string linha = carimbo + " " + UmaLinha(texto) + "\n";
-    std::lock_guard lock(trava);
-    std::fputs(linha.c_str(), stderr);
-    std::fflush(stderr);
-    std::string erro;
-    if (!arquivo || arquivo->Gravar(linha, erro) || avisado) return;
-    avisado = true;
-    std::fprintf(stderr, "%s O arquivo de registro não pode ser gravado (%s); as linhas seguem só na saída de erro\n",
-                 carimbo.c_str(), UmaLinha(erro).c_str());
-    std::fflush(stderr);
+    const std::string linha = Carimbo() + " " + UmaLinha(texto) + "\n";
+    std::shared_ptr<ArquivoRegistro> destino;
+    {
+        std::lock_guard lock(ArquivoAtual().trava);
+        destino = ArquivoAtual().arquivo;
+    }
+    // Queued in both before waiting for either, so a line is never in one
+    // and not yet in the other.
+    const uint64_t naSaida = SaidaDeErro().Por({linha, nullptr});
+    const uint64_t noArquivo = destino ? Arquivo().Por({linha, std::move(destino)}) : 0;
+    const auto limite = Tempo::now() + kEsperaMaxima;
+    SaidaDeErro().Aguardar(naSaida, limite);
+    Arquivo().Aguardar(noArquivo, limite);
 }
 
 void RegistrarEmArquivo(const std::string& caminho, int64_t limite, int guardados) {
-    std::lock_guard lock(trava);
-    arquivo = caminho.empty() ? nullptr : std::make_unique<ArquivoRegistro>(caminho, limite, guardados);
-    avisado = false;
+    std::lock_guard lock(ArquivoAtual().trava);
+    ArquivoAtual().arquivo = caminho.empty() ? nullptr : std::make_shared<ArquivoRegistro>(caminho, limite, guardados);
+}
+
+bool EsvaziarRegistro(std::chrono::milliseconds limite) {
+    const auto fim = Tempo::now() + limite;
+    const bool arquivoVazio = Arquivo().Esvaziar(fim);
+    return SaidaDeErro().Esvaziar(fim) && arquivoVazio;
 }
 
 std::string CaminhoArquivoRegistro() {

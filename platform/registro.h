@@ -5,6 +5,14 @@
 // from the desktop. Never pass a password here. Whatever the text holds (a
 // database's or a server's message with its line breaks), it stays one
 // line: line breaks become blanks, other control characters '?'.
+//
+// Nobody waits on the log: each destination (standard error, the file) has
+// a writer thread of its own. A caller waits for its line only while the
+// destination keeps up, and at most a few milliseconds; lines for a
+// destination that has stalled (a pipe nobody reads, a hung disk) queue up
+// to a bound and are then dropped, and the next line that gets through says
+// how many.
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +34,10 @@ inline constexpr int kArquivosRegistroGuardados = 5;
 // empty path stops the file.
 void RegistrarEmArquivo(const std::string& caminho, int64_t limite = kLimiteArquivoRegistro,
                         int guardados = kArquivosRegistroGuardados);
+
+// Waits up to `limite` for every queued line to be written; false when a
+// destination still holds some. For the end of the process.
+bool EsvaziarRegistro(std::chrono::milliseconds limite);
 
 // $XDG_STATE_HOME/velmora/velmoraRevorarOZO.log, with ~/.local/state when
 // the variable is unset or not an absolute path; empty when there is no home.

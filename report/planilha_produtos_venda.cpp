@@ -35,7 +35,7 @@ size_t Indice(const Consulta& q, const char* campo) {
 
 std::string SqlProdutosVenda() { return kSqlProdutos + LiteralSql("S") + " order by cp.nm_produto"; }
 
-void GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao& conexao) {
+std::string GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao& conexao) {
     DefinicaoPlanilha d;
     d.nome = nomePlanilha;
     d.sqlPrincipal = SqlProdutosVenda();
@@ -72,7 +72,7 @@ void GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao& conexa
             p.Moeda(linha, 11, estoque.tipo3);
         }
     };
-    GerarPlanilha(d, conexao);
+    return GerarPlanilha(d, conexao);
 }
 
 }  // namespace revorar

@@ -7,7 +7,8 @@ namespace revorar {
 
 class Conexao;
 
-void GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao& conexao);
+// Returns the path of the workbook written.
+std::string GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao& conexao);
 
 // The product list the sheet is written from, one row per product.
 std::string SqlProdutosVenda();

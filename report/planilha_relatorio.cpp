@@ -65,7 +65,7 @@ void EscreverData(xls::PastaTrabalho& p, int linha, int coluna, const Campo& cam
 
 }  // namespace
 
-void GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& conexao) {
+std::string GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& conexao) {
     const std::string id = std::to_string(idRelatorio);
     DefinicaoPlanilha d;
     bool totalizar;
@@ -139,7 +139,7 @@ void GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& co
             p.Negrito(linhaTotal, coluna);
         }
     };
-    GerarPlanilha(d, conexao);
+    return GerarPlanilha(d, conexao);
 }
 
 }  // namespace revorar

@@ -8,6 +8,8 @@ namespace revorar {
 
 class Conexao;
 
-void GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& conexao);
+// Named after the report's row, which also says whether it is totalled;
+// returns the path of the workbook written.
+std::string GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& conexao);
 
 }  // namespace revorar

@@ -37,7 +37,7 @@ int RemoverTemporariosDaPastaExcel() {
     return xls::RemoverTemporariosAbandonados(PastaPrograma() + kSeparador + "Excel");
 }
 
-void GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao) {
+std::string GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao) {
     const std::string caminho = CaminhoPlanilha(definicao.nome);
 
     // Preparing the place: a failure here shows itself at the first save.
@@ -73,6 +73,7 @@ void GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao) {
     pasta.AutoAjustarColunas();
     pasta.SalvarComo(caminho);
     pasta.Fechar();
+    return caminho;
 }
 
 }  // namespace revorar

@@ -39,9 +39,10 @@ struct DefinicaoPlanilha {
     std::function<void(xls::PastaTrabalho&, const Consulta& principal, const Mascaras&)> escrever;
 };
 
-// Runs the frame. Errors of the query, the writer, the fit or the save
-// reach the caller; the file under the sheet's name is then untouched.
-void GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao);
+// Runs the frame and returns the path of the workbook it wrote. Errors of
+// the query, the writer, the fit or the save reach the caller; the file
+// under the sheet's name is then untouched.
+std::string GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao);
 
 // Removes from the Excel folder the temporary workbooks a process that was
 // killed while building or saving left behind (none of this process's

@@ -1,13 +1,17 @@
 #include "update/baixar_atualizador.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "platform/assinatura.h"
 #include "platform/descritor.h"
@@ -20,6 +24,9 @@ namespace {
 
 constexpr const char* kCaminhoAtualizadorNoServidor = "/update/Atualizacao/velmora%20Empresa/velmoraAtualizador.exe";
 constexpr size_t kTamanhoMaximoAssinatura = 1 << 20;
+constexpr std::string_view kNomeBaixando = ".~velmoraAtualizador.exe.";  // + mkostemp's 6 characters
+
+std::atomic<int> baixando{0};  // downloads of this process now running
 
 std::string Configuracao(const char* nome) {
     const char* v = std::getenv(nome);
@@ -32,12 +39,14 @@ std::string Configuracao(const char* nome) {
 class ArquivoBaixado {
 public:
     explicit ArquivoBaixado(const std::string& pasta)
-        : caminho_(pasta + kSeparador + ".~velmoraAtualizador.exe.XXXXXX"),
+        : contado_((++baixando, true)),
+          caminho_(pasta + kSeparador + std::string(kNomeBaixando) + "XXXXXX"),
           fd_(::mkostemp(caminho_.data(), O_CLOEXEC)) {
         if (!fd_) Registrar("Atualizador não baixado: " + caminho_ + ": " + std::strerror(errno));
     }
     ~ArquivoBaixado() {
         if (fd_ && !nomeado_) ::unlink(caminho_.c_str());
+        --baixando;
     }
     ArquivoBaixado(const ArquivoBaixado&) = delete;
     ArquivoBaixado& operator=(const ArquivoBaixado&) = delete;
@@ -65,12 +74,31 @@ public:
     }
 
 private:
+    bool contado_;  // first: counted before the file exists
     std::string caminho_;
     revorar::Descritor fd_;
     bool nomeado_ = false;
 };
 
+bool EhNomeBaixando(std::string_view nome) {
+    if (nome.size() != kNomeBaixando.size() + 6 || !nome.starts_with(kNomeBaixando)) return false;
+    const std::string_view sufixo = nome.substr(kNomeBaixando.size());
+    return std::all_of(sufixo.begin(), sufixo.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
 }  // namespace
+
+int RemoverDownloadsAbandonados(const std::string& pastaUpdate) {
+    if (baixando.load() > 0) return 0;
+    const PastaAberta d(::opendir(pastaUpdate.c_str()));
+    if (!d) return 0;
+    int removidos = 0;
+    while (const dirent* e = ::readdir(d.get()))
+        if (EhNomeBaixando(e->d_name) && ::unlink((pastaUpdate + kSeparador + e->d_name).c_str()) == 0) ++removidos;
+    return removidos;
+}
 
 bool BaixarArquivo(const std::string& endereco, int destino) {
     try {

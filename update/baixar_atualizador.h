@@ -14,6 +14,12 @@ namespace revorar {
 // missing later, as it would find any other.
 bool BaixarAtualizador(const std::string& pastaUpdate, const std::string& atualizador);
 
+// Removes the files a killed download left in the update folder (named
+// ".~velmoraAtualizador.exe." + 6 letters or digits, as the download names
+// its own) and returns how many; none while a download of this process
+// runs.
+int RemoverDownloadsAbandonados(const std::string& pastaUpdate);
+
 // Fetches `endereco` through the open descriptor `destino`; true only on
 // success. The file may hold part of the resource after a failure.
 bool BaixarArquivo(const std::string& endereco, int destino);

@@ -42,6 +42,10 @@ void AtualizarAplicativo(const AmbienteAtualizacao& a, Conexao& conexao, Mensage
     if (ArquivoExiste(EmPasta(a.PastaExecutavel, "DebugarRastel.tmp"))) return;
 
     if (!PastaExiste(a.PastaUpdate)) ::mkdir(a.PastaUpdate.c_str(), 0777);
+    // What a killed download left (this copy holds the installation's lock).
+    if (const int removidos = RemoverDownloadsAbandonados(a.PastaUpdate))
+        Registrar("Downloads abandonados do atualizador removidos da pasta de atualização: " +
+                  std::to_string(removidos));
 
     TratarArquivosExec(a);
 

@@ -1,28 +1,30 @@
 #include "app/ciclo/ciclo.h"
 
-#include <cstdint>
 #include <exception>
 
 #include "app/ciclo/horario.h"
 #include "app/ciclo/periodo.h"
 #include "db/conexao.h"
 #include "db/consulta.h"
-#include "entrega/envio_arquivo.h"
-#include "platform/arquivo_exclusivo.h"
+#include "entrega/entrega.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
 #include "platform/texto.h"
-#include "sheet/moldura.h"
 
 namespace revorar {
 namespace {
 
-bool Vazio(const Campo& c) { return c.ComoTexto().empty(); }
-
-int Inteiro32(const Campo& c) {
-    const int64_t v = c.ComoInteiro();
-    if (v < INT32_MIN || v > INT32_MAX) throw Erro("'" + c.ComoTexto() + "' não é um valor inteiro válido");
-    return static_cast<int>(v);
+// The report's destination; the remote name and the file come with the workbook.
+PedidoEntrega PedidoDe(const Relatorio& r) {
+    PedidoEntrega p;
+    p.idRelatorio = r.id;
+    p.relatorio = r.nome;
+    p.destino.servidor = r.servidorFtp;
+    p.destino.porta = Inteiro32(r.portaFtp.value_or(0));
+    p.destino.usuario = r.usuarioFtp;
+    p.destino.senha = r.senhaFtp;
+    p.destino.pasta = r.pastaFtp;
+    return p;
 }
 
 void Anotar(std::string_view linha) { Registrar(std::string(linha)); }
@@ -51,19 +53,13 @@ std::string SqlPublicacaoImediata(int idRelatorio) {
            std::to_string(idRelatorio);
 }
 
-std::string SqlRelatorioParaEnvio(int idRelatorio) {
-    return " select ID_RELATORIO, NM_RELATORIO, HO_PUBLICACAO,  DS_PASTA_FTP, DS_SERVIDOR_FTP, DS_USUARIO_FTP, "
-           "DS_SENHA_FTP, NO_PORTA_FTP from tab_relatorio where id_relatorio = " +
-           std::to_string(idRelatorio);
-}
-
 std::string SqlProximaPublicacao(int idRelatorio, DataHora proxima) {
     return std::string(" update tab_relatorio set dh_proxima_public = ") + "'" +
            proxima.Formatar("dd.mm.yyyy hh:nn:ss") + "'" + "," + " dh_ultima_public = current_timestamp" +
            " where id_relatorio = " + std::to_string(idRelatorio);
 }
 
-CicloPublicacao::CicloPublicacao(Conexao& conexao, Painel& painel, Relogio& relogio, Geradores& geradores,
+CicloPublicacao::CicloPublicacao(Conexao& conexao, Painel& painel, Relogio& relogio, const TabelaGeradores& geradores,
                                  Mensagens& mensagens, Cancelamento* parada)
     : conexao_(conexao),
       painel_(painel),
@@ -140,6 +136,7 @@ bool CicloPublicacao::ConexaoPronta() {
 
 void CicloPublicacao::Passo() {
     relatorioAtual_.clear();
+    ultimaFalha_.clear();
     if (!ConexaoPronta()) return;  // the note stays until the next pass
     Consulta q(conexao_);
     q.Abrir(SqlRelatoriosAtivos());
@@ -153,88 +150,82 @@ void CicloPublicacao::Passo() {
         notaRelatorio_.clear();
         agendado_ = false;
         painel_.ProcessarMensagens();
-
-        const int id = Inteiro32(q.Valor(i, "ID_RELATORIO"));
-        // The fetched row keeps its empty value, which reads as day zero: due.
-        const auto devido = [&] { return !(relogio_.Agora() < q.Valor(i, "DH_PROXIMA_PUBLIC").ComoDataHora()); };
-        const int tipo = Inteiro32(q.Valor(i, "ID_TP_RELATORIO"));
-        if (Vazio(q.Valor(i, "QT_MESES_PUBLICACAO")) && tipo == 1) {
-            Observar(kMsgFaltouMeses);
-            if (devido()) Resultado(id);
-            painel_.ProcessarMensagens();
-            continue;
-        }
-        bool faltaFtp = false;
-        for (const char* coluna : {"DS_PASTA_FTP", "DS_SERVIDOR_FTP", "DS_USUARIO_FTP", "DS_SENHA_FTP", "NO_PORTA_FTP"})
-            if (Vazio(q.Valor(i, coluna))) {
-                faltaFtp = true;
-                break;
-            }
-        if (faltaFtp) {
-            Observar(kMsgFaltouFtp);
-            if (devido()) Resultado(id);
-            painel_.ProcessarMensagens();
-            continue;
-        }
-        if (Vazio(q.Valor(i, "DH_PROXIMA_PUBLIC"))) {
-            try {
-                AgendarPublicacaoImediata(id);
-            } catch (const std::exception& e) {
-                // A row an ERP user holds locked, or one deleted meanwhile:
-                // this report waits for the next pass, the others go on.
-                Observar(e.what());
-                Resultado(id);
-                painel_.ProcessarMensagens();
-                continue;
-            }
-        }
-        if (!devido()) {
-            painel_.ProcessarMensagens();
-            continue;
-        }
-
-        painel_.SituacaoMonitor(Situacao::GerandoPlanilha);
-        Anotar("Relatório '" + nome + "': gerando a planilha");
-        try {
-            painel_.ProcessarMensagens();
-            if (tipo == 1) {
-                const Periodo p = CalcularPeriodo(relogio_.Agora(), q.Valor(i, "QT_MESES_PUBLICACAO").ComoInteiro());
-                geradores_.GerarRelatorioVendas(id, Inteiro32(q.Valor(i, "ID_EMPRESA")), p.inicio, p.fim, conexao_);
-            } else {
-                // Named after the report, so the upload finds the file under
-                // whatever name the report has.
-                geradores_.GerarPlanilhaProdutosVenda(nome, conexao_);
-            }
-            EnviarPlanilhaFTP(id);
-        } catch (const std::exception& e) {
-            if (parada_ && parada_->Pedido()) {
-                // Cut short by the program's end, not a failure of the report.
-                Anotar("Relatório '" + nome + "': interrompido pelo encerramento do programa; continua pendente (" +
-                       e.what() + ")");
-                throw Interrompido{};
-            }
-            Observar(e.what());
-            Resultado(id);
-            continue;  // still due: tried again at the next pass
-        }
-        Resultado(id);
-        painel_.ProcessarMensagens();
+        Publicar(LerRelatorio(q, i));
     }
     relatorioAtual_.clear();
     Aguardar(3000);
     painel_.SituacaoMonitor(Situacao::Monitorando);
     painel_.AtualizarGrade();
     painel_.MostrarPlanilha("");
-    painel_.MostrarObservacao("");
+    // A failure stays in sight until the next pass; a clean pass leaves nothing.
+    painel_.MostrarObservacao(ultimaFalha_);
+}
+
+void CicloPublicacao::Recusar(const Relatorio& relatorio, const std::string& nota, bool informar) {
+    Observar(nota);
+    if (informar) Resultado(relatorio.id);
+    painel_.ProcessarMensagens();
+}
+
+void CicloPublicacao::Publicar(const Relatorio& r) {
+    // The fetched row keeps its empty value, which reads as day zero: due.
+    const auto devido = [&] { return !(relogio_.Agora() < r.proximaPublicacao); };
+    const TipoRelatorio& tipo = geradores_.Para(r.tipo);
+    if (!r.meses && tipo.porPeriodo) return Recusar(r, kMsgFaltouMeses, devido());
+    if (r.pastaFtp.empty() || r.servidorFtp.empty() || r.usuarioFtp.empty() || r.senhaFtp.empty() || !r.portaFtp)
+        return Recusar(r, kMsgFaltouFtp, devido());
+    if (r.semProximaPublicacao) {
+        try {
+            AgendarPublicacaoImediata(r.id);
+        } catch (const std::exception& e) {
+            // A row an ERP user holds locked, or one deleted meanwhile:
+            // this report waits for the next pass, the others go on.
+            return Recusar(r, e.what(), true);
+        }
+    }
+    if (!devido()) {
+        painel_.ProcessarMensagens();
+        return;
+    }
+    // A destination delivery would refuse costs no build.
+    std::string recusa;
+    try {
+        recusa = RecusaDestino(PedidoDe(r));
+    } catch (const std::exception& e) {
+        recusa = e.what();
+    }
+    if (!recusa.empty()) return Recusar(r, recusa, true);
+
+    painel_.SituacaoMonitor(Situacao::GerandoPlanilha);
+    Anotar("Relatório '" + r.nome + "': gerando a planilha");
+    try {
+        painel_.ProcessarMensagens();
+        const Periodo p = tipo.porPeriodo ? CalcularPeriodo(relogio_.Agora(), *r.meses) : Periodo{};
+        EnviarPlanilhaFTP(r, tipo.gerar(r, p, conexao_));
+    } catch (const std::exception& e) {
+        if (parada_ && parada_->Pedido()) {
+            // Cut short by the program's end, not a failure of the report.
+            Anotar("Relatório '" + r.nome + "': interrompido pelo encerramento do programa; continua pendente (" +
+                   e.what() + ")");
+            throw Interrompido{};
+        }
+        Observar(e.what());
+        Resultado(r.id);
+        return;  // still due: tried again at the next pass
+    }
+    Resultado(r.id);
+    painel_.ProcessarMensagens();
 }
 
 void CicloPublicacao::Resultado(int idRelatorio) {
     ResultadoRelatorio r;
     r.idRelatorio = idRelatorio;
+    r.nome = relatorioAtual_;
     r.falhou = !agendado_;
     r.quando = relogio_.Agora();
     // An upload that ends without a schedule and without a note still left the report due.
     if (r.falhou) r.nota = notaRelatorio_.empty() ? kMsgNaoEnviada : notaRelatorio_;
+    if (r.falhou) ultimaFalha_ = r.nota;
     painel_.InformarResultado(r);
 }
 
@@ -244,63 +235,30 @@ void CicloPublicacao::AgendarPublicacaoImediata(int idRelatorio) {
     q.CommitRetaining();
 }
 
-int64_t CicloPublicacao::TamanhoArquivo(const std::string& caminho) { return TamanhoArquivoExclusivo(caminho); }
-
-void CicloPublicacao::EnviarPlanilhaFTP(int idRelatorio) {
-    Consulta q(conexao_);
-    q.Abrir(SqlRelatorioParaEnvio(idRelatorio));
-    const std::string nome = q.Valor(0, "NM_RELATORIO").ComoTexto();
-    // A name that is no single file name names no file here: nothing is sent.
-    if (!NomePlanilhaValido(nome)) return;
-    const std::string local = CaminhoPlanilha(nome);
-    if (!ArquivoExiste(local)) return;  // stays due; nothing shown
+void CicloPublicacao::EnviarPlanilhaFTP(const Relatorio& relatorio, const std::string& arquivo) {
+    if (arquivo.empty() || !ArquivoExiste(arquivo)) return;  // stays due; nothing shown
 
     painel_.SituacaoMonitor(Situacao::EnviandoParaFtp);
-    const int64_t tamanhoLocal = TamanhoArquivo(local);
-    const std::string remoto = NomeDe(local);
+    PedidoEntrega pedido = PedidoDe(relatorio);
+    pedido.arquivo = arquivo;
+    pedido.destino.nomeRemoto = NomeDe(arquivo);
+    OpcoesEntrega opcoes;
+    opcoes.tempos = Tempos;
+    if (parada_) opcoes.interromper = [p = parada_] { return p->Pedido(); };
+    const ResultadoEntrega resultado = Entregar(pedido, opcoes);
 
-    ClienteFtp ftp(Tempos);  // one connection per upload, closed on every path
-    // A stopping program abandons the transfer instead of sitting out its timeouts.
-    if (parada_) ftp.Interromper = [p = parada_] { return p->Pedido(); };
-    ftp.Host = q.Valor(0, "DS_SERVIDOR_FTP").ComoTexto();
-    ftp.Usuario = q.Valor(0, "DS_USUARIO_FTP").ComoTexto();
-    ftp.Senha = q.Valor(0, "DS_SENHA_FTP").ComoTexto();
-    ftp.Porta = Inteiro32(q.Valor(0, "NO_PORTA_FTP"));
-    const std::string pasta = q.Valor(0, "DS_PASTA_FTP").ComoTexto();
-
-    // The outcome line: report, file, size, server; never the password.
-    const std::string envio = "Envio do relatório " + std::to_string(idRelatorio) + " ('" + nome + "'): arquivo " +
-                              local + ", " + std::to_string(tamanhoLocal) + " bytes, servidor " + ftp.Host + ":" +
-                              std::to_string(ftp.Porta) + ", pasta '" + pasta + "': ";
-    bool enviado = false;
+    if (!resultado.nota.empty()) Observar(resultado.nota, false);
+    if (resultado.desfecho == Desfecho::Falhou) return Anotar(resultado.Linha());
+    painel_.ProcessarMensagens();
+    if (!resultado.Enviado()) return Anotar(resultado.Linha());
     try {
-        // Text that reaches an FTP command must not carry a line break.
-        ClienteFtp::ValidarTexto(pasta, "DS_PASTA_FTP");
-        ClienteFtp::ValidarTexto(ftp.Usuario, "DS_USUARIO_FTP");
-        ClienteFtp::ValidarTexto(ftp.Senha, "DS_SENHA_FTP");
-        ClienteFtp::ValidarTexto(remoto, "NM_RELATORIO");
-
-        const ResultadoEnvio resultado = EnviarArquivo(ftp, nome, pasta, local, remoto, tamanhoLocal);
-        if (!resultado.certo) Observar(kMsgErroTransferencia, false);
-        else if (!resultado.aviso.empty()) Observar(resultado.aviso, false);
-        painel_.ProcessarMensagens();
-        if (!resultado.certo) {
-            Anotar(envio + "falhou: o servidor informou " + std::to_string(resultado.tamanhoRemoto) + " bytes; " +
-                   resultado.situacao);
-            return;
-        }
-        enviado = true;
-        const DataHora hora = LerHoraPublicacao(q.Valor(0, "HO_PUBLICACAO").ComoTexto());
-        AgendarProximaPublicacao(idRelatorio, DataHora::DeTicks(relogio_.Agora().Data().Ticks() + hora.Ticks()));
-        Anotar(envio + "enviado" + (resultado.situacao.empty() ? "" : " (" + resultado.situacao + ")"));
+        const DataHora hora = LerHoraPublicacao(relatorio.horaPublicacao);
+        AgendarProximaPublicacao(relatorio.id, DataHora::DeTicks(relogio_.Agora().Data().Ticks() + hora.Ticks()));
     } catch (const std::exception& e) {
-        ftp.Desconectar();
         Observar(e.what(), false);
-        // curl's and the server's own words are for the log only.
-        const auto* ftpErro = dynamic_cast<const ErroFtp*>(&e);
-        const std::string detalhe = ftpErro && !ftpErro->Detalhe().empty() ? " (" + ftpErro->Detalhe() + ")" : "";
-        Anotar(envio + (enviado ? "enviado, mas não reagendado: " : "falhou: ") + e.what() + detalhe);
+        return Anotar(resultado.registro + "enviado, mas não reagendado: " + e.what());
     }
+    Anotar(resultado.Linha());
 }
 
 void CicloPublicacao::AgendarProximaPublicacao(int idRelatorio, DataHora proxima) {

@@ -1,16 +1,15 @@
 #pragma once
 // The publication cycle: every minute (and on "Publicar Agora") one pass
-// walks the active reports, builds each due report's sheet, uploads it to
-// the report's FTP server, checks it by size and schedules the next
-// publication. Plain C++ on a thread of its own (see Trabalhador); the window
-// hands in the connection, the panel, the clock, the sheet builders, the
-// message boxes and the program's stop request.
-#include <cstdint>
+// walks the active reports, builds each due report's sheet with the builder
+// of its kind, hands it to delivery (entrega/) and, when it arrived whole,
+// schedules the next publication. Plain C++ on a thread of its own (see
+// Trabalhador); the window hands in the connection, the panel, the clock,
+// the sheet builders, the message boxes and the program's stop request.
 #include <string>
 
-#include "app/ciclo/geradores.h"
 #include "app/ciclo/painel.h"
-#include "entrega/cliente_ftp.h"
+#include "app/ciclo/tabela_geradores.h"
+#include "entrega/entrega.h"
 #include "platform/cancelamento.h"
 #include "platform/data_hora.h"
 #include "platform/mensagens.h"
@@ -20,9 +19,6 @@ namespace revorar {
 
 class Conexao;
 
-// Shown when the remote size differs from the local one (the remote file is deleted).
-inline constexpr const char* kMsgErroTransferencia =
-    "Erro na transferencia do arquivo para o FTP. A planilha não foi enviada.";
 inline constexpr const char* kMsgFaltouMeses = "Faltou informar a qtde de meses para publicação";
 inline constexpr const char* kMsgFaltouFtp = "Faltou informar os parâmetros para FTP";
 inline constexpr const char* kMsgNenhumaPlanilha = "Nenhuma planilha selecionada";
@@ -32,15 +28,14 @@ inline constexpr const char* kMsgNaoEnviada = "A planilha não foi enviada.";
 // The statements of the cycle, exactly as the ERP's peers expect them.
 std::string SqlRelatoriosAtivos();
 std::string SqlPublicacaoImediata(int idRelatorio);
-std::string SqlRelatorioParaEnvio(int idRelatorio);
 std::string SqlProximaPublicacao(int idRelatorio, DataHora proxima);
 
 class CicloPublicacao {
 public:
     // A stop asked on `parada` ends a pass at its next wait or message point
     // (Interrompido) and cuts a transfer short; the report stays due.
-    CicloPublicacao(Conexao& conexao, Painel& painel, Relogio& relogio, Geradores& geradores, Mensagens& mensagens,
-                    Cancelamento* parada = nullptr);
+    CicloPublicacao(Conexao& conexao, Painel& painel, Relogio& relogio, const TabelaGeradores& geradores,
+                    Mensagens& mensagens, Cancelamento* parada = nullptr);
 
     // Timer1's tick: a pass, or nothing when a pass is running.
     void Timer1Timer();
@@ -57,19 +52,23 @@ public:
     bool EmAndamento() const { return emAndamento_; }
 
     void AgendarPublicacaoImediata(int idRelatorio);
-    // Uploads the report's sheet and, when the upload is good, schedules it.
-    // FTP failures end in lblObservacoes; reading the row or the local file
-    // fails to the caller.
-    void EnviarPlanilhaFTP(int idRelatorio);
+    // Hands the workbook `arquivo` of `relatorio` to delivery and, when it
+    // arrived whole, schedules the report. Delivery failures end in
+    // lblObservacoes; a missing file sends nothing (the report stays due);
+    // a local file another program holds locked fails to the caller.
+    void EnviarPlanilhaFTP(const Relatorio& relatorio, const std::string& arquivo);
     void AgendarProximaPublicacao(int idRelatorio, DataHora proxima);
-    // Size in bytes of a file that no other program holds locked.
-    static int64_t TamanhoArquivo(const std::string& caminho);
 
-    // FTP timeouts; tests shorten them.
+    // Delivery timeouts; tests shorten them.
     TemposFtp Tempos;
 
 private:
     void Passo();
+    // One row of the pass: the checks, the build, the delivery.
+    void Publicar(const Relatorio& relatorio);
+    // A note (logged), the report's outcome, and pending events: a report
+    // left at a check before its sheet is built.
+    void Recusar(const Relatorio& relatorio, const std::string& nota, bool informar);
     // The 3-second wait; a stop asked meanwhile leaves the pass.
     void Aguardar(int milissegundos);
     bool ConexaoPronta();
@@ -84,13 +83,14 @@ private:
     Conexao& conexao_;
     Painel& painel_;
     Relogio& relogio_;
-    Geradores& geradores_;
+    const TabelaGeradores& geradores_;
     Mensagens& mensagens_;
     Cancelamento* parada_;
     bool emAndamento_ = false;
     bool pendente_ = false;
     std::string relatorioAtual_;  // for the log lines
     std::string notaRelatorio_;   // the last note of the current report
+    std::string ultimaFalha_;     // the pass's last failure note, shown once the pass ends
     bool agendado_ = false;       // the current report's next publication was written
 };
 

@@ -5,14 +5,25 @@
 #include "report/planilha_relatorio.h"
 
 namespace revorar {
+namespace {
 
-void GeradoresPlanilhas::GerarRelatorioVendas(int idRelatorio, int idEmpresa, DataHora inicio, DataHora fim,
-                                              Conexao& conexao) {
-    revorar::GerarRelatorioVendas(idRelatorio, idEmpresa, inicio, fim, conexao, GerarPlanilhaRelatorio);
+std::string Vendas(const Relatorio& r, const Periodo& p, Conexao& conexao) {
+    std::string caminho;
+    GerarRelatorioVendas(
+        r.id, Inteiro32(r.idEmpresa), p.inicio, p.fim, conexao,
+        [&caminho](int id, const std::string& sql, Conexao& c) { caminho = GerarPlanilhaRelatorio(id, sql, c); });
+    return caminho;
 }
 
-void GeradoresPlanilhas::GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao& conexao) {
-    revorar::GerarPlanilhaProdutosVenda(nomePlanilha, conexao);
+std::string Produtos(const Relatorio& r, const Periodo&, Conexao& conexao) {
+    return GerarPlanilhaProdutosVenda(r.nome, conexao);
+}
+
+}  // namespace
+
+GeradoresPlanilhas::GeradoresPlanilhas() {
+    tipos[1] = {.porPeriodo = true, .gerar = Vendas};
+    demais = {.porPeriodo = false, .gerar = Produtos};
 }
 
 }  // namespace revorar

@@ -1,14 +1,13 @@
 #pragma once
-// The real sheet builders: a sales report goes through the query builder to
-// the sales sheet; a products-for-sale report to the products sheet.
-#include "app/ciclo/geradores.h"
+// The real sheet builders: kind 1 is the sales report (query builder, then
+// sales sheet); every other kind, an empty one included, the
+// products-for-sale list named after the report.
+#include "app/ciclo/tabela_geradores.h"
 
 namespace revorar {
 
-class GeradoresPlanilhas : public Geradores {
-public:
-    void GerarRelatorioVendas(int idRelatorio, int idEmpresa, DataHora inicio, DataHora fim, Conexao& conexao) override;
-    void GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao& conexao) override;
+struct GeradoresPlanilhas : TabelaGeradores {
+    GeradoresPlanilhas();
 };
 
 }  // namespace revorar

@@ -15,6 +15,7 @@ enum class Situacao { Monitorando = 1, GerandoPlanilha = 2, EnviandoParaFtp = 3 
 // How a due report's publication attempt ended.
 struct ResultadoRelatorio {
     int idRelatorio = 0;
+    std::string nome;  // NM_RELATORIO, for the texts that name the failing reports
     bool falhou = false;
     DataHora quando;   // the clock's time when the attempt ended
     std::string nota;  // why it failed, as lblObservacoes showed it; empty on success

@@ -12,8 +12,7 @@ Trabalhador::Trabalhador(Cancelamento& parada) : parada_(parada) {
 Trabalhador::~Trabalhador() {
     if (thread_.joinable()) {
         parada_.Pedir();
-        { std::lock_guard lock(trava_); }
-        aviso_.notify_all();
+        Acordar();
         thread_.join();
     }
 }
@@ -22,8 +21,8 @@ void Trabalhador::Enfileirar(Tarefa tarefa) {
     {
         std::lock_guard lock(trava_);
         fila_.push_back(std::move(tarefa));
+        aviso_.notify_all();
     }
-    aviso_.notify_all();
 }
 
 void Trabalhador::Rodar(Tarefa& tarefa) {
@@ -74,21 +73,22 @@ void Trabalhador::Laco() {
         {
             std::lock_guard lock(trava_);
             --rodando_;
+            aviso_.notify_all();
         }
-        aviso_.notify_all();
     }
-    {
-        std::lock_guard lock(trava_);
-        fila_.clear();
-        terminou_ = true;
-    }
+    std::lock_guard lock(trava_);
+    fila_.clear();
+    terminou_ = true;
     aviso_.notify_all();
 }
 
 bool Trabalhador::Parar(std::chrono::milliseconds limite) {
     if (!thread_.joinable()) return true;
-    parada_.Pedir();
-    aviso_.notify_all();
+    // A stop asked elsewhere (a signal) has its own thread for the hooks,
+    // which may block: this one then only waits, up to its limit.
+    const bool pedeAqui = !parada_.Pedido();
+    if (pedeAqui) parada_.Pedir();
+    Acordar();
     const auto fim = std::chrono::steady_clock::now() + limite;
     std::unique_lock lock(trava_);
     while (!terminou_) {
@@ -97,7 +97,7 @@ bool Trabalhador::Parar(std::chrono::milliseconds limite) {
         aviso_.wait_for(lock,
                         std::min<std::chrono::steady_clock::duration>(fim - agora, std::chrono::milliseconds(200)),
                         [this] { return terminou_; });
-        if (!terminou_) {
+        if (!terminou_ && pedeAqui) {
             lock.unlock();
             parada_.RepetirGanchos();
             lock.lock();
@@ -107,6 +107,13 @@ bool Trabalhador::Parar(std::chrono::milliseconds limite) {
     lock.unlock();
     if (terminou) thread_.join();
     return terminou;
+}
+
+// Under the mutex: the worker tests the stop and then blocks, and a notify
+// between the two would be lost.
+void Trabalhador::Acordar() {
+    std::lock_guard lock(trava_);
+    aviso_.notify_all();
 }
 
 bool Trabalhador::Ocioso() {

@@ -32,7 +32,8 @@ public:
 
     // Asks the stop and waits up to `limite` for the thread to end,
     // repeating the stop's hooks meanwhile (a statement may have started
-    // just after the first cancel). False when it did not end: it still
+    // just after the first cancel). A stop already asked by someone else
+    // leaves the hooks to them: then this only waits. False when it did not end: it still
     // runs, and only ending the process (or the destructor's join) is safe.
     bool Parar(std::chrono::milliseconds limite);
 
@@ -43,6 +44,7 @@ public:
 
 private:
     void Laco();
+    void Acordar();
     void Rodar(Tarefa& tarefa);
 
     Cancelamento& parada_;

@@ -3,12 +3,13 @@
 // the panel, a right-button press opens the menu at the cursor, single clicks
 // do nothing; where the tray speaks D-Bus (StatusNotifierItem), which
 // reports every click as a single one, a click shows the panel. The icon
-// turns to its warning variant, and its tip says how many, while reports
+// turns to its warning variant, and its tip names them, while reports
 // fail. The icon is kept even where the desktop has no notification area
 // yet: Qt adds it when one appears.
 #include <QDBusConnection>
 #include <QIcon>
 #include <QObject>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
@@ -35,13 +36,14 @@ public:
     QSystemTrayIcon* Icone() const { return icone_.get(); }
     // The icon's mouse handling (also what the tests drive).
     void Ativado(QSystemTrayIcon::ActivationReason motivo);
-    // The warning icon and "N relatórios com falha" under the title; with
-    // none, the program's icon and the title alone.
-    void MostrarFalhas(int quantas);
+    // The warning icon and, under the title, how many reports fail and the
+    // first three of them by name; with none, the program's icon and the
+    // title alone.
+    void MostrarFalhas(const QStringList& nomes);
     bool EmAviso() const { return emAviso_; }
 
-    // The tip for `falhas` failing reports.
-    static QString Dica(const QString& titulo, int falhas);
+    // The tip for these failing reports, within what the shell's tip holds.
+    static QString Dica(const QString& titulo, const QStringList& nomes);
 
 private:
     std::function<void()> mostrarPainel_;

@@ -20,6 +20,15 @@ const ResultadoRelatorio* FalhasRelatorios::De(int idRelatorio) const {
     return f == falhas_.end() ? nullptr : &f->second;
 }
 
+std::vector<std::string> FalhasRelatorios::Nomes(const std::vector<int>& ordem) const {
+    std::vector<std::string> nomes;
+    for (int id : ordem)
+        if (const ResultadoRelatorio* f = De(id)) nomes.push_back(f->nome);
+    for (const auto& [id, f] : falhas_)
+        if (std::find(ordem.begin(), ordem.end(), id) == ordem.end()) nomes.push_back(f.nome);
+    return nomes;
+}
+
 std::string FalhasRelatorios::Dica(const ResultadoRelatorio& falha) {
     return "Última tentativa em " + falha.quando.Formatar("dd/mm/yyyy hh:nn:ss") + " falhou:\n" + falha.nota;
 }

@@ -17,6 +17,9 @@ public:
     // The report's failure, null when its last attempt did not fail.
     const ResultadoRelatorio* De(int idRelatorio) const;
     int Quantidade() const { return static_cast<int>(falhas_.size()); }
+    // The failing reports' names, in the order of `ordem` (the grid's ids),
+    // then those not in it.
+    std::vector<std::string> Nomes(const std::vector<int>& ordem) const;
 
     // The failed row's tooltip: when, and the note whole.
     static std::string Dica(const ResultadoRelatorio& falha);

@@ -1,11 +1,16 @@
 #include "app/janela/sinais.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include <QApplication>
+#include <QDialog>
+#include <QSocketNotifier>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "platform/registro.h"
@@ -24,6 +29,26 @@ sigset_t Conjunto() {
 
 // Longer than the window gives the pass to leave, so that is tried first.
 constexpr std::chrono::seconds kLimiteEncerramento{4};
+// A statement may begin just after a cancel missed it: the cancel is repeated.
+constexpr std::chrono::milliseconds kRepeticaoGanchos{200};
+
+// On the window's thread, woken through the pipe. exit() rather than quit():
+// quit() first asks every window to close and gives up while one stays
+// visible, which the tray icon's own window on X11 does.
+void EncerrarLaco() {
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (auto* caixa = qobject_cast<QDialog*>(janela); caixa && caixa->isVisible()) caixa->done(QDialog::Rejected);
+    QCoreApplication::exit(0);
+}
+
+// The stop's own work, off the signal thread: the hooks may block (a cancel
+// sent to a server that does not answer).
+void Parar(std::shared_ptr<Cancelamento> parada) {
+    for (;;) {
+        parada->RepetirGanchos();
+        std::this_thread::sleep_for(kRepeticaoGanchos);
+    }
+}
 
 }  // namespace
 
@@ -32,27 +57,50 @@ void BloquearSinaisDeEncerramento() {
     pthread_sigmask(SIG_BLOCK, &s, nullptr);
 }
 
-void EncerrarComSinais(Cancelamento& parada, std::function<void()> saidaForcada) {
-    std::thread([&parada, saidaForcada] {
+void EncerrarComSinais(std::shared_ptr<Cancelamento> parada, std::function<void()> saidaForcada) {
+    // Never closed: the signal thread may write to it until the process ends.
+    int canal[2];
+    if (::pipe2(canal, O_CLOEXEC | O_NONBLOCK) != 0) {
+        canal[0] = canal[1] = -1;
+        Registrar(std::string("Sem aviso de encerramento para a janela: ") + std::strerror(errno));
+    } else {
+        auto* aviso = new QSocketNotifier(canal[0], QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(aviso, &QSocketNotifier::activated, aviso, [fd = canal[0]] {
+            char lido[16];
+            while (::read(fd, lido, sizeof lido) > 0) {
+            }
+            EncerrarLaco();
+        });
+    }
+    std::thread([parada = std::move(parada), saidaForcada = std::move(saidaForcada), escrita = canal[1]] {
         const sigset_t s = Conjunto();
         int sinal = 0;
-        bool primeiro = true;
-        while (sigwait(&s, &sinal) == 0) {
-            if (!primeiro) {
+        while (sigwait(&s, &sinal) != 0) {
+        }
+        // The watch first: everything after this may block.
+        const auto limite = std::chrono::steady_clock::now() + kLimiteEncerramento;
+        // Before the window is woken, so the line is queued before the end
+        // can come (the log holds a caller for a moment at most).
+        Registrar(std::string("Sinal de encerramento recebido (") + strsignal(sinal) + ")");
+        parada->Sinalizar();
+        if (escrita >= 0) {
+            const char um = 1;
+            [[maybe_unused]] const ssize_t n = ::write(escrita, &um, 1);
+        }
+        std::thread(Parar, parada).detach();
+        for (;;) {
+            const auto falta = limite - std::chrono::steady_clock::now();
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(falta).count();
+            const timespec espera{static_cast<time_t>(ns > 0 ? ns / 1000000000 : 0),
+                                  static_cast<long>(ns > 0 ? ns % 1000000000 : 0)};
+            const int r = sigtimedwait(&s, nullptr, &espera);
+            if (r > 0) {
                 Registrar("Segundo sinal de encerramento: o programa termina agora");
                 saidaForcada();
-            }
-            primeiro = false;
-            Registrar(std::string("Sinal de encerramento recebido (") + strsignal(sinal) + ")");
-            // The watch first: cancelling a call to a frozen server may block.
-            std::thread([saidaForcada] {
-                std::this_thread::sleep_for(kLimiteEncerramento);
+            } else if (r < 0 && errno == EAGAIN) {
                 Registrar("O encerramento não terminou a tempo: o programa termina agora");
                 saidaForcada();
-            }).detach();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-            parada.Pedir();
+            }
         }
     }).detach();
 }

@@ -54,6 +54,14 @@ int IntervaloTimer() {
     return ms > 0 ? ms : 60000;
 }
 
+// How often the note that the database does not answer is repeated;
+// REVORAR_REPETICAO_AVISO_MS shortens it for tests of the whole program.
+std::chrono::milliseconds RepeticaoAvisoBanco() {
+    const char* texto = std::getenv("REVORAR_REPETICAO_AVISO_MS");
+    const int ms = texto ? std::atoi(texto) : 0;
+    return std::chrono::milliseconds(ms > 0 ? ms : 60000);
+}
+
 // How long a stopping program gives the pass to leave: a cancelled
 // statement or transfer ends well within it.
 constexpr std::chrono::milliseconds kLimiteParada{2000};
@@ -104,7 +112,7 @@ void TfrmPrincipal::VigiarBanco() {
         ultimoAvisoBanco_.reset();
         return;
     }
-    if (ultimoAvisoBanco_ && agora - *ultimoAvisoBanco_ < minutes(1)) return;
+    if (ultimoAvisoBanco_ && agora - *ultimoAvisoBanco_ < RepeticaoAvisoBanco()) return;
     ultimoAvisoBanco_ = agora;
     const auto parado = duration_cast<seconds>(agora - *desde).count();
     const std::string ha = parado < 120 ? std::to_string(parado) + " s" : std::to_string(parado / 60) + " min";
@@ -165,6 +173,9 @@ void TfrmPrincipal::MontarControles() {
     dbGridProcessos_->horizontalHeader()->setSectionsClickable(true);
     dbGridProcessos_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     dbGridProcessos_->horizontalHeader()->setHighlightSections(true);
+    connect(dbGridProcessos_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int coluna, int, int) {
+        if (coluna == 1) MarcarFalhas();
+    });
 
     (new Bevel(this))->setGeometry(-8, 216, 672, 9);
     // The two captions end where the values begin, whatever the font's width.
@@ -226,14 +237,14 @@ void TfrmPrincipal::FormCreate() {
                                          [this] { pmnuiOpenClick(); });
     try {
         ExibirVersao();
-        const std::string caminho = ObterCaminhoBanco(*dep_.mensagens);
+        const std::string caminho = ObterCaminhoBanco();
         AmbienteAtualizacao ambiente;
         PrepararAmbiente preparar;
         if (dep_.prepararAmbiente)
             preparar = [&](const std::string& arquivoIniServidor) {
                 ambiente = dep_.prepararAmbiente(arquivoIniServidor);
             };
-        ConectarBanco(caminho, banco_, *dep_.mensagens, dep_.credenciais, preparar, dep_.ajustesBanco.tempoConexaoS);
+        ConectarBanco(caminho, banco_, dep_.credenciais, preparar, dep_.ajustesBanco.tempoConexaoS);
         IniciarTrabalho();
         if (dep_.atualizarAplicativo) dep_.atualizarAplicativo(ambiente, *banco_.IBD_BancoDados, *dep_.mensagens);
         CriarGrade();
@@ -242,6 +253,10 @@ void TfrmPrincipal::FormCreate() {
         MostrarPlanilha("");
         MostrarObservacao("");
         Registrar("Monitoramento iniciado");
+    } catch (const ErroInicio& e) {
+        // The database steps have no user interface: their box is shown here.
+        dep_.mensagens->Mostrar(e.texto, e.titulo, e.icone);
+        throw FimDoPrograma{};
     } catch (const std::exception& e) {
         ErroGeral(e);
     }
@@ -264,16 +279,19 @@ void TfrmPrincipal::SituacaoMonitor(Situacao situacao) {
     lblSituacao_->repaint();
 }
 
-void TfrmPrincipal::MostrarPlanilha(const std::string& nome) { Texto(lblPlanilhaProcessamento_, nome); }
-// One line (a database's message has several), cut with "…" where the
-// group box ends; the tooltip keeps the whole text.
-void TfrmPrincipal::MostrarObservacao(const std::string& texto) {
-    const int largura = groupBox1_->geometry().right() + 1 - lblObservacoes_->x();
+// One line, cut with "…" where the group box ends. A note's tooltip always
+// keeps the whole text (a database's message has several lines); a name's
+// only when it had to be cut.
+void TfrmPrincipal::MostrarPlanilha(const std::string& nome) { Cortado(lblPlanilhaProcessamento_, nome, false); }
+void TfrmPrincipal::MostrarObservacao(const std::string& texto) { Cortado(lblObservacoes_, texto, true); }
+void TfrmPrincipal::Cortado(QLabel* rotulo, const std::string& texto, bool dicaSempre) {
+    const int largura = groupBox1_->geometry().right() + 1 - rotulo->x();
     const QString linha = QString::fromStdString(UmaLinha(texto));
-    lblObservacoes_->setText(lblObservacoes_->fontMetrics().elidedText(linha, Qt::ElideRight, largura));
-    lblObservacoes_->setToolTip(DicaTexto(texto));
-    lblObservacoes_->adjustSize();
-    lblObservacoes_->repaint();
+    const QString visivel = rotulo->fontMetrics().elidedText(linha, Qt::ElideRight, largura);
+    rotulo->setText(visivel);
+    rotulo->setToolTip(dicaSempre || visivel != linha ? DicaTexto(texto) : QString());
+    rotulo->adjustSize();
+    rotulo->repaint();
 }
 void TfrmPrincipal::ProcessarMensagens() { QCoreApplication::processEvents(); }
 
@@ -290,6 +308,7 @@ void TfrmPrincipal::AtualizarGrade() {
 void TfrmPrincipal::MostrarGrade(const std::optional<std::vector<LinhaGrade>>& linhas) {
     if (!gradeCriada_) return;
     auto item = [](const std::string& texto) { return new QStandardItem(QString::fromStdString(texto)); };
+    const int selecionado = IdSelecionado();
     dsGrid_->clear();
     dsGrid_->setHorizontalHeaderLabels({"ID", "Planilha", "Última Publicação", "Próxima Publicação"});
     if (linhas) {
@@ -302,13 +321,21 @@ void TfrmPrincipal::MostrarGrade(const std::optional<std::vector<LinhaGrade>>& l
         falhas_.ManterApenas(ids);
     }
     for (int r = 0; r < dsGrid_->rowCount(); ++r) dsGrid_->setVerticalHeaderItem(r, new QStandardItem(""));
-    MarcarFalhas();
     dbGridProcessos_->setColumnHidden(0, true);
     dbGridProcessos_->setColumnWidth(1, 300);
     dbGridProcessos_->resizeColumnToContents(2);
     dbGridProcessos_->resizeColumnToContents(3);
-    // As a data-aware grid does, the first row is current after a refresh.
-    if (dsGrid_->rowCount() > 0) dbGridProcessos_->selectRow(0);
+    MarcarFalhas();
+    // The report the user chose stays current, so "Publicar Agora" publishes
+    // it; when it is no longer listed, the first row is, as a data-aware grid
+    // does after a refresh.
+    int linha = 0;
+    for (int r = 0; r < dsGrid_->rowCount(); ++r)
+        if (dsGrid_->item(r, 0)->text().toInt() == selecionado) linha = r;
+    if (dsGrid_->rowCount() > 0) {
+        dbGridProcessos_->selectRow(linha);
+        dbGridProcessos_->scrollTo(dsGrid_->index(linha, 1));
+    }
 }
 
 void TfrmPrincipal::InformarResultado(const ResultadoRelatorio& resultado) {
@@ -317,15 +344,33 @@ void TfrmPrincipal::InformarResultado(const ResultadoRelatorio& resultado) {
 }
 
 void TfrmPrincipal::MarcarFalhas() {
+    // A name wider than its column is shown cut with "…": its tooltip gives it whole.
+    const int margem =
+        dbGridProcessos_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, dbGridProcessos_) + 1;
+    const int larguraNome = dbGridProcessos_->columnWidth(1) - 1 - 2 * margem;
+    const QFontMetrics medidas(dbGridProcessos_->font());
+    std::vector<int> ids;
     for (int r = 0; r < dsGrid_->rowCount(); ++r) {
-        const ResultadoRelatorio* falha = falhas_.De(dsGrid_->item(r, 0)->text().toInt());
-        const QString dica = falha ? DicaTexto(FalhasRelatorios::Dica(*falha)) : QString();
+        const int id = dsGrid_->item(r, 0)->text().toInt();
+        ids.push_back(id);
+        const ResultadoRelatorio* falha = falhas_.De(id);
+        const std::string dica = falha ? FalhasRelatorios::Dica(*falha) : std::string();
         QStandardItem* indicador = dsGrid_->verticalHeaderItem(r);
+        if (!indicador) continue;  // a column resized while the rows are being laid out
         indicador->setData(falha ? QVariant(marcaFalha_) : QVariant(), kPapelMarca);
-        indicador->setToolTip(dica);
-        for (int c = 0; c < dsGrid_->columnCount(); ++c) dsGrid_->item(r, c)->setToolTip(dica);
+        indicador->setToolTip(falha ? DicaTexto(dica) : QString());
+        for (int c = 0; c < dsGrid_->columnCount(); ++c)
+            dsGrid_->item(r, c)->setToolTip(falha ? DicaTexto(dica) : QString());
+        QStandardItem* nome = dsGrid_->item(r, 1);
+        if (medidas.horizontalAdvance(nome->text()) > larguraNome) {
+            const std::string inteiro = nome->text().toStdString();
+            nome->setToolTip(DicaTexto(falha ? inteiro + "\n" + dica : inteiro));
+        }
     }
-    if (bandeja_) bandeja_->MostrarFalhas(falhas_.Quantidade());
+    if (!bandeja_) return;
+    QStringList nomes;
+    for (const std::string& n : falhas_.Nomes(ids)) nomes << QString::fromStdString(n);
+    bandeja_->MostrarFalhas(nomes);
 }
 
 int TfrmPrincipal::IdSelecionado() const {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ciclo/geradores.h"
 #include "app/ciclo/grade.h"
 #include "app/ciclo/painel.h"
+#include "app/ciclo/tabela_geradores.h"
 #include "app/janela/falhas_relatorios.h"
 #include "db/caminho_banco.h"
 #include "platform/cancelamento.h"
@@ -48,7 +48,7 @@ public:
     struct Dependencias {
         Mensagens* mensagens = nullptr;
         Relogio* relogio = nullptr;
-        Geradores* geradores = nullptr;
+        const TabelaGeradores* geradores = nullptr;
         Credenciais credenciais;
         AjustesBanco ajustesBanco;
         // The update environment, from the server ini file the connection
@@ -65,9 +65,10 @@ public:
     explicit TfrmPrincipal(Dependencias dependencias);
     ~TfrmPrincipal() override;
 
-    // The start-up sequence, strictly in order. FimDoPrograma passes on when
-    // a step ends the program; any other error is shown by the general error
-    // handling and the remaining steps do not run.
+    // The start-up sequence, strictly in order. A step that ends the program
+    // (ErroInicio, shown here first, or FimDoPrograma) ends it with
+    // FimDoPrograma; any other error is shown by the general error handling
+    // and the remaining steps do not run.
     void FormCreate();
 
     // Panel operations.
@@ -109,6 +110,10 @@ public:
     // The application's general error handling: a box with the error's text.
     void ErroGeral(const std::exception& e);
 
+    // Stops the pass's thread, giving it a short while to leave; when it
+    // does not, logs so and ends the process through `saidaForcada`.
+    void PararTrabalho();
+
 protected:
     void closeEvent(QCloseEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
@@ -119,9 +124,11 @@ private:
     void IniciarTrabalho();
     // Runs `acao` on the pass's thread; its errors reach ErroGeral.
     void NoTrabalho(std::function<void()> acao);
-    void PararTrabalho();
-    // The failures on the grid's rows and in the tray.
+    // The failures on the grid's rows and in the tray, and the tooltips of
+    // names too long for their column.
     void MarcarFalhas();
+    // A label that shows one line up to the group box's right edge.
+    void Cortado(QLabel* rotulo, const std::string& texto, bool dicaSempre);
     // Says, once a minute, that a database call has not returned.
     void VigiarBanco();
 

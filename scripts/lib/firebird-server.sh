@@ -54,7 +54,8 @@ fb_server_start() {
   FB_PID=$!
   disown "$FB_PID" 2>/dev/null  # stopped by its id below, not as a job of this shell
   echo "$FB_PID" >"$FB_RAIZ/servidor.pid"
-  for _ in $(seq 100); do
+  # Up to 30 s: a machine busy with builds can be slow to start it.
+  for _ in $(seq 300); do
     if (exec 3<>"/dev/tcp/127.0.0.1/$REVORAR_TESTE_FB_PORTA") 2>/dev/null; then
       export REVORAR_TESTE_FB_SENHA REVORAR_TESTE_FB_PORTA
       return 0

@@ -128,7 +128,8 @@ std::string Data(double valor, std::string_view s) {
         if (c == '[') {
             const size_t fim = s.find(']', i + 1);
             const std::string_view dentro = s.substr(i + 1, (fim == std::string_view::npos ? s.size() : fim) - i - 1);
-            const char e = dentro.empty() ? 0 : static_cast<char>(std::tolower(static_cast<unsigned char>(dentro[0])));
+            const char e =
+                dentro.empty() ? '\0' : static_cast<char>(std::tolower(static_cast<unsigned char>(dentro[0])));
             // Elapsed time: [h] counts every hour since day zero.
             depoisDeHora = e == 'h';
             if (e == 'h') r += std::to_string(static_cast<int64_t>(valor * 24));

@@ -91,11 +91,24 @@ void Temporario::Publicar() {
     caminho_.clear();
 }
 
-bool EhNomeTemporario(std::string_view nome) {
-    const size_t minimo = kPrefixo.size() + 1 + 1 + kHex + kSufixo.size();
-    if (nome.size() < minimo || !nome.starts_with(kPrefixo) || !nome.ends_with(kSufixo)) return false;
+namespace {
+
+// `prefixo` + a name of at least one character ending in `fimDoNome` + "." +
+// 8 hex digits + ".tmp".
+bool TemForma(std::string_view nome, std::string_view prefixo, std::string_view fimDoNome) {
+    const size_t minimo = prefixo.size() + 1 + fimDoNome.size() + 1 + kHex + kSufixo.size();
+    if (nome.size() < minimo || !nome.starts_with(prefixo) || !nome.ends_with(kSufixo)) return false;
     const std::string_view hex = nome.substr(nome.size() - kSufixo.size() - kHex, kHex);
-    return nome[nome.size() - kSufixo.size() - kHex - 1] == '.' && std::all_of(hex.begin(), hex.end(), EhHex);
+    const std::string_view resto = nome.substr(0, nome.size() - kSufixo.size() - kHex - 1);
+    return nome[resto.size()] == '.' && std::all_of(hex.begin(), hex.end(), EhHex) && resto.ends_with(fimDoNome);
+}
+
+}  // namespace
+
+bool EhNomeTemporario(std::string_view nome) {
+    // Earlier versions named them "." + the workbook's name + the same
+    // ending; a run killed then may have left some.
+    return TemForma(nome, kPrefixo, "") || TemForma(nome, ".", ".xls");
 }
 
 int RemoverTemporariosAbandonados(const std::string& pasta) {

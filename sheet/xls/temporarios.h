@@ -36,7 +36,8 @@ private:
     std::string destino_, caminho_;
 };
 
-// Whether a file name is one CriarTemporario gives.
+// Whether a file name is one CriarTemporario gives, or one that earlier
+// versions gave (".NAME.xls." + 8 hex digits + ".tmp").
 bool EhNomeTemporario(std::string_view nome);
 
 // Removes the temporaries in `pasta` that no running save of this process

@@ -1,7 +1,11 @@
 // The real program, offscreen, told to stop at the moments that used to
 // hold it: an upload to a server that never answers, the 3-second wait, a
-// long statement. It must end within 3 s with status 0, leave the report due
-// with its old stamps and no temporary file in Excel/.
+// statement that runs for minutes. Each of these lasts far longer than the
+// stop may take, so only the cancel can end it: the program must end within
+// 1.5 s, with status 0 and without the forced end, leave the report due with
+// its old stamps and no temporary file in Excel/. Also: a database server
+// that freezes, and a standard error nobody reads.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,12 +13,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <thread>
 
 #include "instalacao_teste.h"
 #include "ouvinte_mudo.h"
+#include "pasta_temporaria.h"
 #include "processo.h"
 #include "processo_filho.h"
 #include "relatorio_lento.h"
@@ -24,6 +30,19 @@ namespace {
 
 namespace fs = std::filesystem;
 using teste::ProcessoFilho;
+
+// What the program logs when the stop did not end it and it ended itself.
+constexpr const char* kForcadoPorTempo = "O encerramento não terminou a tempo";
+constexpr const char* kPublicacaoNaoSaiu = "A publicação não terminou a tempo";
+constexpr const char* kSegundoSinal = "Segundo sinal de encerramento";
+
+bool Contem(const std::string& texto, const char* trecho) { return texto.find(trecho) != std::string::npos; }
+
+// Sends the signals and returns the exit status within `segundos` of the first.
+std::optional<int> SinalEFim(ProcessoFilho& programa, const std::vector<int>& sinais, double segundos) {
+    for (int s : sinais) programa.Sinal(s);
+    return programa.Aguardar(segundos);
+}
 
 class Encerramento : public ::testing::Test {
 protected:
@@ -36,16 +55,22 @@ protected:
         fs::create_directories(runtime.Caminho());
     }
 
-    std::unique_ptr<ProcessoFilho> Iniciar(std::vector<std::string> ambiente = {}) {
+    std::unique_ptr<ProcessoFilho> Iniciar(std::vector<std::string> ambiente = {}, int erro = -1) {
         inst.banco.FecharConexao();  // the embedded engine holds the file for one process
         for (std::string v : {"QT_QPA_PLATFORM=offscreen", "REVORAR_INTERVALO_MS=200", "ISC_USER=sysdba"})
             ambiente.push_back(v);
         ambiente.push_back("XDG_RUNTIME_DIR=" + runtime.Caminho());
+        ambiente.push_back("XDG_STATE_HOME=" + estado.Caminho());
         if (!std::any_of(ambiente.begin(), ambiente.end(),
                          [](const std::string& v) { return v.starts_with("ISC_PASSWORD="); }))
             ambiente.push_back("ISC_PASSWORD=");
         return std::make_unique<ProcessoFilho>(std::vector<std::string>{inst.Programa()},
-                                               ProcessoFilho::Opcoes{.ambiente = ambiente});
+                                               ProcessoFilho::Opcoes{.ambiente = ambiente, .erro = erro});
+    }
+
+    std::string Registro() const {
+        const std::string arquivo = estado / "velmora/velmoraRevorarOZO.log";
+        return fs::exists(arquivo) ? teste::LerArquivo(arquivo) : "";
     }
 
     void ServidorIni(const std::string& servidor, const std::string& pasta) {
@@ -79,7 +104,7 @@ protected:
     }
 
     teste::InstalacaoTeste inst;
-    teste::PastaTemporaria runtime;
+    teste::PastaTemporaria runtime, estado;
 };
 
 TEST_F(Encerramento, UmSinalEmQualquerMomentoTerminaLogoSemPerderORelatorio) {
@@ -113,7 +138,7 @@ TEST_F(Encerramento, UmSinalEmQualquerMomentoTerminaLogoSemPerderORelatorio) {
          {SIGINT}},
         {"consulta demorada",
          [&] { teste::InserirRelatorioLento(inst.banco, mudo->Porta()); },
-         depoisDe("gerando a planilha", 0.5),
+         depoisDe("gerando a planilha", 1.0),
          {SIGHUP}},
     };
     for (const Caso& c : casos) {
@@ -126,11 +151,17 @@ TEST_F(Encerramento, UmSinalEmQualquerMomentoTerminaLogoSemPerderORelatorio) {
         const std::string antes = Carimbos();
         auto programa = Iniciar();
         ASSERT_TRUE(c.momento(*programa)) << programa->Saida();
-        for (int s : c.sinais) programa->Sinal(s);
-        const std::optional<int> status = programa->Aguardar(3.0);
-        ASSERT_TRUE(status.has_value()) << "still running 3 s after the signal\n" << programa->Saida();
+        const std::optional<int> status = SinalEFim(*programa, c.sinais, 1.5);
+        ASSERT_TRUE(status.has_value()) << "still running 1.5 s after the signal\n" << programa->Saida();
         EXPECT_EQ(*status, 0) << programa->Saida();
-        EXPECT_NE(programa->Saida().find("Sinal de encerramento recebido"), std::string::npos);
+        const std::string saida = programa->Saida();
+        EXPECT_TRUE(Contem(saida, "Sinal de encerramento recebido")) << saida;
+        EXPECT_FALSE(Contem(saida, kForcadoPorTempo)) << saida;
+        EXPECT_FALSE(Contem(saida, kPublicacaoNaoSaiu)) << saida;
+        // Two signals sent at once may reach it as one.
+        if (c.sinais.size() == 1) {
+            EXPECT_FALSE(Contem(saida, kSegundoSinal)) << saida;
+        }
         EXPECT_EQ(Carimbos(), antes);  // still due, old stamps
         EXPECT_EQ(Temporarios(), std::vector<std::string>{});
     }
@@ -164,7 +195,9 @@ TEST_F(Encerramento, FalhaNoInicioTerminaComStatus1) {
 }
 
 // A database server that stops answering in the middle of a pass (frozen
-// with SIGSTOP): the monitor says so, and still ends when told to.
+// with SIGSTOP): the monitor says so, again at every repetition (shortened
+// here from a minute), and still ends when told to: after its short wait for
+// the pass, or at once on a second signal.
 TEST_F(Encerramento, ServidorDoBancoCongeladoEAvisadoEOProgramaAindaTermina) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to start a Firebird server of its own as the firebird user";
     teste::PastaTemporaria raiz;
@@ -178,23 +211,99 @@ TEST_F(Encerramento, ServidorDoBancoCongeladoEAvisadoEOProgramaAindaTermina) {
     ASSERT_EQ(std::sscanf(inicio.texto.c_str(), "%d %d %63s", &pid, &porta, senha), 3) << inicio.texto;
     struct Parar {
         std::string raiz;
-        ~Parar() { teste::Rodar("'" + std::string(REVORAR_SERVIDOR_FB) + "' stop '" + raiz + "/fb'"); }
-    } parar{raiz.Caminho()};
+        int pid;
+        ~Parar() {
+            ::kill(pid, SIGCONT);
+            teste::Rodar("'" + std::string(REVORAR_SERVIDOR_FB) + "' stop '" + raiz + "/fb'");
+        }
+    } parar{raiz.Caminho(), pid};
 
     teste::OuvinteMudo ftp;
     InserirProdutos(ftp.Porta(), "2024-01-01 00:00:00");
     const std::string nome = teste::EntregarAoServidor(inst.banco, porta);
     ServidorIni("127.0.0.1/" + std::to_string(porta), fs::path(nome.substr(nome.find(':') + 1)).parent_path());
-    auto programa = Iniciar({"ISC_PASSWORD=" + std::string(senha), "REVORAR_BANCO_LIMITE_S=2"});
-    ASSERT_TRUE(programa->EsperarTexto("Monitoramento iniciado", 30)) << programa->Saida();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the pass waits its 3 s
-    ::kill(pid, SIGSTOP);
-    EXPECT_TRUE(programa->EsperarTexto("O banco de dados não responde há", 60)) << programa->Saida();
-    programa->Sinal(SIGTERM);
-    const std::optional<int> status = programa->Aguardar(6.0);
-    ::kill(pid, SIGCONT);
-    ASSERT_TRUE(status.has_value()) << programa->Saida();
+    const std::string aviso = "O banco de dados não responde há ";
+    struct Caso {
+        const char* nome;
+        std::vector<int> sinais;
+        double limite;           // seconds from the last signal to the end
+        const char* linhaDoFim;  // the forced end's own line
+    } casos[] = {
+        {"um sinal: a publicação tem seu prazo", {SIGTERM}, 3.0, kPublicacaoNaoSaiu},
+        {"segundo sinal: termina na hora", {SIGTERM, SIGTERM}, 1.0, kSegundoSinal},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto programa = Iniciar(
+            {"ISC_PASSWORD=" + std::string(senha), "REVORAR_BANCO_LIMITE_S=2", "REVORAR_REPETICAO_AVISO_MS=1500"});
+        ASSERT_TRUE(programa->EsperarTexto("Monitoramento iniciado", 30)) << programa->Saida();
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the pass waits its 3 s
+        ::kill(pid, SIGSTOP);
+        // The note comes again, each time with the longer wait.
+        std::vector<int> segundos;
+        const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (segundos.size() < 3 && std::chrono::steady_clock::now() < fim) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            segundos.clear();
+            const std::string saida = programa->Saida();
+            for (size_t p = saida.find(aviso); p != std::string::npos; p = saida.find(aviso, p + 1))
+                segundos.push_back(std::atoi(saida.c_str() + p + aviso.size()));
+        }
+        ASSERT_EQ(segundos.size(), 3u) << programa->Saida();
+        EXPECT_GE(segundos[0], 2);
+        EXPECT_LT(segundos[0], segundos[1]);
+        EXPECT_LT(segundos[1], segundos[2]);
+        EXPECT_TRUE(Contem(programa->Saida(), "s; a publicação continua quando ele responder")) << programa->Saida();
+
+        programa->Sinal(c.sinais[0]);
+        for (size_t i = 1; i < c.sinais.size(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            programa->Sinal(c.sinais[i]);
+        }
+        const std::optional<int> status = programa->Aguardar(c.limite);
+        ::kill(pid, SIGCONT);
+        ASSERT_TRUE(status.has_value()) << programa->Saida();
+        EXPECT_EQ(*status, 0);
+        EXPECT_TRUE(Contem(programa->Saida(), c.linhaDoFim)) << programa->Saida();
+        EXPECT_FALSE(Contem(programa->Saida(), kForcadoPorTempo)) << programa->Saida();
+    }
+}
+
+// Standard error is a pipe that is full and never read (a paused "| less",
+// a stuck journal): the monitor starts and ends as usual, and its log file
+// still gets every line.
+TEST_F(Encerramento, SaidaDeErroQueNinguemLeNaoPrendeOPrograma) {
+    int canal[2];
+    ASSERT_EQ(::pipe2(canal, O_CLOEXEC | O_NONBLOCK), 0);
+    const std::string bloco(4096, 'x');
+    while (::write(canal[1], bloco.data(), bloco.size()) > 0) {
+    }
+    while (::write(canal[1], "x", 1) > 0) {
+    }
+    ASSERT_EQ(::fcntl(canal[1], F_SETFL, 0), 0);  // the program's writes block, as on a real pipe
+    struct Fechar {
+        int* fd;
+        ~Fechar() {
+            ::close(fd[0]);
+            ::close(fd[1]);
+        }
+    } fechar{canal};
+
+    teste::OuvinteMudo mudo;
+    InserirProdutos(mudo.Porta(), "2024-01-01 00:00:00");
+    auto programa = Iniciar({}, canal[1]);
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Contem(Registro(), "gerando a planilha") && std::chrono::steady_clock::now() < fim)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(mudo.EsperarConexao(30)) << Registro();
+    const std::optional<int> status = SinalEFim(*programa, {SIGTERM}, 5.0);
+    ASSERT_TRUE(status.has_value()) << Registro();
     EXPECT_EQ(*status, 0);
+    const std::string registro = Registro();
+    for (const char* linha : {"Monitoramento iniciado", "gerando a planilha", "Sinal de encerramento recebido"})
+        EXPECT_TRUE(Contem(registro, linha)) << linha << "\n" << registro;
+    EXPECT_FALSE(Contem(registro, kForcadoPorTempo)) << registro;
+    EXPECT_FALSE(Contem(registro, kPublicacaoNaoSaiu)) << registro;
 }
 
 }  // namespace

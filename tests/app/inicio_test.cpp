@@ -1,8 +1,10 @@
 // The real program's start as a black box: the command line ends it before
 // anything else; a refused password file ends the start-up; the updater it
 // hands over to never gets the password; without XDG_RUNTIME_DIR it keeps
-// its runtime files in a private folder of its own, without Qt's warning.
+// its runtime files in a private folder of its own, without Qt's warning;
+// one copy runs per installation, whoever starts it.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include "processo.h"
 #include "processo_filho.h"
 #include "revisao.h"
+#include "usuario_sistema.h"
 
 namespace revorar {
 namespace {
@@ -102,7 +105,8 @@ TEST_F(Inicio, LinhaDeComandoTerminaAntesDeTudo) {
         EXPECT_EQ(erros, c.erros);
         if (c.argumentos.size() == 1 && (c.argumentos[0] == "--help" || c.argumentos[0] == "--ajuda")) {
             EXPECT_EQ(s.texto.substr(0, uso.size()), uso);
-            for (const char* trecho : {"ISC_PASSWORD_FILE", "isc_password", "REVORAR_UPDATE_URL", "Status de saída:",
+            for (const char* trecho : {"ISC_PASSWORD_FILE", "isc_password", "REVORAR_UPDATE_URL",
+                                       "Status de saída:", "\n  XDG_STATE_HOME ", "velmora/velmoraRevorarOZO.log",
                                        "  0  fim normal", "  1  o início terminou", "  2  argumento não reconhecido"})
                 EXPECT_NE(s.texto.find(trecho), std::string::npos) << trecho;
             if (!ajuda.empty()) {
@@ -112,6 +116,12 @@ TEST_F(Inicio, LinhaDeComandoTerminaAntesDeTudo) {
         } else {
             EXPECT_EQ(s.texto, c.saida);
         }
+    }
+    // Under the C locale (or one not installed) the date is not month-first with a two-digit year.
+    for (const char* localidade : {"C", "POSIX", "C.UTF-8", "xx_YY.UTF-8"}) {
+        const teste::Saida s =
+            teste::Rodar("LC_ALL=" + std::string(localidade) + " '" + inst.Programa() + "' --versao 2>/dev/null");
+        EXPECT_EQ(s.texto.substr(0, 42), "velmoraRevorarOZO versão 2026-03-05 14:07") << localidade;
     }
     EXPECT_TRUE(fs::is_empty(runtime.Caminho()));     // no lock file
     EXPECT_FALSE(fs::exists(inst.pasta / "Update"));  // no update step
@@ -204,6 +214,84 @@ TEST_F(Inicio, SemXdgRuntimeDirUmaPastaPrivadaSemAvisoDoQt) {
         EXPECT_EQ(p->Saida().find("XDG_RUNTIME_DIR"), std::string::npos) << p->Saida();
         EXPECT_EQ(p->Saida().find("QStandardPaths"), std::string::npos) << p->Saida();
     }
+}
+
+// The per-user lock alone would let a copy with another runtime folder, or
+// another user's copy (a service beside a desktop session), run on the same
+// installation: the lock in the program folder refuses them, and such a
+// copy never cleans the temporaries of the one that runs. A copy that cannot
+// open that lock cannot tell, and does not run either.
+TEST_F(Inicio, UmaCopiaPorInstalacaoQualquerQueSejaOUsuario) {
+    teste::EscreverArquivo(inst.pasta / "Sistema/DebugarRastel.tmp", "");  // no update step
+    auto primeira = Iniciar({"ISC_PASSWORD="});
+    ASSERT_TRUE(primeira->EsperarTexto("Monitoramento iniciado", 30)) << primeira->Saida();
+    const std::string trava = inst.pasta / "Sistema/velmora Revorar OZO.lock";
+    struct stat st {};
+    ASSERT_EQ(::stat(trava.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);  // any user's copy can take it
+    // Being written by the running copy, as far as another one can tell.
+    const std::string emUso = inst.pasta / "Sistema/Excel/.~Vendas.xls.0badcafe.tmp";
+    teste::EscreverArquivo(emUso, "meia");
+
+    const std::string recusa = "Já existe uma sessão do velmora Revorar OZO em execução.";
+    teste::PastaTemporaria outroRuntime;
+    auto segunda = std::make_unique<ProcessoFilho>(
+        std::vector<std::string>{inst.Programa()},
+        ProcessoFilho::Opcoes{
+            .ambiente = {"QT_QPA_PLATFORM=offscreen", "ISC_PASSWORD=", "XDG_RUNTIME_DIR=" + outroRuntime.Caminho()}});
+    std::optional<int> status = segunda->Aguardar(30);
+    ASSERT_TRUE(status.has_value()) << segunda->Saida();
+    EXPECT_EQ(*status, 0);
+    EXPECT_NE(segunda->Saida().find("Aviso do sistema: " + recusa), std::string::npos) << segunda->Saida();
+    EXPECT_TRUE(fs::exists(emUso));
+
+    if (teste::EhRoot()) {
+        // Another local user, with its own runtime, state and home folders.
+        teste::PastaTemporaria casa;
+        teste::UsuarioSistema usuario(casa / "casa");
+        const passwd* pw = ::getpwnam(usuario.Nome().c_str());
+        ASSERT_NE(pw, nullptr);
+        fs::permissions(inst.pasta.Caminho(), fs::perms::owner_all | fs::perms::others_exec);
+        fs::permissions(casa.Caminho(), fs::perms::owner_all | fs::perms::others_exec);
+        fs::permissions(inst.Programa(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        auto deOutro = [&] {
+            return std::make_unique<ProcessoFilho>(
+                std::vector<std::string>{"/usr/bin/setpriv", "--reuid=" + std::to_string(pw->pw_uid),
+                                         "--regid=" + std::to_string(pw->pw_gid), "--clear-groups", "--",
+                                         inst.Programa()},
+                ProcessoFilho::Opcoes{
+                    .ambiente = {"QT_QPA_PLATFORM=offscreen", "ISC_PASSWORD=", "HOME=" + usuario.Casa(),
+                                 "XDG_RUNTIME_DIR=" + usuario.Casa(), "XDG_STATE_HOME=" + usuario.Casa()}});
+        };
+        struct Caso {
+            const char* nome;
+            fs::perms modo;  // of the lock file
+            int status;
+            std::string mensagem;
+        } casos[] = {
+            {"outro usuário", fs::perms(0644), 0, "Aviso do sistema: " + recusa},
+            {"trava que ele não pode abrir", fs::perms(0600), 1,
+             "Aviso do sistema: Não foi possível verificar se já existe uma sessão do velmora Revorar OZO em "
+             "execução (a trava " +
+                 trava + " não pôde ser usada: Permission denied)."},
+        };
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            fs::permissions(trava, c.modo);
+            auto outro = deOutro();
+            status = outro->Aguardar(30);
+            ASSERT_TRUE(status.has_value()) << outro->Saida();
+            EXPECT_EQ(*status, c.status) << outro->Saida();
+            EXPECT_NE(outro->Saida().find(c.mensagem), std::string::npos) << outro->Saida();
+            EXPECT_EQ(outro->Saida().find("Monitoramento iniciado"), std::string::npos) << outro->Saida();
+            EXPECT_TRUE(fs::exists(emUso));
+        }
+    }
+
+    primeira->Sinal(SIGTERM);
+    status = primeira->Aguardar(10);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
 }
 
 }  // namespace

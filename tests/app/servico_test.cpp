@@ -65,11 +65,12 @@ TEST_F(Instalador, EntradaDeInicioValidaParaODesktop) {
     Programa(comBrancos);
     struct Caso {
         std::string argumentos, exec;
+        std::string agora;  // the hint's command that starts it now
     } casos[] = {
         {"autostart " + Citar(programa) + " --password-file " + Citar(senha),
-         "env ISC_PASSWORD_FILE=" + senha + " " + programa},
-        {"autostart " + Citar(programa), programa},
-        {"autostart " + Citar(comBrancos), "\"" + comBrancos + "\""},
+         "env ISC_PASSWORD_FILE=" + senha + " " + programa, "ISC_PASSWORD_FILE='" + senha + "' '" + programa + "' &"},
+        {"autostart " + Citar(programa), programa, "'" + programa + "' &"},
+        {"autostart " + Citar(comBrancos), "\"" + comBrancos + "\"", "'" + comBrancos + "' &"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.argumentos);
@@ -81,6 +82,7 @@ TEST_F(Instalador, EntradaDeInicioValidaParaODesktop) {
         EXPECT_EQ(v.texto, "");
         const std::string entrada = LerArquivo(arquivo);
         EXPECT_EQ(Linha(entrada, "Exec="), c.exec);
+        EXPECT_NE(s.texto.find("To start it now: " + c.agora + "\n"), std::string::npos) << s.texto;
         EXPECT_FALSE(TemMarcador(entrada)) << entrada;
     }
 }
@@ -157,6 +159,10 @@ TEST_F(Instalador, RecusasDoInstalador) {
         EXPECT_NE(s.texto.find(c.mensagem), std::string::npos) << s.texto;
     }
     EXPECT_TRUE(fs::is_empty(destino.Caminho()));
+    // Asked for, the usage is no refusal: standard output and success.
+    const teste::Saida ajuda = Rodar(Citar(REVORAR_FONTE "/scripts/install-service") + " --help 2>/dev/null");
+    EXPECT_EQ(ajuda.status, 0);
+    EXPECT_TRUE(ajuda.texto.starts_with("Installs one of the three ways")) << ajuda.texto;
 }
 
 // scripts/demo, copied into a tree of its own whose scripts/setup only
@@ -233,6 +239,65 @@ TEST(Demonstracao, RecusadaEnquantoOMonitorDaDemoRoda) {
     // With no monitor left, the demo goes on to its build step.
     rodarDemo();
     EXPECT_TRUE(fs::exists(raiz / "setup-rodou"));
+}
+
+// scripts/demo twice, as a user runs it, in a tree of its own (the built
+// program in place, scripts/setup a no-op): the line it prints changes a
+// report with isql-fb while the monitor runs and the next pass fails that
+// report; a second run keeps the installation, so its first pass fails the
+// report again.
+TEST(Demonstracao, SegundaVezMantemORelatorioMudadoComIsql) {
+    PastaTemporaria raiz, runtime;
+    for (const char* arquivo :
+         {"scripts/demo", "demo/gerar_dados.py", "demo/servidor_ftp.py", "demo/velmoraAtualizador",
+          "tests/fixtures/erp_schema.sql", "tests/fixtures/catalogo.sql"}) {
+        fs::create_directories(fs::path(raiz / arquivo).parent_path());
+        fs::copy_file(std::string(REVORAR_FONTE "/") + arquivo, raiz / arquivo);
+    }
+    fs::create_directories(raiz / "build/app");
+    fs::copy_file(REVORAR_PROGRAMA, raiz / "build/app/velmoraRevorarOZO");
+    EscreverArquivo(raiz / "scripts/setup", "#!/bin/sh\nexit 0\n");
+    ::chmod((raiz / "scripts/setup").c_str(), 0755);
+
+    // A pass soon after start-up; the passes themselves keep their 3-second waits.
+    const teste::OpcoesProcesso opcoes{
+        .ambiente = {"QT_QPA_PLATFORM=offscreen", "REVORAR_INTERVALO_MS=500", "XDG_RUNTIME_DIR=" + runtime.Caminho()}};
+    const std::string falha = "Envio do relatório 2 ('Vendas por Produto')";
+    const auto encerrar = [](teste::ProcessoFilho& demo) {
+        ::kill(-demo.Pid(), SIGTERM);  // Ctrl+C's reach: the script, its FTP server and the monitor
+        return demo.Aguardar(20).has_value();
+    };
+
+    std::string linhaIsql;
+    {
+        teste::ProcessoFilho demo({raiz / "scripts/demo"}, opcoes);
+        ASSERT_TRUE(demo.EsperarTexto("Monitoramento iniciado", 120)) << demo.Saida();
+        EXPECT_NE(demo.Saida().find("demo: building the demo database"), std::string::npos);
+        const std::string saida = demo.Saida();
+        const size_t inicio = saida.find("\n      echo \"update tab_relatorio");
+        ASSERT_NE(inicio, std::string::npos) << saida;
+        linhaIsql = saida.substr(inicio + 1, saida.find('\n', inicio + 1) - inicio - 1);
+        // Every path in the closing lines is absolute.
+        EXPECT_EQ(saida.find(" demo/servidor_ftp.py"), std::string::npos) << saida;
+        ASSERT_TRUE(demo.EsperarTexto("Envio do relatório 3 ('Produtos para Venda')", 60)) << demo.Saida();
+        ASSERT_EQ(demo.Saida().find(falha), std::string::npos) << demo.Saida();  // published once, fine
+
+        const teste::Saida isql = Rodar(linhaIsql + " 2>&1");  // as printed, while the monitor runs
+        EXPECT_EQ(isql.status, 0) << isql.texto;
+        EXPECT_EQ(isql.texto, "");
+        ASSERT_TRUE(demo.EsperarTexto(falha, 60)) << demo.Saida();
+        EXPECT_TRUE(demo.EsperarTexto("recusou o usuário ou a senha", 30)) << demo.Saida();
+        EXPECT_TRUE(encerrar(demo)) << demo.Saida();
+    }
+    {
+        teste::ProcessoFilho demo({raiz / "scripts/demo"}, opcoes);
+        ASSERT_TRUE(demo.EsperarTexto("Monitoramento iniciado", 60)) << demo.Saida();
+        EXPECT_NE(demo.Saida().find("demo: using the installation in " + raiz / "build/demo"), std::string::npos)
+            << demo.Saida();
+        EXPECT_EQ(demo.Saida().find("demo: building the demo database"), std::string::npos);
+        EXPECT_TRUE(demo.EsperarTexto(falha, 60)) << demo.Saida();  // still the wrong password
+        EXPECT_TRUE(encerrar(demo)) << demo.Saida();
+    }
 }
 
 }  // namespace

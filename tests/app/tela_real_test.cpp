@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "instalacao_teste.h"
+#include "ouvinte_mudo.h"
 #include "platform/instancia_unica.h"
 #include "processo.h"
 #include "processo_filho.h"
+#include "servidor_ftp.h"
 
 namespace revorar {
 namespace {
@@ -59,9 +61,11 @@ bool RepetirAte(const std::function<void()>& acao, const std::function<bool()>& 
 class TelaVirtual {
 public:
     explicit TelaVirtual(const std::string& gerenciador) {
-        xvfb_ = std::make_unique<ProcessoFilho>(
-            "/usr/bin/Xvfb", std::vector<std::string>{},
-            std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        // -fbdir: the screen is also a window dump in that folder, what Capturar reads.
+        xvfb_ =
+            std::make_unique<ProcessoFilho>("/usr/bin/Xvfb", std::vector<std::string>{},
+                                            std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1024x768x24",
+                                                                     "-nolisten", "tcp", "-fbdir", quadro_.Caminho()});
         const std::regex numero(R"((^|\n)(\d+)\n)");
         std::smatch m;
         Esperar(
@@ -123,8 +127,20 @@ public:
         return {};
     }
     std::string EstadoWm(const std::string& janela) const { return X("xprop -id " + janela + " WM_STATE").texto; }
+    // The screen as it is now, as a PNG file `nome` in the test's folder
+    // (copied into $REVORAR_CAPTURAS too, when set, for a person to look at).
+    std::string Capturar(const std::string& nome) const {
+        const std::string png = quadro_ / nome;
+        const teste::Saida s = teste::Rodar(std::string(REVORAR_PYTHON " " REVORAR_CAPTURA_TELA " '") +
+                                            (quadro_ / "Xvfb_screen0") + "' '" + png + "' 2>&1");
+        EXPECT_EQ(s.status, 0) << s.texto;
+        if (const char* pasta = std::getenv("REVORAR_CAPTURAS"); pasta && *pasta)
+            fs::copy_file(png, fs::path(pasta) / nome, fs::copy_options::overwrite_existing);
+        return png;
+    }
 
 private:
+    teste::PastaTemporaria quadro_;
     std::unique_ptr<ProcessoFilho> xvfb_;
     std::string tela_;
     std::unique_ptr<ProcessoFilho> gerenciador_;
@@ -139,11 +155,12 @@ protected:
         fs::permissions(runtime.Caminho(), fs::perms::owner_all);
     }
 
-    std::unique_ptr<ProcessoFilho> Monitor(const TelaVirtual& tela) {
+    std::unique_ptr<ProcessoFilho> Monitor(const TelaVirtual& tela, std::vector<std::string> ambiente = {}) {
         inst.banco.FecharConexao();  // the embedded engine holds the file for one process
-        return tela.Iniciar(inst.Programa(), {"QT_QPA_PLATFORM=xcb", "ISC_USER=sysdba",
-                                              "ISC_PASSWORD=", "XDG_RUNTIME_DIR=" + runtime.Caminho(),
-                                              "XDG_STATE_HOME=" + estado.Caminho()});
+        for (const char* v : {"QT_QPA_PLATFORM=xcb", "ISC_USER=sysdba", "ISC_PASSWORD="}) ambiente.push_back(v);
+        ambiente.push_back("XDG_RUNTIME_DIR=" + runtime.Caminho());
+        ambiente.push_back("XDG_STATE_HOME=" + estado.Caminho());
+        return tela.Iniciar(inst.Programa(), ambiente);
     }
 
     teste::InstalacaoTeste inst;
@@ -162,9 +179,10 @@ TEST_F(TelaReal, TitulosDasJanelasComoOGerenciadorOsLe) {
     } casos[] = {
         {"segunda cópia",
          [&] {
+             const std::string antes = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
              setenv("XDG_RUNTIME_DIR", runtime.Caminho().c_str(), 1);
              outraCopia = std::make_unique<InstanciaUnica>("velmora Revorar OZO");
-             unsetenv("XDG_RUNTIME_DIR");
+             setenv("XDG_RUNTIME_DIR", antes.c_str(), 1);
          },
          "Aviso do sistema", 0},
         {"banco inalcançável",
@@ -238,6 +256,135 @@ TEST_F(TelaReal, SemAreaDeNotificacaoMinimizaEComElaEsconde) {
         << "the double click did not bring the panel back";
     EXPECT_TRUE(Esperar([&] { return tela.EstadoWm(painel).find("Normal") != std::string::npos; }, 10))
         << tela.EstadoWm(painel);
+    programa->Sinal(SIGTERM);
+    EXPECT_TRUE(programa->Aguardar(10).has_value());
+}
+
+// The lines of a stop that did not end by itself.
+bool Forcado(const std::string& saida) {
+    return saida.find("não terminou a tempo") != std::string::npos ||
+           saida.find("Segundo sinal de encerramento") != std::string::npos;
+}
+
+// A second copy's warning waits for OK; the end of the session ends it all
+// the same, box and all.
+TEST_F(TelaReal, SegundaCopiaComACaixaAbertaTerminaComUmSinal) {
+    TelaVirtual tela("/usr/bin/openbox");
+    ASSERT_FALSE(tela.Tela().empty()) << "Xvfb did not start";
+    setenv("XDG_RUNTIME_DIR", runtime.Caminho().c_str(), 1);
+    InstanciaUnica outraCopia("velmora Revorar OZO");
+    unsetenv("XDG_RUNTIME_DIR");
+    auto programa = Monitor(tela);
+    ASSERT_FALSE(tela.JanelaTitulada(programa->Pid(), "Aviso do sistema").empty()) << programa->Saida();
+    programa->Sinal(SIGTERM);
+    const std::optional<int> status = programa->Aguardar(3);
+    ASSERT_TRUE(status.has_value()) << "the box held it\n" << programa->Saida();
+    EXPECT_EQ(*status, 0);
+    EXPECT_FALSE(Forcado(programa->Saida())) << programa->Saida();
+}
+
+// With the tray (trayer, on X11) and a session bus, as on a desktop, a stop
+// in the middle of an upload ends within 2 s by itself, every time (the
+// tray icon's own window once kept the message loop running until the
+// forced end).
+TEST_F(TelaReal, ParadaComBandejaEBarramentoTerminaLogoSemForcar) {
+    TelaVirtual tela("/usr/bin/openbox");
+    ASSERT_FALSE(tela.Tela().empty()) << "Xvfb did not start";
+    auto barramento = std::make_unique<ProcessoFilho>(
+        "/usr/bin/dbus-daemon", std::vector<std::string>{},
+        std::vector<std::string>{"--session", "--nofork", "--nopidfile", "--print-address=1"});
+    std::string endereco;
+    ASSERT_TRUE(Esperar(
+        [&] {
+            const std::vector<std::string> linhas = Linhas(barramento->Saida());
+            for (const std::string& l : linhas)
+                if (l.starts_with("unix:")) endereco = l;
+            return !endereco.empty();
+        },
+        10))
+        << barramento->Saida();
+    auto bandeja = tela.Iniciar("/usr/bin/trayer", {},
+                                {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+    teste::OuvinteMudo mudo;  // an FTP server that never answers: the upload waits for the cancel
+    inst.banco.Executar(
+        "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio, ho_publicacao, "
+        "ds_pasta_ftp, ds_servidor_ftp, no_porta_ftp, ds_usuario_ftp, ds_senha_ftp, dh_proxima_public) values "
+        "(1, 'Produtos para Venda', 'S', 2, '08:00', 'relatorios', '127.0.0.1', " +
+        std::to_string(mudo.Porta()) + ", 'u', 's', '2024-01-01 00:00:00')");
+    for (int vez = 0; vez < 3; ++vez) {
+        SCOPED_TRACE(vez);
+        const int antes = mudo.Aceitas();
+        auto programa = Monitor(tela, {"REVORAR_INTERVALO_MS=200", "DBUS_SESSION_BUS_ADDRESS=" + endereco});
+        ASSERT_TRUE(Esperar([&] { return !tela.IconeNaBandeja().empty(); }, 20)) << programa->Saida();
+        ASSERT_TRUE(Esperar([&] { return mudo.Aceitas() > antes; }, 30)) << programa->Saida();
+        programa->Sinal(SIGTERM);
+        const std::optional<int> status = programa->Aguardar(2);
+        ASSERT_TRUE(status.has_value()) << "still running 2 s after the signal\n" << programa->Saida();
+        EXPECT_EQ(*status, 0);
+        EXPECT_FALSE(Forcado(programa->Saida())) << programa->Saida();
+    }
+}
+
+// A user picks the third report and, after a pass has laid the grid out
+// again around a failing report, presses "Publicar Agora": the report built
+// is the one picked. The tray's tip names the failing report. Both are
+// captured as the screen shows them.
+TEST_F(TelaReal, PublicarAgoraPublicaORelatorioEscolhido) {
+    teste::ServidorFtp ftp;
+    const auto relatorio = [&](int id, const std::string& nome, bool comFtp, const std::string& proxima) {
+        return "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio, ho_publicacao, "
+               "ds_pasta_ftp, ds_servidor_ftp, no_porta_ftp, ds_usuario_ftp, ds_senha_ftp, dh_proxima_public) "
+               "values (" +
+               std::to_string(id) + ", '" + nome + "', 'S', 2, '08:00', " + (comFtp ? "'/'" : "null") +
+               ", '127.0.0.1', " + std::to_string(ftp.Porta()) + ", '" + ftp.Config().usuario + "', '" +
+               ftp.Config().senha + "', '" + proxima + "');\n";
+    };
+    // Row 1 fails at every pass (no FTP folder); rows 2 and 3 are due next year.
+    inst.banco.Executar("delete from tab_relatorio;\n" + relatorio(11, "Estoque sem pasta FTP", false, "2020-01-01") +
+                        relatorio(12, "Lista de preços", true, "2099-01-01") +
+                        relatorio(13, "Produtos para Venda", true, "2099-01-01"));
+    // Closed before anything is started: a child would inherit the engine's
+    // descriptor of the file, and with it the lock.
+    inst.banco.FecharConexao();
+    TelaVirtual tela("/usr/bin/openbox");
+    ASSERT_FALSE(tela.Tela().empty()) << "Xvfb did not start";
+    auto bandeja = tela.Iniciar("/usr/bin/trayer", {},
+                                {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+    auto programa = Monitor(tela, {"REVORAR_INTERVALO_MS=1000", "LC_TIME=pt_BR.UTF-8"});
+    const std::string painel = tela.JanelaTitulada(programa->Pid(), "velmora Revorar OZO");
+    ASSERT_FALSE(painel.empty()) << programa->Saida();
+
+    // The grid starts at (18, 24); its rows are 18 pixels high under a title
+    // row of about 20: y = 92 is inside row 3 whatever the font gives the titles.
+    const std::string falha = "Relatório 'Estoque sem pasta FTP': Faltou informar os parâmetros para FTP";
+    ASSERT_TRUE(programa->EsperarTexto(falha, 30)) << programa->Saida();
+    tela.X("xdotool mousemove --window " + painel + " 180 92 click 1");
+    // A second pass has begun: the first one laid the grid out again at its end.
+    const auto falhas = [&] {
+        const std::string s = programa->Saida();
+        int n = 0;
+        for (size_t i = s.find(falha); i != std::string::npos; i = s.find(falha, i + 1)) ++n;
+        return n;
+    };
+    const int antes = falhas();
+    ASSERT_TRUE(Esperar([&] { return falhas() > antes; }, 40)) << programa->Saida();
+    tela.Capturar("selecao_apos_passagem.png");
+
+    std::string icone;
+    if (Esperar([&] { return !(icone = tela.IconeNaBandeja()).empty(); }, 20)) {
+        tela.X("xdotool mousemove --window " + icone + " 8 8 sleep 0.3 mousemove --window " + icone + " 10 10");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the tip shows after a while
+        tela.Capturar("dica_da_bandeja.png");
+    }
+
+    const std::string escolhido = "Relatório 'Produtos para Venda': gerando a planilha";
+    EXPECT_TRUE(RepetirAte([&] { tela.X("xdotool mousemove --window " + painel + " 403 348 click 1"); },
+                           [&] { return programa->Saida().find(escolhido) != std::string::npos; }, 3, 20))
+        << programa->Saida();
+    EXPECT_TRUE(Esperar([&] { return fs::exists(ftp.Raiz() + "/Produtos para Venda.xls"); }, 30)) << programa->Saida();
+    EXPECT_EQ(programa->Saida().find("Relatório 'Lista de preços': gerando a planilha"), std::string::npos)
+        << programa->Saida();
+    tela.Capturar("depois_de_publicar.png");
     programa->Sinal(SIGTERM);
     EXPECT_TRUE(programa->Aguardar(10).has_value());
 }

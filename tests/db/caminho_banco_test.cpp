@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "banco_teste.h"
 #include "mensagens_gravadas.h"
@@ -14,7 +15,7 @@ namespace revorar {
 namespace {
 
 using teste::EscreverArquivo;
-using teste::MensagensGravadas;
+using teste::MensagemMostrada;
 using teste::PastaTemporaria;
 
 // A program folder with the ERP ini file pointing at a server ini file.
@@ -33,8 +34,17 @@ protected:
         return arquivo;
     }
 
+    // The box of the ErroInicio a start-up step ends the program with; none when it went on.
+    static std::optional<MensagemMostrada> Falha(const std::function<void()>& passo) {
+        try {
+            passo();
+            return std::nullopt;
+        } catch (const ErroInicio& e) {
+            return MensagemMostrada{e.texto, e.titulo, e.icone};
+        }
+    }
+
     PastaTemporaria pasta;
-    MensagensGravadas mensagens;
 };
 
 TEST_F(Instalacao, FormasDaStringDeConexao) {
@@ -50,20 +60,17 @@ TEST_F(Instalacao, FormasDaStringDeConexao) {
     };
     for (const Caso& c : casos) {
         IniErp("velmoraempresa", IniServidor(c.servidor, c.path, c.name));
-        EXPECT_EQ(ObterCaminhoBanco(mensagens), c.esperado) << "Servidor '" << c.servidor << "'";
+        EXPECT_EQ(ObterCaminhoBanco(), c.esperado) << "Servidor '" << c.servidor << "'";
     }
-    EXPECT_TRUE(mensagens.mostradas.empty());
 }
 
 TEST_F(Instalacao, Velmoraempresa4TemPrecedencia) {
     const std::string servidor = IniServidor("", "/dados/", "quatro.fdb");
     IniErp("velmoraempresa4", servidor);
     IniErp("velmoraempresa", pasta / "config/outro.ini");
-    EXPECT_THROW(ObterArquivoIniServidor(mensagens), FimDoPrograma);  // without the .exe, the plain base
+    EXPECT_TRUE(Falha([] { ObterArquivoIniServidor(); }));  // without the .exe, the plain base
     EscreverArquivo(pasta / "programa/velmoraempresa4.exe", "");
-    mensagens.mostradas.clear();
-    EXPECT_EQ(ObterArquivoIniServidor(mensagens), servidor);
-    EXPECT_TRUE(mensagens.mostradas.empty());
+    EXPECT_EQ(ObterArquivoIniServidor(), servidor);
 }
 
 TEST_F(Instalacao, SemArquivoDeInicializacaoOProgramaTerminaDizendoQualArquivo) {
@@ -88,12 +95,11 @@ TEST_F(Instalacao, SemArquivoDeInicializacaoOProgramaTerminaDizendoQualArquivo) 
         SCOPED_TRACE(c.nome);
         std::filesystem::remove(erp);
         c.preparar();
-        mensagens.mostradas.clear();
-        EXPECT_THROW(ObterCaminhoBanco(mensagens), FimDoPrograma);
-        ASSERT_EQ(mensagens.mostradas.size(), 1u);
-        EXPECT_EQ(mensagens.mostradas[0].texto, "Não foi encontrado o arquivo de inicialização\r" + c.motivo);
-        EXPECT_EQ(mensagens.mostradas[0].titulo, "Aviso do Sistema");
-        EXPECT_EQ(mensagens.mostradas[0].icone, Icone::Erro);
+        const std::optional<MensagemMostrada> falha = Falha([] { ObterCaminhoBanco(); });
+        ASSERT_TRUE(falha);
+        EXPECT_EQ(falha->texto, "Não foi encontrado o arquivo de inicialização\r" + c.motivo);
+        EXPECT_EQ(falha->titulo, "Aviso do Sistema");
+        EXPECT_EQ(falha->icone, Icone::Erro);
     }
 }
 
@@ -102,9 +108,11 @@ TEST_F(Instalacao, IniDoServidorSemOBancoDizQualArquivo) {
     EscreverArquivo(servidor, "[Outra]\r\n");
     IniErp("velmoraempresa", servidor);
     BancoDados bd;
-    EXPECT_THROW(ConectarBanco(ObterCaminhoBanco(mensagens), bd, mensagens, {"sysdba", ""}, nullptr), FimDoPrograma);
-    ASSERT_EQ(mensagens.mostradas.size(), 1u);
-    const std::string& texto = mensagens.mostradas[0].texto;
+    const std::optional<MensagemMostrada> falha = Falha([&] {
+        ConectarBanco(ObterCaminhoBanco(), bd, {"sysdba", ""}, nullptr);
+    });
+    ASSERT_TRUE(falha);
+    const std::string& texto = falha->texto;
     EXPECT_TRUE(texto.starts_with("O Sistema não conseguiu conectar com a base de dados.\rErroBanco: ")) << texto;
     EXPECT_TRUE(
         texto.ends_with("\r" + servidor + " não informa o banco de dados (chaves path e name da seção [Database])"))
@@ -116,15 +124,18 @@ TEST_F(Instalacao, ConectaEPreparaOAmbienteComOIniDoServidor) {
     IniErp("velmoraempresa", IniServidor("", PastaDe(banco.Arquivo()) + "/", "erp.fdb"));
     BancoDados bd;
     std::vector<std::string> preparados;
-    ConectarBanco(" " + ObterCaminhoBanco(mensagens) + " ", bd, mensagens, {"sysdba", ""},
+    ConectarBanco(" " + ObterCaminhoBanco() + " ", bd, {"sysdba", ""},
                   [&](const std::string& ini) { preparados.push_back(ini); });
-    EXPECT_TRUE(mensagens.mostradas.empty());
     EXPECT_EQ(preparados, std::vector<std::string>{pasta / "config/Servidor.ini"});
     ASSERT_TRUE(bd.IBD_BancoDados && bd.IBD_BancoDados->Aberta());
     EXPECT_EQ(bd.IBD_BancoDados->Nome(), "IBD_BancoDados");
     EXPECT_EQ(bd.IBT_BancoDados->Nome(), "IBT_BancoDados");
-    EXPECT_EQ(bd.IBD_BancoDados->Parametros,
-              (std::vector<std::string>{"user_name=sysdba", "password=", "lc_ctype=UTF8", "connect_timeout=30"}));
+    const OpcoesConexao& opcoes = bd.IBD_BancoDados->Opcoes();
+    EXPECT_EQ(opcoes.banco, PastaDe(banco.Arquivo()) + "/erp.fdb");
+    EXPECT_EQ(opcoes.usuario, "sysdba");
+    EXPECT_EQ(opcoes.senha, "");
+    EXPECT_EQ(opcoes.caracteres, "UTF8");
+    EXPECT_EQ(opcoes.tempoConexaoS, 30);
     EXPECT_EQ(bd.IBT_BancoDados->Parametros, (std::vector<std::string>{"read_committed", "rec_version", "nowait"}));
     Consulta q(*bd.IBD_BancoDados);
     q.Abrir("select count(*) as qtde from fix_relatorio_filtro");
@@ -135,32 +146,33 @@ TEST_F(Instalacao, BancoInalcancavelDaUmaMensagemETermina) {
     IniErp("velmoraempresa", IniServidor("", pasta / "dados", "erp.fdb"));  // run together: no such file
     BancoDados bd;
     bool preparou = false;
-    EXPECT_THROW(ConectarBanco(ObterCaminhoBanco(mensagens), bd, mensagens, {"sysdba", ""},
-                               [&](const std::string&) { preparou = true; }),
-                 FimDoPrograma);
+    const std::optional<MensagemMostrada> falha = Falha([&] {
+        ConectarBanco(ObterCaminhoBanco(), bd, {"sysdba", ""}, [&](const std::string&) { preparou = true; });
+    });
     EXPECT_FALSE(preparou);
-    ASSERT_EQ(mensagens.mostradas.size(), 1u);
+    EXPECT_FALSE(bd.IBD_BancoDados);
+    ASSERT_TRUE(falha);
     const std::string prefixo = "O Sistema não conseguiu conectar com a base de dados.\rErroBanco: ";
-    EXPECT_EQ(mensagens.mostradas[0].texto.substr(0, prefixo.size()), prefixo) << mensagens.mostradas[0].texto;
-    EXPECT_NE(mensagens.mostradas[0].texto.find("dadoserp.fdb"), std::string::npos);
-    EXPECT_TRUE(mensagens.mostradas[0].texto.ends_with("\rBanco de dados " + pasta / "dadoserp.fdb" + ", indicado em " +
-                                                       pasta / "config/Servidor.ini"))
-        << mensagens.mostradas[0].texto;
-    EXPECT_EQ(mensagens.mostradas[0].titulo, "Aviso do Sistema");
-    EXPECT_EQ(mensagens.mostradas[0].icone, Icone::Erro);
+    EXPECT_EQ(falha->texto.substr(0, prefixo.size()), prefixo) << falha->texto;
+    EXPECT_NE(falha->texto.find("dadoserp.fdb"), std::string::npos);
+    EXPECT_TRUE(falha->texto.ends_with("\rBanco de dados " + pasta / "dadoserp.fdb" + ", indicado em " +
+                                       pasta / "config/Servidor.ini"))
+        << falha->texto;
+    EXPECT_EQ(falha->titulo, "Aviso do Sistema");
+    EXPECT_EQ(falha->icone, Icone::Erro);
 }
 
 TEST_F(Instalacao, ErroAoPrepararOAmbienteDaAMensagemDeConexao) {
     teste::BancoTeste banco;
     IniErp("velmoraempresa", IniServidor("", PastaDe(banco.Arquivo()) + "/", "erp.fdb"));
     BancoDados bd;
-    EXPECT_THROW(ConectarBanco(ObterCaminhoBanco(mensagens), bd, mensagens, {"sysdba", ""},
-                               [](const std::string&) { throw Erro("sem pasta"); }),
-                 FimDoPrograma);
-    ASSERT_EQ(mensagens.mostradas.size(), 1u);
-    EXPECT_TRUE(mensagens.mostradas[0].texto.starts_with(
+    const std::optional<MensagemMostrada> falha = Falha([&] {
+        ConectarBanco(ObterCaminhoBanco(), bd, {"sysdba", ""}, [](const std::string&) { throw Erro("sem pasta"); });
+    });
+    ASSERT_TRUE(falha);
+    EXPECT_TRUE(falha->texto.starts_with(
         "O Sistema não conseguiu conectar com a base de dados.\rErro: sem pasta\rBanco de dados "))
-        << mensagens.mostradas[0].texto;
+        << falha->texto;
 }
 
 }  // namespace

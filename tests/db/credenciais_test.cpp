@@ -14,6 +14,7 @@
 #include "db/caminho_banco.h"
 #include "db/erro_banco.h"
 #include "mensagens_gravadas.h"
+#include "processo.h"
 
 namespace revorar {
 namespace {
@@ -53,14 +54,10 @@ protected:
         teste::MensagemMostrada mensagem{};
     };
     static Resultado Ler() {
-        teste::MensagensGravadas m;
         try {
-            Resultado r{CredenciaisDoAmbiente(m).senha};
-            EXPECT_TRUE(m.mostradas.empty());
-            return r;
-        } catch (const FimDoPrograma&) {
-            EXPECT_EQ(m.mostradas.size(), 1u);
-            return m.mostradas.empty() ? Resultado{} : Resultado{std::nullopt, m.mostradas[0]};
+            return Resultado{CredenciaisDoAmbiente().senha};
+        } catch (const ErroInicio& e) {
+            return Resultado{std::nullopt, {e.texto, e.titulo, e.icone}};
         }
     }
 
@@ -92,14 +89,26 @@ TEST_F(Credencial, ArquivoDeSenhaLidoOuRecusado) {
         const Resultado r = Ler();
         EXPECT_EQ(r.senha, c.senha);
         if (c.senha) continue;
-        EXPECT_EQ(r.mensagem.texto, "A senha do banco de dados não pôde ser lida do arquivo " + arquivo +
-                                        " (ISC_PASSWORD_FILE): o arquivo pode ser acessado pelo grupo ou por "
+        // The path and the command each on a line of their own: a message box never breaks them.
+        EXPECT_EQ(r.mensagem.texto, "A senha do banco de dados não pôde ser lida do arquivo\n" + arquivo +
+                                        "\n(ISC_PASSWORD_FILE): o arquivo pode ser acessado pelo grupo ou por "
                                         "outros usuários (permissões " +
-                                        c.motivo + "); deixe-o só para o dono: chmod 600.");
+                                        c.motivo + "); deixe-o só para o dono:\nchmod 600 " + arquivo);
         EXPECT_EQ(r.mensagem.texto.find("s3gr3do"), std::string::npos);  // never the password
         EXPECT_EQ(r.mensagem.titulo, kTituloAviso);
         EXPECT_EQ(r.mensagem.icone, Icone::Erro);
     }
+}
+
+// The command as it can be pasted into a shell, whatever the file's name.
+TEST_F(Credencial, ComandoDoAvisoFuncionaComoImpresso) {
+    const std::string arquivo = Arquivo("senha do Zé's", "s3gr3do\n", 0640);
+    Definir(kVarArquivoSenha, arquivo);
+    const std::string texto = Ler().mensagem.texto;
+    const std::string comando = texto.substr(texto.rfind('\n') + 1);
+    ASSERT_TRUE(comando.starts_with("chmod 600 '")) << texto;
+    EXPECT_EQ(teste::Rodar(comando).status, 0);
+    EXPECT_EQ(Ler().senha, "s3gr3do");
 }
 
 TEST_F(Credencial, ArquivoAusenteAlheioOuQueNaoEArquivoERecusado) {
@@ -114,15 +123,15 @@ TEST_F(Credencial, ArquivoAusenteAlheioOuQueNaoEArquivoERecusado) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.arquivo);
         Definir(kVarArquivoSenha, c.arquivo);
-        EXPECT_EQ(Ler().mensagem.texto, "A senha do banco de dados não pôde ser lida do arquivo " + c.arquivo +
-                                            " (ISC_PASSWORD_FILE): " + c.motivo + ".");
+        EXPECT_EQ(Ler().mensagem.texto, "A senha do banco de dados não pôde ser lida do arquivo\n" + c.arquivo +
+                                            "\n(ISC_PASSWORD_FILE): " + c.motivo + ".");
     }
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
     const std::string alheio = Arquivo("alheio", "s3gr3do\n", 0600);
     ASSERT_EQ(::chown(alheio.c_str(), 65534, 65534), 0);
     Definir(kVarArquivoSenha, alheio);
-    EXPECT_EQ(Ler().mensagem.texto, "A senha do banco de dados não pôde ser lida do arquivo " + alheio +
-                                        " (ISC_PASSWORD_FILE): o arquivo não pertence ao usuário que executa o "
+    EXPECT_EQ(Ler().mensagem.texto, "A senha do banco de dados não pôde ser lida do arquivo\n" + alheio +
+                                        "\n(ISC_PASSWORD_FILE): o arquivo não pertence ao usuário que executa o "
                                         "monitor (dono: uid 65534; usuário: uid 0).");
 }
 
@@ -152,8 +161,8 @@ TEST_F(Credencial, OrdemDasFontes) {
     ::unsetenv(kVarSenha);
     ::unsetenv(kVarArquivoSenha);
     ::chmod((credenciais + "/isc_password").c_str(), 0644);
-    EXPECT_EQ(Ler().mensagem.texto.rfind("A senha do banco de dados não pôde ser lida do arquivo " + credenciais +
-                                             "/isc_password (credencial isc_password do systemd): o arquivo pode "
+    EXPECT_EQ(Ler().mensagem.texto.rfind("A senha do banco de dados não pôde ser lida do arquivo\n" + credenciais +
+                                             "/isc_password\n(credencial isc_password do systemd): o arquivo pode "
                                              "ser acessado pelo grupo ou por outros usuários (permissões 0644)",
                                          0),
               0u);
@@ -165,21 +174,18 @@ TEST_F(Credencial, LoginNoServidorComASenhaDoArquivo) {
     teste::BancoTeste banco;
     const std::string nome = teste::EntregarAoServidor(banco);
     Definir(kVarArquivoSenha, Arquivo("senha", senha + "\n", 0600));
-    teste::MensagensGravadas m;
-
     BancoDados bd;
-    teste::AbrirComoMonitor(bd, nome, CredenciaisDoAmbiente(m));
+    teste::AbrirComoMonitor(bd, nome, CredenciaisDoAmbiente());
     EXPECT_EQ(bd.IBD_BancoDados->Verificar(), Conexao::Estado::Viva);
 
     Definir(kVarSenha, senha + "x");  // ISC_PASSWORD wins over the good file
     BancoDados recusado;
     try {
-        teste::AbrirComoMonitor(recusado, nome, CredenciaisDoAmbiente(m));
+        teste::AbrirComoMonitor(recusado, nome, CredenciaisDoAmbiente());
         ADD_FAILURE() << "ISC_PASSWORD must win over the file";
     } catch (const ErroBanco& e) {
         EXPECT_TRUE(e.Contem(isc_login)) << e.what();
     }
-    EXPECT_TRUE(m.mostradas.empty());
 }
 
 }  // namespace

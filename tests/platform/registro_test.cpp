@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pasta_temporaria.h"
@@ -134,6 +136,51 @@ TEST(ArquivoRegistro, ArquivoQueNaoPodeSerGravadoEDitoUmaVezEAsLinhasSeguem) {
         << saida[1];
     EXPECT_TRUE(saida[2].ends_with(" evento 1"));
     EXPECT_TRUE(saida[3].ends_with(" evento 2"));
+}
+
+// Standard error is a full pipe nobody reads: logging goes on at once, the
+// file gets every line, and once the pipe is read again it says how many
+// lines it could not take.
+TEST(ArquivoRegistro, SaidaDeErroParadaNaoPrendeQuemRegistra) {
+    PastaTemporaria pasta;
+    const std::string caminho = pasta / "velmoraRevorarOZO.log";
+    SemArquivoNoFim fim;
+    int canal[2];
+    ASSERT_EQ(::pipe2(canal, O_CLOEXEC | O_NONBLOCK), 0);
+    while (::write(canal[1], "x", 1) > 0) {
+    }
+    ASSERT_EQ(::fcntl(canal[1], F_SETFL, 0), 0);  // writes to it block from now on
+    std::fflush(stderr);
+    const int antiga = ::dup(2);
+    ::dup2(canal[1], 2);
+    RegistrarEmArquivo(caminho);
+    constexpr int kLinhas = 3000;  // more than the stalled destination keeps
+    const auto comeco = std::chrono::steady_clock::now();
+    for (int i = 0; i < kLinhas; ++i) Registrar("linha " + std::to_string(i));
+    const auto gasto = std::chrono::steady_clock::now() - comeco;
+    EXPECT_LT(gasto, std::chrono::seconds(5));  // not held by the pipe (only a bound against a hang)
+    EXPECT_FALSE(EsvaziarRegistro(std::chrono::milliseconds(300)));  // standard error still holds lines
+
+    // The pipe is read again: what it holds goes out, then a note of the rest.
+    ::fcntl(canal[0], F_SETFL, 0);
+    std::string lido;
+    std::thread leitor([&] {
+        char b[65536];
+        for (ssize_t n; (n = ::read(canal[0], b, sizeof b)) > 0;) lido.append(b, static_cast<size_t>(n));
+    });
+    EXPECT_TRUE(EsvaziarRegistro(std::chrono::seconds(5)));
+    Registrar("depois");
+    ::dup2(antiga, 2);
+    ::close(antiga);
+    ::close(canal[1]);
+    leitor.join();
+    ::close(canal[0]);
+
+    const std::vector<std::string> noArquivo = Linhas(LerArquivo(caminho));
+    ASSERT_EQ(noArquivo.size(), static_cast<size_t>(kLinhas + 1));
+    EXPECT_TRUE(noArquivo.back().ends_with(" depois"));
+    EXPECT_NE(lido.find("linhas do registro não foram gravadas aqui: a saída não as aceitava\n"), std::string::npos);
+    EXPECT_TRUE(lido.ends_with(" depois\n")) << lido.substr(lido.size() > 200 ? lido.size() - 200 : 0);
 }
 
 TEST(ArquivoRegistro, CaminhoSegueXdgStateHomeOuAPastaPessoal) {

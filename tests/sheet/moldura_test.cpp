@@ -265,16 +265,21 @@ TEST_F(Moldura, LimpezaRemoveSoOsTemporariosAbandonados) {
                                          "~Vendas.xls.0123abcd.tmp",
                                          ".~Vendas.xls.0123abcd.tmp.bak",
                                          "notas.tmp",
-                                         ".Vendas.xls.0123abcd.tmp"};
+                                         ".Vendas.xls.0123abcZ.tmp",
+                                         ".Vendas.0123abcd.tmp",
+                                         "..xls.0123abcd.tmp",
+                                         ".Vendas.xls.0123abcd.tmp.bak"};
+    // The last two as earlier versions named them.
     const std::set<std::string> saem = {".~Vendas.xls.0123abcd.tmp", ".~Produtos para Venda.xls.ffffffff.tmp",
-                                        ".~.~Vendas.xls.0123abcd.tmp.89abcdef.tmp"};
+                                        ".~.~Vendas.xls.0123abcd.tmp.89abcdef.tmp", ".Vendas.xls.0123abcd.tmp",
+                                        ".Produtos para Venda.xls.89abcdef.tmp"};
     for (const std::string& n : ficam) EscreverArquivo(PastaExcel() + "/" + n, "x");
     for (const std::string& n : saem) EscreverArquivo(PastaExcel() + "/" + n, "x");
     for (const std::string& n : ficam) EXPECT_FALSE(xls::EhNomeTemporario(n)) << n;
     for (const std::string& n : saem) EXPECT_TRUE(xls::EhNomeTemporario(n)) << n;
 
     const xls::Temporario emAndamento(Arquivo("Compras"));
-    EXPECT_EQ(RemoverTemporariosDaPastaExcel(), 3);
+    EXPECT_EQ(RemoverTemporariosDaPastaExcel(), 5);
     std::set<std::string> esperado = ficam;
     esperado.insert(NomeDe(emAndamento.Caminho()));
     EXPECT_EQ(NomesNaPastaExcel(), esperado);

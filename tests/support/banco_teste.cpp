@@ -56,14 +56,13 @@ std::string RodarIsql(const std::string& script) {
 }
 
 void AbrirComoMonitor(BancoDados& banco, const std::string& nome, const Credenciais& credenciais) {
-    banco.IBD_BancoDados = std::make_unique<Conexao>();
-    Conexao& c = *banco.IBD_BancoDados;
-    banco.IBT_BancoDados = std::make_unique<Transacao>(c);
-    Transacao& t = *banco.IBT_BancoDados;
-    c.Parametros = {"user_name=" + credenciais.usuario, "password=" + credenciais.senha, "lc_ctype=UTF8"};
-    c.NomeBanco = nome;
-    t.Parametros = {"read_committed", "rec_version", "nowait"};
-    c.Abrir();
+    OpcoesConexao opcoes;
+    opcoes.banco = nome;
+    opcoes.usuario = credenciais.usuario;
+    opcoes.senha = credenciais.senha;
+    banco.IBD_BancoDados = std::make_unique<Conexao>(opcoes);
+    banco.IBT_BancoDados = std::make_unique<Transacao>(*banco.IBD_BancoDados);
+    banco.IBT_BancoDados->Parametros = {"read_committed", "rec_version", "nowait"};
 }
 
 std::string SenhaServidorTeste() {

@@ -52,13 +52,14 @@ ProcessoFilho::ProcessoFilho(std::vector<std::string> argumentos, Opcoes opcoes)
     sigfillset(&todos);
     sigemptyset(&vazio);
     pthread_sigmask(SIG_SETMASK, &todos, &antes);
+    const int erro = opcoes.erro >= 0 ? opcoes.erro : fd;
     pid_ = fork();
     if (pid_ == 0) {
         setpgid(0, 0);
         for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
         sigprocmask(SIG_SETMASK, &vazio, nullptr);
         dup2(fd, 1);
-        dup2(fd, 2);
+        dup2(erro, 2);
         dup2(nulo, 0);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);

@@ -14,6 +14,7 @@ namespace revorar::teste {
 struct OpcoesProcesso {
     std::vector<std::string> ambiente = {};  // "NAME=value", added to or replacing this process's
     std::string saida = {};                  // output file; a temporary one (removed afterwards) when empty
+    int erro = -1;                           // a descriptor for its stderr instead of the output file
 };
 
 class ProcessoFilho {

@@ -1,7 +1,7 @@
 #pragma once
-// A due sales report whose statement keeps the database busy for seconds:
-// its one column is a cross join of system tables, computed for the one
-// invoice of the period.
+// A due sales report whose statement keeps the database busy for minutes,
+// so only a cancel ends it: its one column is a cross join of system
+// tables, computed for the one invoice of the period.
 #include <string>
 
 #include "banco_teste.h"
@@ -16,7 +16,8 @@ inline void InserirRelatorioLento(BancoTeste& banco, int portaFtp) {
         "insert into mov_nf_comercio (id_nf_comercio, id_empresa, id_st_nf, st_devolvido, dt_emissao) "
         "values (1, 1, 3, 'N', current_date);\n"
         "insert into fix_relatorio_campo values (900, '(select count(*) from rdb$relation_fields a cross join "
-        "rdb$relation_fields b cross join rdb$relations c) as LENTO', 0, '90 Lento', 'Lento');\n"
+        "rdb$relation_fields b cross join rdb$relations c cross join rdb$relations d) as LENTO', 0, '90 Lento', "
+        "'Lento');\n"
         "insert into tab_relatorio_coluna (id_relatorio_coluna, id_relatorio, id_relatorio_campo, no_coluna) "
         "values (1, 1, 900, 1);\n"
         "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio, qt_meses_publicacao, "

@@ -190,6 +190,24 @@ TEST_F(Atualizacao, ComparaDatasNoDegrauDeDoisSegundos) {
     }
 }
 
+// A download killed midway leaves its own file in the update folder: the
+// next start removes it, and nothing that only looks like it.
+TEST_F(Atualizacao, DownloadAbandonadoERemovido) {
+    CriarAtualizador();
+    CriarCopia(10);
+    const std::vector<std::string> saem = {".~velmoraAtualizador.exe.AbC123", ".~velmoraAtualizador.exe.zz9ZZ0"};
+    const std::vector<std::string> ficam = {".~velmoraAtualizador.exe.AbC12", ".~velmoraAtualizador.exe.AbC1234",
+                                            ".~velmoraAtualizador.exe.AbC-23", "velmoraAtualizador.exe.AbC123",
+                                            ".~velmoraAtualizador.exe.XXXXXX.bak"};
+    for (const std::string& n : saem) teste::EscreverArquivo(pastaUpdate + "/" + n, "meio");
+    for (const std::string& n : ficam) teste::EscreverArquivo(pastaUpdate + "/" + n, "alheio");
+    EXPECT_FALSE(Atualizar());
+    std::vector<std::string> esperado = ficam;
+    for (const char* n : {"velmoraAtualizador.exe", "velmoraRevorarOZO"}) esperado.push_back(n);
+    std::sort(esperado.begin(), esperado.end());
+    EXPECT_EQ(teste::Conteudo(pastaUpdate), esperado);
+}
+
 TEST_F(Atualizacao, DataDoArquivoNaLocalidadeDoUsuario) {
     teste::Variavel local("LC_ALL", "pt_BR.UTF-8");
     Carimbar(programa, 11, 500000000);

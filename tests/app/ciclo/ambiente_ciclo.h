@@ -68,10 +68,10 @@ public:
     }
 };
 
-// Writes "<conteudo> <nome>" to Excel/<name>.xls, as the real builders
-// write a sheet there; the sales builder finds its report's name in the
-// database like the real one.
-class GeradorTeste : public Geradores {
+// Builders that write "<conteudo> <nome>" to Excel/<name>.xls, as the real
+// ones write a sheet there, and return its path: kind 1 as the sales report
+// (by the months), every other kind as the products list.
+class GeradorTeste : public TabelaGeradores {
 public:
     struct Chamada {
         std::string tipo;  // "vendas" or "produtos"
@@ -82,26 +82,40 @@ public:
     };
     std::vector<Chamada> chamadas;
     std::set<std::string> falhar;  // report names whose builder throws
+    std::set<std::string> vazios;  // report names whose builder writes nothing (a report without columns)
     std::string conteudo = "planilha de teste";
 
-    void GerarRelatorioVendas(int id, int empresa, DataHora inicio, DataHora fim, Conexao& conexao) override {
-        Consulta q(conexao);
-        q.Abrir("select nm_relatorio from tab_relatorio where id_relatorio = " + std::to_string(id));
-        const std::string nome = q.Valor(0, "nm_relatorio").ComoTexto();
-        chamadas.push_back({"vendas", id, empresa, inicio, fim, nome});
-        Escrever(nome);
+    GeradorTeste() {
+        tipos[1] = {.porPeriodo = true, .gerar = [this](const revorar::Relatorio& r, const Periodo& p, Conexao&) {
+                        chamadas.push_back({"vendas", r.id, static_cast<int>(r.idEmpresa), p.inicio, p.fim, r.nome});
+                        return Escrever(r.nome);
+                    }};
+        demais = {.porPeriodo = false, .gerar = [this](const revorar::Relatorio& r, const Periodo&, Conexao&) {
+                      chamadas.push_back({"produtos", 0, 0, {}, {}, r.nome});
+                      return Escrever(r.nome);
+                  }};
     }
-    void GerarPlanilhaProdutosVenda(const std::string& nome, Conexao&) override {
-        chamadas.push_back({"produtos", 0, 0, {}, {}, nome});
-        Escrever(nome);
-    }
+    GeradorTeste(const GeradorTeste&) = delete;  // the builders hold `this`
+    GeradorTeste& operator=(const GeradorTeste&) = delete;
 
 private:
-    void Escrever(const std::string& nome) {
+    std::string Escrever(const std::string& nome) {
         if (falhar.count(nome)) throw Erro("Falha ao gerar " + nome);
-        EscreverArquivo(PastaPrograma() + "/Excel/" + nome + ".xls", conteudo + " " + nome);
+        if (vazios.count(nome)) return "";
+        const std::string caminho = PastaPrograma() + "/Excel/" + nome + ".xls";
+        EscreverArquivo(caminho, conteudo + " " + nome);
+        return caminho;
     }
 };
+
+// Report `id` as the pass reads it (the pass's own statement).
+inline revorar::Relatorio LerRelatorioDoBanco(Conexao& con, int id) {
+    Consulta q(con);
+    q.Abrir(SqlRelatoriosAtivos());
+    for (size_t i = 0; i < q.Linhas(); ++i)
+        if (q.Valor(i, "ID_RELATORIO").ComoInteiro() == id) return LerRelatorio(q, i);
+    throw Erro("relatório " + std::to_string(id) + " não está ativo");
+}
 
 // One row of tab_relatorio; texts NULL when not given.
 struct Relatorio {
@@ -176,6 +190,11 @@ protected:
     std::string Carimbo(int id, const std::string& coluna) { return teste::Carimbo(banco.Con(), id, coluna); }
     std::string NoServidor(const std::string& nome) const { return ftp->Raiz() + "/relatorios/" + nome; }
     std::string Local(const std::string& nome) const { return programa / ("Excel/" + nome + ".xls"); }
+    // The upload of report `id`'s workbook, as the pass hands it over.
+    void EnviarPlanilha(int id) {
+        const revorar::Relatorio r = LerRelatorioDoBanco(banco.Con(), id);
+        ciclo.EnviarPlanilhaFTP(r, Local(r.nome));
+    }
 
     BancoTeste banco;
     PastaTemporaria programa;

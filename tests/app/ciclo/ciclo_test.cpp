@@ -68,7 +68,9 @@ TEST_F(Ciclo, RelatorioDeVendasRecebePeriodoEEmpresa) {
     EXPECT_EQ(a.fim, DataHora::De(2024, 3, 20));
     EXPECT_EQ(geradores.chamadas[1].id, 4);
     EXPECT_EQ(geradores.chamadas[1].inicio, DataHora::De(2024, 3, 1));
-    EXPECT_EQ(painel.Notas(), Eventos{"Faltou informar a qtde de meses para publicação"});
+    // The failure's note, and again once the pass has ended: it stays until the next pass.
+    EXPECT_EQ(painel.Notas(), (Eventos{"Faltou informar a qtde de meses para publicação",
+                                       "Faltou informar a qtde de meses para publicação"}));
     EXPECT_EQ(Carimbo(3, "dh_proxima_public"), "21.03.2024 08:00:00");
     EXPECT_EQ(Carimbo(5, "dh_proxima_public"), "");  // not stamped either
 }
@@ -86,11 +88,54 @@ TEST_F(Ciclo, ParametrosDeFtpIncompletos) {
     ciclo.Timer1Timer();
 
     EXPECT_EQ(painel.Notas(), (Eventos{kMsgFaltouFtp, kMsgFaltouFtp, kMsgFaltouFtp, kMsgFaltouFtp, kMsgFaltouFtp,
-                                       "Porta FTP inválida: 0"}));
+                                       "Porta FTP inválida: 0", "Porta FTP inválida: 0"}));
     EXPECT_EQ(std::string(kMsgFaltouFtp), "Faltou informar os parâmetros para FTP");
     ASSERT_EQ(geradores.chamadas.size(), 1u);
     EXPECT_EQ(geradores.chamadas[0].nome, "F6 porta zero");
     for (int id = 1; id <= 5; ++id) EXPECT_EQ(Carimbo(id, "dh_proxima_public"), "") << id;
+}
+
+// A destination delivery refuses is refused before the sheet is built,
+// with the note the upload gives it; the report stays due.
+TEST_F(Ciclo, DestinoRecusadoNaoGeraPlanilha) {
+    Inserir({.id = 1, .nome = "D1 http", .servidor = "http://127.0.0.1", .proxima = "2024-03-21 08:00:00"});
+    Inserir({.id = 2, .nome = "D2 servidor", .proxima = "2024-03-21 08:00:00"});
+    Inserir({.id = 3, .nome = "D3 pasta", .proxima = "2024-03-21 08:00:00"});
+    Inserir({.id = 4, .nome = "D4 publica", .proxima = "2024-03-21 08:00:00"});
+    Consulta q(banco.Con());
+    q.Executar("update tab_relatorio set ds_servidor_ftp = '127.0.0.1' || ascii_char(10) where id_relatorio = 2");
+    q.Executar("update tab_relatorio set ds_pasta_ftp = 'x' || ascii_char(13) || 'DELE y' where id_relatorio = 3");
+    q.CommitRetaining();
+    ciclo.Timer1Timer();
+
+    EXPECT_EQ(painel.Notas(),
+              (Eventos{"O relatório 'D1 http' tem em DS_SERVIDOR_FTP 'http://127.0.0.1', de um protocolo que o monitor "
+                       "não conhece: escreva só o nome do servidor (FTP), ou ftpes://, ftps:// ou sftp:// antes dele. "
+                       "A planilha não foi enviada.",
+                       "Servidor FTP inválido: '(caractere de controle)'. A planilha não foi enviada.",
+                       "DS_PASTA_FTP contém um caractere de controle e foi recusado. A planilha não foi enviada.",
+                       // the pass's last failure, shown again when it ends
+                       "DS_PASTA_FTP contém um caractere de controle e foi recusado. A planilha não foi enviada."}));
+    ASSERT_EQ(geradores.chamadas.size(), 1u);
+    EXPECT_EQ(geradores.chamadas[0].nome, "D4 publica");
+    for (int id = 1; id <= 3; ++id) EXPECT_EQ(Carimbo(id, "dh_proxima_public"), "21.03.2024 08:00:00") << id;
+    EXPECT_EQ(Carimbo(4, "dh_proxima_public"), "22.03.2024 08:00:00");
+    EXPECT_EQ(painel.Contar("situacao 2"), 1u);
+}
+
+// A builder that wrote nothing (a sales report without columns) sends
+// nothing: not the workbook an earlier pass left under the report's name.
+TEST_F(Ciclo, SemPlanilhaNovaNadaEEnviado) {
+    Inserir({.id = 1, .nome = "Sem colunas", .tipo = 1, .meses = 1, .proxima = "2024-03-21 08:00:00"});
+    EscreverArquivo(Local("Sem colunas"), "planilha do mês passado");
+    geradores.vazios = {"Sem colunas"};
+    ciclo.Timer1Timer();
+
+    ASSERT_EQ(geradores.chamadas.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(NoServidor("Sem colunas.xls")));
+    EXPECT_TRUE(ftp->Comandos(false).empty());
+    EXPECT_EQ(Carimbo(1, "dh_proxima_public"), "21.03.2024 08:00:00");
+    EXPECT_EQ(painel.Contar("situacao 3"), 0u);
 }
 
 TEST_F(Ciclo, AgendaFuturaEsperaEUmRelatorioQueFalhaNaoParaOsOutros) {
@@ -100,7 +145,7 @@ TEST_F(Ciclo, AgendaFuturaEsperaEUmRelatorioQueFalhaNaoParaOsOutros) {
     geradores.falhar = {"A falha"};
     ciclo.Timer1Timer();
 
-    EXPECT_EQ(painel.Notas(), Eventos{"Falha ao gerar A falha"});
+    EXPECT_EQ(painel.Notas(), (Eventos{"Falha ao gerar A falha", "Falha ao gerar A falha"}));
     // After the error the pass goes straight to the next row.
     const auto erro = std::find(painel.eventos.begin(), painel.eventos.end(), "obs Falha ao gerar A falha");
     ASSERT_NE(erro, painel.eventos.end());
@@ -111,8 +156,10 @@ TEST_F(Ciclo, AgendaFuturaEsperaEUmRelatorioQueFalhaNaoParaOsOutros) {
     EXPECT_EQ(Carimbo(1, "dh_ultima_public"), "20.03.2024 07:00:00");
     EXPECT_EQ(Carimbo(2, "dh_proxima_public"), "21.03.2024 08:04:00");
     EXPECT_EQ(Carimbo(3, "dh_proxima_public"), "22.03.2024 08:00:00");
+    // The pass is over, and the failure of its first report is still in sight.
     EXPECT_EQ(painel.planilha, "");
-    EXPECT_EQ(painel.observacao, "");
+    EXPECT_EQ(painel.observacao, "Falha ao gerar A falha");
+    EXPECT_EQ(painel.eventos.back(), "obs Falha ao gerar A falha");
 }
 
 TEST_F(Ciclo, PublicarAgora) {
@@ -192,7 +239,8 @@ TEST_F(Ciclo, LinhaTravadaPorOutroUsuarioFalhaSoAqueleRelatorio) {
     trava->Executar("update tab_relatorio set ho_publicacao = ho_publicacao where id_relatorio = 2");
 
     EXPECT_NO_THROW(ciclo.Timer1Timer());
-    ASSERT_EQ(painel.Notas().size(), 1u);
+    ASSERT_EQ(painel.Notas().size(), 2u);  // its note, and again at the end of the pass
+    EXPECT_EQ(painel.Notas()[1], painel.Notas()[0]);
     EXPECT_NE(painel.Notas()[0].find("update conflicts with concurrent update"), std::string::npos)
         << painel.Notas()[0];
     std::vector<std::string> publicados;

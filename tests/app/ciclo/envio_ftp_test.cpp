@@ -34,7 +34,7 @@ protected:
     }
     void Enviar(int id = 7) {
         CaptureStderr();
-        ciclo.EnviarPlanilhaFTP(id);
+        EnviarPlanilha(id);
         registro = GetCapturedStderr();
     }
     void ExpectCarimbosAntigos(int id = 7) {
@@ -649,7 +649,7 @@ TEST_F(Envio, ArquivoPresoPorOutroProgramaChegaAoChamador) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     try {
-        ciclo.EnviarPlanilhaFTP(7);
+        EnviarPlanilha(7);
         ADD_FAILURE() << "a locked file must not be read";
     } catch (const Erro& e) {
         EXPECT_EQ(std::string(e.what()),

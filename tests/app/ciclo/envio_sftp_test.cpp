@@ -58,7 +58,7 @@ protected:
                  .ultima = "2024-03-20 08:01:00"});
         painel.eventos.clear();
         CaptureStderr();
-        ciclo.EnviarPlanilhaFTP(7);
+        EnviarPlanilha(7);
         registro = GetCapturedStderr();
     }
     std::string NaCasa(const std::string& nome) const { return usuario->Casa() + "/relatorios/" + nome; }

@@ -464,7 +464,8 @@ insert into tab_relatorio_coluna values (32, 3, 99, 2);
     Passagem();
 
     const std::vector<std::string> notas = painel.Notas();
-    ASSERT_EQ(notas.size(), 1u);
+    ASSERT_EQ(notas.size(), 2u);  // the failure, and again once the pass has ended
+    EXPECT_EQ(notas[1], notas[0]);
     EXPECT_TRUE(notas[0].starts_with("Dynamic SQL Error\n-SQL error code = -104\n-Token unknown")) << notas[0];
     EXPECT_TRUE(notas[0].ends_with("\n-From")) << notas[0];
     EXPECT_FALSE(std::filesystem::exists(NoServidor("A vendas com campo sem catálogo.xls")));

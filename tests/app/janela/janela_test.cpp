@@ -28,6 +28,7 @@
 #include "app/janela/bandeja.h"
 #include "app/janela/indicador_linhas.h"
 #include "app/janela/tfrm_principal.h"
+#include "db/chamada_em_curso.h"
 #include "db/erro_banco.h"
 #include "instalacao_teste.h"
 #include "mensagens_gravadas.h"
@@ -278,12 +279,61 @@ TEST_F(Janela, PublicarAgoraEOTimerRodamUmaPassagemDoCiclo) {
     EXPECT_EQ(relogio.esperas, (std::vector<int>{3000, 3000, 3000}));
     EXPECT_NE(Grade()->item(1, 3)->text(), "22/03/2024 08:00");  // the grid was read again
     EXPECT_EQ(Controle<QLabel>("lblSituacao")->text(), "MONITORANDO");
-    EXPECT_EQ(Controle<QLabel>("lblObservacoes")->text(), "");
+    EXPECT_EQ(Controle<QLabel>("lblObservacoes")->text(), "Faltou informar os parâmetros para FTP");  // report 7's
     EXPECT_TRUE(mensagens.mostradas.empty());
     relogio.esperas.clear();
     f.Timer1Timer();
     f.AguardarTrabalho();
     EXPECT_EQ(relogio.esperas, (std::vector<int>{3000, 3000, 3000}));
+}
+
+// The report the user chose stays current through every refresh (a pass,
+// "Publicar Agora", a failure), until it is no longer listed.
+TEST_F(Janela, SelecaoFicaNoRelatorioEscolhido) {
+    const std::string longo = "Relatório de vendas por cliente, produto, vendedor, região e forma de pagamento do mês";
+    inst.banco.Executar(
+        "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio, "
+        "dh_proxima_public) values (9, '" +
+        longo + "', 'S', 2, '2024-03-21 08:00:00')");  // due, no FTP settings: fails
+    TfrmPrincipal& f = Criar();
+    f.FormCreate();
+    f.show();
+    f.AguardarTrabalho();
+    auto* grade = Controle<QTableView>("DBGridProcessos");
+    ASSERT_EQ(Grade()->rowCount(), 3);
+    ASSERT_EQ(Grade()->item(2, 0)->text(), "7");
+    grade->selectRow(2);
+    f.Timer1Timer();
+    f.AguardarTrabalho();
+    ASSERT_NE(f.Falhas().De(9), nullptr);
+    EXPECT_EQ(f.IdSelecionado(), 7);
+    EXPECT_EQ(grade->selectionModel()->selectedRows().value(0).row(), 2);
+    f.hide();
+    f.pmnuiOpenClick();  // shown again: refreshed
+    f.AguardarTrabalho();
+    EXPECT_EQ(f.IdSelecionado(), 7);
+    Controle<QPushButton>("btnPublicar")->click();
+    f.AguardarTrabalho();
+    EXPECT_EQ(f.IdSelecionado(), 7);
+
+    // A name cut with "…" has its whole text in a tooltip, also beside a failure;
+    // one that fits has none.
+    ASSERT_EQ(Grade()->item(1, 0)->text(), "9");
+    EXPECT_EQ(Grade()->item(1, 1)->toolTip().toStdString(),
+              longo + "\nÚltima tentativa em 21/03/2024 09:05:07 falhou:\nFaltou informar os parâmetros para FTP");
+    EXPECT_EQ(Grade()->item(2, 1)->toolTip(), "");
+    auto* planilha = Controle<QLabel>("lblPlanilhaProcessamento");
+    f.MostrarPlanilha(longo + longo);
+    EXPECT_TRUE(planilha->text().endsWith("…"));
+    EXPECT_LE(planilha->geometry().right(), Controle<QGroupBox>("GroupBox1")->geometry().right());
+    EXPECT_EQ(planilha->toolTip().toStdString(), longo + longo);
+    f.MostrarPlanilha("Vendas");
+    EXPECT_EQ(planilha->toolTip(), "");
+
+    inst.banco.Executar("update tab_relatorio set st_ativo = 'N' where id_relatorio = 7");
+    f.AtualizarGrade();
+    f.AguardarTrabalho();
+    EXPECT_EQ(f.IdSelecionado(), 3);  // no longer listed: the first row
 }
 
 TEST_F(Janela, SituacaoForaDaTabelaMantemOTexto) {
@@ -373,6 +423,43 @@ TEST_F(Janela, ObservacoesNumaLinhaCortadaComOTextoInteiroNaDica) {
 
 // The grid's list read again, and the read fails: no rows rather than rows
 // that may be out of date; the titles stay.
+// A database call that does not return: the panel says so once the limit
+// has passed, and again at every repetition (a minute; shortened here), each
+// time with the longer wait.
+TEST_F(Janela, BancoQueNaoRespondeEAvisadoNoPainelERepetido) {
+    dep.ajustesBanco.limiteRespostaS = 1;
+    setenv("REVORAR_REPETICAO_AVISO_MS", "1500", 1);
+    struct Desfazer {
+        ~Desfazer() { unsetenv("REVORAR_REPETICAO_AVISO_MS"); }
+    } desfazer;
+    TfrmPrincipal& f = Criar();
+    f.FormCreate();
+    auto* obs = Controle<QLabel>("lblObservacoes");
+    std::atomic<bool> solta{false};
+    std::thread chamada([&] {
+        MarcaChamada marca;  // as a call to the engine marks itself
+        while (!solta) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    std::vector<QString> vistos;
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (vistos.size() < 2 && std::chrono::steady_clock::now() < fim) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const QString texto = obs->text();
+        if (!texto.isEmpty() && (vistos.empty() || vistos.back() != texto)) vistos.push_back(texto);
+    }
+    solta = true;
+    chamada.join();
+    ASSERT_EQ(vistos.size(), 2u);
+    const QString fimDoTexto = " s; a publicação continua quando ele responder";
+    int anterior = 0;
+    for (const QString& t : vistos) {
+        ASSERT_TRUE(t.startsWith("O banco de dados não responde há ") && t.endsWith(fimDoTexto)) << t.toStdString();
+        const int segundos = t.mid(33, t.size() - 33 - fimDoTexto.size()).toInt();
+        EXPECT_GT(segundos, anterior) << t.toStdString();
+        anterior = segundos;
+    }
+}
+
 TEST_F(Janela, GradeQueNaoPodeSerLidaNaoMostraLinhas) {
     TfrmPrincipal& f = Criar();
     f.FormCreate();
@@ -414,11 +501,12 @@ TEST_F(Janela, RelatorioQueFalhaFicaMarcadoNaGradeENaBandejaAteOProximoSucesso) 
     QStandardItemModel* m = Grade();
     ASSERT_EQ(m->rowCount(), 2);
     ASSERT_EQ(m->item(1, 1)->text(), "Produtos B");
-    EXPECT_EQ(Controle<QLabel>("lblObservacoes")->text(), "");  // the pass ended: the note is gone from there
     const QString prefixo = "Última tentativa em 21/03/2024 09:05:07 falhou:\n";
     ASSERT_NE(f.Falhas().De(11), nullptr);
     const QString nota = QString::fromStdString(f.Falhas().De(11)->nota);
     EXPECT_FALSE(nota.isEmpty());
+    // The pass ended, its failure note stays in sight until the next pass.
+    EXPECT_EQ(Controle<QLabel>("lblObservacoes")->toolTip(), nota);
     EXPECT_FALSE(m->headerData(1, Qt::Vertical, kPapelMarca).value<QIcon>().isNull());
     EXPECT_EQ(m->headerData(1, Qt::Vertical, Qt::ToolTipRole).toString(), prefixo + nota);
     for (int c = 0; c < 4; ++c) EXPECT_EQ(m->item(1, c)->toolTip(), prefixo + nota) << c;
@@ -428,7 +516,7 @@ TEST_F(Janela, RelatorioQueFalhaFicaMarcadoNaGradeENaBandejaAteOProximoSucesso) 
     EXPECT_EQ(m->item(0, 1)->toolTip(), "");
     Bandeja* b = f.BandejaIcone();
     ASSERT_NE(Aplicacao::IconeAviso().pixmap(32).toImage(), Aplicacao::IconePrograma().pixmap(32).toImage());
-    EXPECT_EQ(b->Icone()->toolTip(), "velmora Revorar OZO\n1 relatório com falha");
+    EXPECT_EQ(b->Icone()->toolTip(), "velmora Revorar OZO\n1 relatório com falha: Produtos B");
     EXPECT_EQ(b->Icone()->icon().pixmap(32).toImage(), Aplicacao::IconeAviso().pixmap(32).toImage());
     EXPECT_TRUE(std::filesystem::exists(ftp.Raiz() + "/relatorios/Produtos A.xls"));
 
@@ -437,6 +525,7 @@ TEST_F(Janela, RelatorioQueFalhaFicaMarcadoNaGradeENaBandejaAteOProximoSucesso) 
     f.AguardarTrabalho();
     EXPECT_TRUE(std::filesystem::exists(ftp.Raiz() + "/relatorios/Produtos B.xls"));
     EXPECT_EQ(f.Falhas().Quantidade(), 0);
+    EXPECT_EQ(Controle<QLabel>("lblObservacoes")->text(), "");  // a clean pass leaves no note
     EXPECT_FALSE(PixelsDaMarca(1));
     for (int r = 0; r < 2; ++r) {
         EXPECT_TRUE(m->headerData(r, Qt::Vertical, kPapelMarca).value<QIcon>().isNull()) << r;
@@ -481,13 +570,14 @@ TEST_F(Janela, FalhasContadasSaoTentativasDeRelatoriosDevidos) {
     EXPECT_TRUE(recusa.startsWith(prefixo + "Dynamic SQL Error\n-SQL error code = -104\n")) << recusa.toStdString();
     EXPECT_EQ(m->item(2, 1)->toolTip(), "");
     EXPECT_TRUE(m->headerData(2, Qt::Vertical, kPapelMarca).value<QIcon>().isNull());
-    EXPECT_EQ(f.BandejaIcone()->Icone()->toolTip(), "velmora Revorar OZO\n2 relatórios com falha");
+    EXPECT_EQ(f.BandejaIcone()->Icone()->toolTip(),
+              "velmora Revorar OZO\n2 relatórios com falha: A sem FTP, B vendas recusadas");
 
     inst.banco.Executar("update tab_relatorio set st_ativo = 'N' where id_relatorio = 20");
     f.AtualizarGrade();
     f.AguardarTrabalho();
     ASSERT_EQ(m->rowCount(), 2);
-    EXPECT_EQ(f.BandejaIcone()->Icone()->toolTip(), "velmora Revorar OZO\n1 relatório com falha");
+    EXPECT_EQ(f.BandejaIcone()->Icone()->toolTip(), "velmora Revorar OZO\n1 relatório com falha: B vendas recusadas");
 }
 
 TEST_F(Janela, MostrarDaBandejaReleGradeSoQuandoEstavaOculta) {
@@ -594,16 +684,37 @@ TEST(Bandeja, ReconheceABandejaDBusComoOQt) {
     QDBusConnection::disconnectFromBus("monitor");
 }
 
-TEST(Bandeja, DicaComAContagemDasFalhas) {
+// The tip names the first three failing reports and counts the rest, the
+// title first and whole, within the 127 characters the shell's tip holds.
+TEST(Bandeja, DicaNomeiaAsFalhas) {
     const QString titulo = "velmora Revorar OZO";
-    EXPECT_EQ(Bandeja::Dica(titulo, 0), titulo);
-    EXPECT_EQ(Bandeja::Dica(titulo, 1), "velmora Revorar OZO\n1 relatório com falha");
-    EXPECT_EQ(Bandeja::Dica(titulo, 2), "velmora Revorar OZO\n2 relatórios com falha");
-    EXPECT_EQ(Bandeja::Dica(QString(200, 'x'), 0).size(), 127);
+    const QStringList cinco = {"Vendas por Cliente", "Vendas por Produto", "Produtos para Venda", "Estoque", "Caixa"};
+    struct Caso {
+        qsizetype quantas;
+        QString dica;
+    } casos[] = {
+        {0, titulo},
+        {1, titulo + "\n1 relatório com falha: Vendas por Cliente"},
+        {3, titulo + "\n3 relatórios com falha: Vendas por Cliente, Vendas por Produto, Produtos para Venda"},
+        {5, titulo + "\n5 relatórios com falha: Vendas por Cliente, Vendas por Produto, Produtos para Venda e mais 2"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(Bandeja::Dica(titulo, cinco.mid(0, c.quantas)), c.dica) << c.quantas;
+
+    // Long names are cut alike until the tip fits; a short one stays whole.
+    const QStringList longos = {QString(80, 'a'), "Caixa", QString(90, 'b'), "d", "e"};
+    const QString dica = Bandeja::Dica(titulo, longos);
+    EXPECT_LE(dica.size(), 127);
+    EXPECT_GE(dica.size(), 120);  // no room wasted
+    EXPECT_TRUE(dica.startsWith(titulo + "\n5 relatórios com falha: aaaa")) << dica.toStdString();
+    EXPECT_TRUE(dica.contains("a…, Caixa, bbbb")) << dica.toStdString();
+    EXPECT_TRUE(dica.endsWith("b… e mais 2")) << dica.toStdString();
+    EXPECT_EQ(Bandeja::Dica(QString(200, 'x'), {}).size(), 127);
+    EXPECT_EQ(Bandeja::Dica(QString(200, 'x'), {"A"}), QString(127, 'x'));
 }
 
 TEST(SegundaCopia, OProgramaAvisaETerminaSemMaisNada) {
     teste::PastaTemporaria runtime;
+    const std::string antes = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
     setenv("XDG_RUNTIME_DIR", runtime.Caminho().c_str(), 1);
     InstanciaUnica primeira("velmora Revorar OZO");
     ASSERT_TRUE(primeira.Primeira());
@@ -612,7 +723,7 @@ TEST(SegundaCopia, OProgramaAvisaETerminaSemMaisNada) {
     // not get as far as the ini files (there are none beside it).
     const teste::Saida s = teste::Rodar("QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" + runtime.Caminho() + "' '" +
                                         std::string(REVORAR_PROGRAMA) + "'");
-    unsetenv("XDG_RUNTIME_DIR");
+    setenv("XDG_RUNTIME_DIR", antes.c_str(), 1);
     EXPECT_EQ(s.status, 0);
     EXPECT_NE(s.texto.find("Aviso do sistema: Já existe uma sessão do velmora Revorar OZO em execução."),
               std::string::npos)

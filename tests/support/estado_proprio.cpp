@@ -1,0 +1,46 @@
+// Compiled into every test program: before any test runs, the program gets
+// folders of its own for what the monitor and the tools it starts keep per
+// user (the log under XDG_STATE_HOME, the single-instance lock under
+// XDG_RUNTIME_DIR, anything under HOME), so no test writes into the
+// caller's. Children inherit them; a test that needs other folders sets its
+// own on top. Removed when the program ends.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class EstadoProprio {
+public:
+    EstadoProprio() : dono_(getpid()) {
+        const char* base = std::getenv("TMPDIR");
+        std::string modelo = std::string(base && *base ? base : "/tmp") + "/revorar-usuario-XXXXXX";
+        if (!mkdtemp(modelo.data())) return;
+        raiz_ = modelo;
+        for (const auto& [variavel, pasta] : {std::pair{"XDG_STATE_HOME", "estado"}, std::pair{"HOME", "casa"},
+                                              std::pair{"XDG_RUNTIME_DIR", "execucao"}}) {
+            const std::string caminho = raiz_ + "/" + pasta;
+            ::mkdir(caminho.c_str(), 0700);  // private, as the XDG folders are
+            ::setenv(variavel, caminho.c_str(), 1);
+        }
+    }
+    ~EstadoProprio() {
+        // Only the test program itself: a forked child that exits never removes it.
+        if (raiz_.empty() || getpid() != dono_) return;
+        std::error_code ec;
+        std::filesystem::remove_all(raiz_, ec);
+    }
+    EstadoProprio(const EstadoProprio&) = delete;
+    EstadoProprio& operator=(const EstadoProprio&) = delete;
+
+private:
+    pid_t dono_;
+    std::string raiz_;
+};
+
+const EstadoProprio estadoProprio;
+
+}  // namespace
