@@ -1,10 +1,14 @@
 #include "app/linha_comando.h"
 
 #include <string_view>
+#include <vector>
 
+#include "alertas/estado.h"
+#include "historico/banco_historico.h"
 #include "platform/data_local.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
+#include "platform/relogio.h"
 #include "platform/texto.h"
 #include "revisao.h"  // generated at every build: REVORAR_REVISAO
 
@@ -12,11 +16,17 @@ namespace revorar {
 namespace {
 
 constexpr std::string_view kUso =
-    "Uso: velmoraRevorarOZO [--ajuda | --versao]\n"
+    "Uso: velmoraRevorarOZO [--ajuda | --versao | --estado [--json] | --historico [N]]\n"
     "\n"
     "Opções:\n"
     "  --help, --ajuda      mostra esta ajuda e termina\n"
-    "  --version, --versao  mostra a versão do programa e termina\n";
+    "  --version, --versao  mostra a versão do programa e termina\n"
+    "  --estado             mostra, do histórico, cada relatório ativo: última\n"
+    "                       tentativa, última publicação, falhas seguidas e\n"
+    "                       próxima publicação (funciona com o monitor rodando\n"
+    "                       e sem o banco de dados do ERP)\n"
+    "  --estado --json      o mesmo em JSON, para scripts\n"
+    "  --historico [N]      as últimas N tentativas (padrão: 20)\n";
 
 constexpr std::string_view kAjuda =
     "\n"
@@ -56,6 +66,29 @@ constexpr std::string_view kAjuda =
     "  XDG_STATE_HOME           pasta do arquivo de registro, que fica em\n"
     "                           velmora/velmoraRevorarOZO.log dentro dela\n"
     "                           (padrão: ~/.local/state)\n"
+    "\n"
+    "Alertas, pulso e histórico:\n"
+    "  REVORAR_ALERTA_SMTP      servidor de e-mail: smtps://host[:porta] (TLS desde\n"
+    "                           o início) ou smtp://host[:porta] (STARTTLS exigido,\n"
+    "                           exceto em 127.0.0.1)\n"
+    "  REVORAR_ALERTA_USUARIO   usuário do servidor de e-mail\n"
+    "  REVORAR_ALERTA_SENHA_FILE  arquivo cuja primeira linha é a senha desse\n"
+    "                           usuário (mesmas regras de ISC_PASSWORD_FILE); sob o\n"
+    "                           systemd, a credencial alerta_senha\n"
+    "  REVORAR_ALERTA_DE        remetente dos e-mails\n"
+    "  REVORAR_ALERTA_PARA      destinatários, separados por vírgulas\n"
+    "  REVORAR_ALERTA_WEBHOOK   endereço https:// que recebe um POST em JSON (campo\n"
+    "                           text, como os webhooks de ferramentas de chat)\n"
+    "  REVORAR_ALERTA_CA        certificados de confiança (PEM) desses servidores e\n"
+    "                           do pulso (padrão: os do sistema)\n"
+    "  REVORAR_ALERTA_FALHAS    passagens seguidas com falha antes do alerta (3)\n"
+    "  REVORAR_ALERTA_LEMBRETE_H  horas até lembrar de uma falha que continua (24)\n"
+    "  REVORAR_ALERTA_ATRASO_MIN  minutos de atraso que contam como falha (60)\n"
+    "  REVORAR_PULSO_URL        a cada passagem, uma requisição https:// a este\n"
+    "                           endereço (com /fail no fim quando um relatório falhou)\n"
+    "  REVORAR_HISTORICO_DIAS   dias guardados no histórico (180)\n"
+    "  O histórico fica em $XDG_STATE_HOME/velmora/historico.sqlite3.\n"
+    "\n"
     "  XDG_RUNTIME_DIR          pasta do arquivo de trava que impede uma segunda\n"
     "                           cópia na sessão (sem ela: /tmp/revorar-<uid>, ou\n"
     "                           sob TMPDIR, modo 0700); outra trava, na pasta do\n"
@@ -67,7 +100,15 @@ constexpr std::string_view kAjuda =
     "     cópia já está em execução (esta só avisa e termina)\n"
     "  1  o início terminou o programa: arquivos ini, arquivo da senha, banco de\n"
     "     dados, ou a entrega ao atualizador\n"
-    "  2  argumento não reconhecido\n";
+    "  2  argumento não reconhecido\n"
+    "\n"
+    "Status de saída de --estado (convenção dos plugins de monitoramento):\n"
+    "  0  OK: todos os relatórios em dia\n"
+    "  1  aviso: um relatório falhou menos vezes que REVORAR_ALERTA_FALHAS, ou o\n"
+    "     monitor não termina uma passagem há muito tempo\n"
+    "  2  crítico: um relatório falhou REVORAR_ALERTA_FALHAS vezes seguidas ou\n"
+    "     está atrasado mais que REVORAR_ALERTA_ATRASO_MIN\n"
+    "  3  desconhecido: o histórico não existe ou não pôde ser lido\n";
 
 }  // namespace
 
@@ -109,8 +150,28 @@ std::optional<int> AtenderLinhaComando(int argc, char** argv, std::ostream& said
             return kSaidaFalhaInicio;
         }
     }
-    // One option is all the program takes.
-    if (ajuda || versao) erros << "velmoraRevorarOZO: argumento a mais: " << argv[2];
+    if (opcao == "--estado" && (argc == 2 || (argc == 3 && std::string_view(argv[2]) == "--json"))) {
+        std::vector<std::string> avisos;
+        const AjustesAlertas ajustes = AjustesAlertasDoAmbiente(avisos, false);
+        return MostrarEstado(CaminhoHistorico(), ajustes, RelogioSistema().Agora(), argc == 3, saida);
+    }
+    if (opcao == "--historico" && argc <= 3) {
+        int n = 20;
+        if (argc == 3) {
+            const std::string_view texto = argv[2];
+            n = 0;
+            for (const char c : texto) n = c >= '0' && c <= '9' && n < 100000 ? n * 10 + (c - '0') : -1;
+            if (texto.empty() || n <= 0) {
+                erros << "velmoraRevorarOZO: --historico espera um número de tentativas: " << texto << "\n\n"
+                      << kUso << std::flush;
+                return kSaidaArgumentoRecusado;
+            }
+        }
+        return MostrarHistorico(CaminhoHistorico(), n, saida, erros);
+    }
+    // One option is all the program takes (--estado and --historico take one more).
+    if (ajuda || versao || opcao == "--estado" || opcao == "--historico")
+        erros << "velmoraRevorarOZO: argumento a mais: " << argv[argc - 1];
     else erros << "velmoraRevorarOZO: argumento não reconhecido: " << opcao;
     erros << "\n\n" << kUso << std::flush;
     return kSaidaArgumentoRecusado;

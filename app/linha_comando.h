@@ -1,8 +1,9 @@
 #pragma once
 // The program's command line and exit statuses. With no argument the monitor
-// runs; --help (--ajuda) and --version (--versao) print and end at once,
-// before the lock file, the display, the database or the update step; any
-// other argument is refused.
+// runs; --help (--ajuda), --version (--versao), --estado and --historico
+// print and end at once, before the lock file, the display, the database or
+// the update step; any other argument is refused. --estado has exit
+// statuses of its own (alertas/estado.h).
 #include <optional>
 #include <ostream>
 #include <string>

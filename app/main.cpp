@@ -10,7 +10,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "alertas/alertas.h"
 #include "app/ciclo/geradores_planilhas.h"
 #include "app/janela/aplicacao.h"
 #include "app/janela/mensagens_qt.h"
@@ -44,6 +46,20 @@ namespace {
 }
 
 [[noreturn]] void SaidaForcada() { Terminar(std::chrono::milliseconds(300)); }
+
+// Keeps the last box's text: what a failed start-up tells the alerts.
+class MensagensLembradas : public Mensagens {
+public:
+    explicit MensagensLembradas(Mensagens& destino) : destino_(destino) {}
+    void Mostrar(const std::string& texto, const std::string& titulo, Icone icone) override {
+        ultima = texto;
+        destino_.Mostrar(texto, titulo, icone);
+    }
+    std::string ultima;
+
+private:
+    Mensagens& destino_;
+};
 
 }  // namespace
 
@@ -86,16 +102,35 @@ int main(int argc, char** argv) {
         Registrar("Planilhas temporárias abandonadas removidas da pasta Excel: " + std::to_string(removidos));
 
     RelogioSistema relogio(parada.get());
+
+    // Alerts come first, so that a start-up that fails below is told too.
+    std::vector<std::string> avisosAlertas;
+    AjustesAlertas ajustesAlertas;
+    try {
+        ajustesAlertas = AjustesAlertasDoAmbiente(avisosAlertas);
+    } catch (const Erro& e) {
+        mensagens.Mostrar(e.what(), kTituloAviso, Icone::Erro);
+        return kSaidaFalhaInicio;
+    }
+    for (const std::string& aviso : avisosAlertas) Registrar("Alertas: " + aviso);
+    Alertas alertas(ajustesAlertas, relogio);
+    MensagensLembradas lembradas(mensagens);
+    const auto falhaInicio = [&] {
+        alertas.InicioFalhou(lembradas.ultima, std::chrono::seconds(10));
+        return kSaidaFalhaInicio;
+    };
+
     GeradoresPlanilhas geradores;
     TfrmPrincipal::Dependencias dep;
-    dep.mensagens = &mensagens;
+    dep.mensagens = &lembradas;
     dep.relogio = &relogio;
     dep.geradores = &geradores;
+    dep.observador = &alertas.Observador();
     try {
         dep.credenciais = CredenciaisDoAmbiente();
     } catch (const ErroInicio& e) {
-        mensagens.Mostrar(e.texto, e.titulo, e.icone);
-        return kSaidaFalhaInicio;
+        lembradas.Mostrar(e.texto, e.titulo, e.icone);
+        return falhaInicio();
     }
     dep.ajustesBanco = AjustesBancoDoAmbiente();
     dep.prepararAmbiente = PrepararAmbienteAtualizacao;
@@ -106,12 +141,14 @@ int main(int argc, char** argv) {
     try {
         frmPrincipal.FormCreate();
     } catch (const FimDoPrograma&) {
-        return kSaidaFalhaInicio;
+        return falhaInicio();
     }
     // Only a stop ends the loop (a signal during start-up skips it). The
     // pass leaves (or the process is ended for it, see PararTrabalho), and
     // with it its temporaries.
     if (!parada->Pedido()) {
+        // A start-up error that the general handling showed leaves a monitor that never publishes.
+        if (!frmPrincipal.Ciclo()) alertas.InicioFalhou(lembradas.ultima, std::chrono::seconds(0));
         frmPrincipal.show();
         app.exec();
     }

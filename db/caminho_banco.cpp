@@ -52,29 +52,16 @@ Credenciais CredenciaisDoAmbiente() {
         c.senha = senha;
         return c;
     }
-    std::string arquivo, origem;
-    const char* nome = std::getenv(kVarArquivoSenha);
-    const char* credenciais = std::getenv(kVarCredenciaisSystemd);
-    if (nome && *nome) {
-        arquivo = nome;
-        origem = kVarArquivoSenha;
-    } else if (credenciais && *credenciais) {
-        const std::string credencial = std::string(credenciais) + kSeparador + kCredencialSenha;
-        // The unit may load other credentials and not this one.
-        if (::access(credencial.c_str(), F_OK) != 0) return c;
-        arquivo = credencial;
-        origem = std::string("credencial ") + kCredencialSenha + " do systemd";
-    } else {
-        return c;
-    }
+    const std::optional<ArquivoSenha> arquivo = LocalizarArquivoSenha(kVarArquivoSenha, kCredencialSenha);
+    if (!arquivo) return c;
     try {
-        c.senha = LerPrimeiraLinhaSecreta(arquivo);
+        c.senha = LerPrimeiraLinhaSecreta(arquivo->caminho);
     } catch (const Erro& e) {
         // The path on a line of its own, so the box never breaks it; a
         // reason that ends with a command line gets no full stop after it.
         const std::string motivo = e.what();
-        throw ErroInicio{"A senha do banco de dados não pôde ser lida do arquivo\n" + arquivo + "\n(" + origem +
-                             "): " + motivo + (motivo.find('\n') == std::string::npos ? "." : ""),
+        throw ErroInicio{"A senha do banco de dados não pôde ser lida do arquivo\n" + arquivo->caminho + "\n(" +
+                             arquivo->origem + "): " + motivo + (motivo.find('\n') == std::string::npos ? "." : ""),
                          kTituloAviso, Icone::Erro};
     }
     return c;

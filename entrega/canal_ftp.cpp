@@ -49,15 +49,15 @@ ResultadoEntrega CanalFtp::Entregar(const PedidoEntrega& pedido, const OpcoesEnt
         r.bytesRemotos = envio.tamanhoRemoto;
         r.situacao = envio.situacao;
         if (envio.certo) {
-            r.desfecho = Desfecho::Enviado;
+            r.desfecho = DesfechoEntrega::Enviado;
             r.nota = envio.aviso;
         } else {
-            r.desfecho = Desfecho::TamanhoDiferente;
+            r.desfecho = DesfechoEntrega::TamanhoDiferente;
             r.nota = kMsgErroTransferencia;
         }
     } catch (const std::exception& e) {
         ftp.Desconectar();
-        r.desfecho = Desfecho::Falhou;
+        r.desfecho = DesfechoEntrega::Falhou;
         r.nota = e.what();
         // curl's and the server's own words are for the log only.
         if (const auto* ftpErro = dynamic_cast<const ErroFtp*>(&e)) r.detalhe = ftpErro->Detalhe();

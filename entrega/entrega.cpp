@@ -6,11 +6,11 @@ namespace revorar {
 
 std::string ResultadoEntrega::Linha() const {
     switch (desfecho) {
-        case Desfecho::Enviado: return registro + "enviado" + (situacao.empty() ? "" : " (" + situacao + ")");
-        case Desfecho::TamanhoDiferente:
+        case DesfechoEntrega::Enviado: return registro + "enviado" + (situacao.empty() ? "" : " (" + situacao + ")");
+        case DesfechoEntrega::TamanhoDiferente:
             return registro + "falhou: o servidor informou " + std::to_string(bytesRemotos) + " bytes; " +
                    (situacao.empty() ? "o arquivo foi apagado" : situacao);
-        case Desfecho::Falhou: break;
+        case DesfechoEntrega::Falhou: break;
     }
     return registro + "falhou: " + nota + (detalhe.empty() ? "" : " (" + detalhe + ")");
 }

@@ -31,14 +31,14 @@ struct OpcoesEntrega {
     std::function<bool()> interromper;
 };
 
-enum class Desfecho {
+enum class DesfechoEntrega {
     Enviado,           // stored whole, checked by its size and published under the report's name
     TamanhoDiferente,  // stored, but the server reported another size: deleted again
     Falhou,            // refused, or the exchange failed (the note says how far it got)
 };
 
 struct ResultadoEntrega {
-    Desfecho desfecho = Desfecho::Falhou;
+    DesfechoEntrega desfecho = DesfechoEntrega::Falhou;
     // What the panel shows when not Enviado; when Enviado, a note the user
     // should read all the same (a server that cannot rename), or nothing.
     std::string nota;
@@ -53,7 +53,7 @@ struct ResultadoEntrega {
     // The log line's beginning: report, file, size, server, folder; never the password.
     std::string registro;
 
-    bool Enviado() const { return desfecho == Desfecho::Enviado; }
+    bool Enviado() const { return desfecho == DesfechoEntrega::Enviado; }
     // The whole outcome line for the log.
     std::string Linha() const;
 };

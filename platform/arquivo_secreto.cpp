@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/descritor.h"
@@ -75,6 +76,15 @@ std::string LerPrimeiraLinhaSecreta(const std::string& caminho) {
     if (fim != std::string::npos) conteudo.resize(fim);
     if (!conteudo.empty() && conteudo.back() == '\r') conteudo.pop_back();
     return conteudo;
+}
+
+std::optional<ArquivoSenha> LocalizarArquivoSenha(const char* variavel, const char* credencial) {
+    if (const char* nome = std::getenv(variavel); nome && *nome) return ArquivoSenha{nome, variavel};
+    const char* pasta = std::getenv("CREDENTIALS_DIRECTORY");
+    if (!pasta || !*pasta) return std::nullopt;
+    std::string caminho = std::string(pasta) + "/" + credencial;
+    if (::access(caminho.c_str(), F_OK) != 0) return std::nullopt;
+    return ArquivoSenha{std::move(caminho), std::string("credencial ") + credencial + " do systemd"};
 }
 
 }  // namespace revorar

@@ -101,6 +101,7 @@ void CicloPublicacao::PublicarRelatorios() {
             Passo();
         } catch (const std::exception& e) {
             Anotar(std::string("Publicação interrompida: ") + e.what());
+            if (Observador) Observador->FimPasso(true);  // the heartbeat says it failed
             if (!primeiro) primeiro = std::current_exception();
         }
     } while (pendente_);
@@ -128,6 +129,7 @@ bool CicloPublicacao::ConexaoPronta() {
     } catch (const std::exception& e) {
         relatorioAtual_.clear();
         Observar(std::string("Sem conexão com o banco de dados: ") + e.what());
+        if (Observador) Observador->BancoInacessivel(notaRelatorio_);
         return false;
     }
     Anotar("Conexão com o banco de dados refeita");
@@ -137,6 +139,7 @@ bool CicloPublicacao::ConexaoPronta() {
 void CicloPublicacao::Passo() {
     relatorioAtual_.clear();
     ultimaFalha_.clear();
+    falhouNoPasso_ = false;
     if (!ConexaoPronta()) return;  // the note stays until the next pass
     Consulta q(conexao_);
     q.Abrir(SqlRelatoriosAtivos());
@@ -149,6 +152,10 @@ void CicloPublicacao::Passo() {
         painel_.MostrarObservacao("");
         notaRelatorio_.clear();
         agendado_ = false;
+        tentativa_ = Tentativa{};
+        tentativa_.nome = nome;
+        tentativa_.inicio = relogio_.Agora();
+        tentativa_.etapa = "verificação";
         painel_.ProcessarMensagens();
         Publicar(LerRelatorio(q, i));
     }
@@ -159,6 +166,7 @@ void CicloPublicacao::Passo() {
     painel_.MostrarPlanilha("");
     // A failure stays in sight until the next pass; a clean pass leaves nothing.
     painel_.MostrarObservacao(ultimaFalha_);
+    if (Observador) Observador->FimPasso(falhouNoPasso_);
 }
 
 void CicloPublicacao::Recusar(const Relatorio& relatorio, const std::string& nota, bool informar) {
@@ -168,6 +176,7 @@ void CicloPublicacao::Recusar(const Relatorio& relatorio, const std::string& not
 }
 
 void CicloPublicacao::Publicar(const Relatorio& r) {
+    tentativa_.idRelatorio = r.id;
     // The fetched row keeps its empty value, which reads as day zero: due.
     const auto devido = [&] { return !(relogio_.Agora() < r.proximaPublicacao); };
     const TipoRelatorio& tipo = geradores_.Para(r.tipo);
@@ -176,6 +185,7 @@ void CicloPublicacao::Publicar(const Relatorio& r) {
         return Recusar(r, kMsgFaltouFtp, devido());
     if (r.semProximaPublicacao) {
         try {
+            tentativa_.etapa = "agendamento imediato";
             AgendarPublicacaoImediata(r.id);
         } catch (const std::exception& e) {
             // A row an ERP user holds locked, or one deleted meanwhile:
@@ -198,6 +208,8 @@ void CicloPublicacao::Publicar(const Relatorio& r) {
 
     painel_.SituacaoMonitor(Situacao::GerandoPlanilha);
     Anotar("Relatório '" + r.nome + "': gerando a planilha");
+    tentativa_.etapa = "geração";
+    if (Observador) Observador->InicioTentativa(r.id, r.nome, tentativa_.inicio);
     try {
         painel_.ProcessarMensagens();
         const Periodo p = tipo.porPeriodo ? CalcularPeriodo(relogio_.Agora(), *r.meses) : Periodo{};
@@ -207,6 +219,12 @@ void CicloPublicacao::Publicar(const Relatorio& r) {
             // Cut short by the program's end, not a failure of the report.
             Anotar("Relatório '" + r.nome + "': interrompido pelo encerramento do programa; continua pendente (" +
                    e.what() + ")");
+            if (Observador) {
+                tentativa_.fim = relogio_.Agora();
+                tentativa_.desfecho = Desfecho::Interrompido;
+                tentativa_.nota = e.what();
+                Observador->FimTentativa(tentativa_);
+            }
             throw Interrompido{};
         }
         Observar(e.what());
@@ -226,7 +244,19 @@ void CicloPublicacao::Resultado(int idRelatorio) {
     // An upload that ends without a schedule and without a note still left the report due.
     if (r.falhou) r.nota = notaRelatorio_.empty() ? kMsgNaoEnviada : notaRelatorio_;
     if (r.falhou) ultimaFalha_ = r.nota;
+    Tentativa& t = tentativa_;
+    t.fim = r.quando;
+    t.nota = r.nota;
+    if (!r.falhou) {
+        t.desfecho = Desfecho::Publicado;
+        t.etapa.clear();
+    } else if (t.etapa == "verificação") t.desfecho = Desfecho::Recusado;
+    else if (t.etapa == "envio" || t.etapa == "agendamento") t.desfecho = Desfecho::FalhaEnvio;
+    else t.desfecho = Desfecho::FalhaGeracao;
+    falhouNoPasso_ = falhouNoPasso_ || r.falhou;
+    r.tentativa = t;
     painel_.InformarResultado(r);
+    if (Observador) Observador->FimTentativa(t);
 }
 
 void CicloPublicacao::AgendarPublicacaoImediata(int idRelatorio) {
@@ -245,13 +275,20 @@ void CicloPublicacao::EnviarPlanilhaFTP(const Relatorio& relatorio, const std::s
     OpcoesEntrega opcoes;
     opcoes.tempos = Tempos;
     if (parada_) opcoes.interromper = [p = parada_] { return p->Pedido(); };
+    tentativa_.etapa = "envio";
     const ResultadoEntrega resultado = Entregar(pedido, opcoes);
+    tentativa_.bytes = resultado.bytes;
+    tentativa_.protocolo = resultado.protocolo;
+    // Whatever stands before an '@' may be a login; the history keeps the host alone.
+    const size_t arroba = resultado.servidor.rfind('@');
+    tentativa_.servidor = resultado.servidor.substr(arroba == std::string::npos ? 0 : arroba + 1);
 
     if (!resultado.nota.empty()) Observar(resultado.nota, false);
-    if (resultado.desfecho == Desfecho::Falhou) return Anotar(resultado.Linha());
+    if (resultado.desfecho == DesfechoEntrega::Falhou) return Anotar(resultado.Linha());
     painel_.ProcessarMensagens();
     if (!resultado.Enviado()) return Anotar(resultado.Linha());
     try {
+        tentativa_.etapa = "agendamento";
         const DataHora hora = LerHoraPublicacao(relatorio.horaPublicacao);
         AgendarProximaPublicacao(relatorio.id, DataHora::DeTicks(relogio_.Agora().Data().Ticks() + hora.Ticks()));
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include "app/ciclo/painel.h"
 #include "app/ciclo/tabela_geradores.h"
 #include "entrega/entrega.h"
+#include "historico/observador.h"
 #include "platform/cancelamento.h"
 #include "platform/data_hora.h"
 #include "platform/mensagens.h"
@@ -61,6 +62,8 @@ public:
 
     // Delivery timeouts; tests shorten them.
     TemposFtp Tempos;
+    // Told of every attempt and pass (the run history, the alerts); may be null.
+    ObservadorCiclo* Observador = nullptr;
 
 private:
     void Passo();
@@ -92,6 +95,8 @@ private:
     std::string notaRelatorio_;   // the last note of the current report
     std::string ultimaFalha_;     // the pass's last failure note, shown once the pass ends
     bool agendado_ = false;       // the current report's next publication was written
+    Tentativa tentativa_;         // the current report's attempt, for the observer
+    bool falhouNoPasso_ = false;
 };
 
 }  // namespace revorar

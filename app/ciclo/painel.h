@@ -4,6 +4,7 @@
 // watch a pass without a window.
 #include <string>
 
+#include "historico/tentativa.h"
 #include "platform/data_hora.h"
 
 namespace revorar {
@@ -17,8 +18,9 @@ struct ResultadoRelatorio {
     int idRelatorio = 0;
     std::string nome;  // NM_RELATORIO, for the texts that name the failing reports
     bool falhou = false;
-    DataHora quando;   // the clock's time when the attempt ended
-    std::string nota;  // why it failed, as lblObservacoes showed it; empty on success
+    DataHora quando;      // the clock's time when the attempt ended
+    std::string nota;     // why it failed, as lblObservacoes showed it; empty on success
+    Tentativa tentativa;  // the whole attempt, as the run history keeps it
 };
 
 class Painel {

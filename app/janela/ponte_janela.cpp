@@ -49,6 +49,11 @@ void PainelEnfileirado::AtualizarGrade() {
     std::optional<std::vector<LinhaGrade>> linhas;
     try {
         linhas = LerGrade(conexao_);
+        if (observador) {
+            std::vector<RelatorioVisto> vistos;
+            for (const LinhaGrade& l : *linhas) vistos.push_back({l.id, l.nome, l.proxima});
+            observador->RelatoriosAtivos(vistos);
+        }
     } catch (const std::exception&) {
         // Silent by design: the window decides what a failed refresh shows.
     }

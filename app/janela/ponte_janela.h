@@ -4,6 +4,7 @@
 // off that thread and the pass never waits for the window. Once the program
 // is stopping nothing more is queued.
 #include "app/ciclo/painel.h"
+#include "historico/observador.h"
 #include "platform/cancelamento.h"
 #include "platform/mensagens.h"
 
@@ -25,6 +26,9 @@ public:
     // Reads the list here and hands the rows to the window.
     void AtualizarGrade() override;
     void InformarResultado(const ResultadoRelatorio& resultado) override;
+
+    // Told of the active reports the grid read (the run history); may be null.
+    ObservadorCiclo* observador = nullptr;
 
 private:
     TfrmPrincipal& janela_;

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -19,10 +20,12 @@
 #include "app/janela/aplicacao.h"
 #include "app/janela/bandeja.h"
 #include "app/janela/bevel.h"
+#include "app/janela/dialogo_historico.h"
 #include "app/janela/dica.h"
 #include "app/janela/indicador_linhas.h"
 #include "app/janela/ponte_janela.h"
 #include "db/chamada_em_curso.h"
+#include "historico/banco_historico.h"
 #include "platform/data_local.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
@@ -92,6 +95,8 @@ void TfrmPrincipal::IniciarTrabalho() {
     mensagensTrabalho_ = std::make_unique<MensagensEnfileiradas>(*this, *dep_.mensagens, *parada_);
     ciclo_ = std::make_unique<CicloPublicacao>(conexao, *painelTrabalho_, *dep_.relogio, *dep_.geradores,
                                                *mensagensTrabalho_, parada_);
+    ciclo_->Observador = dep_.observador;
+    painelTrabalho_->observador = dep_.observador;
 }
 
 void TfrmPrincipal::PararTrabalho() {
@@ -112,6 +117,8 @@ void TfrmPrincipal::VigiarBanco() {
         ultimoAvisoBanco_.reset();
         return;
     }
+    if (dep_.observador)
+        dep_.observador->BancoSemResposta(static_cast<int>(duration_cast<seconds>(agora - *desde).count()));
     if (ultimoAvisoBanco_ && agora - *ultimoAvisoBanco_ < RepeticaoAvisoBanco()) return;
     ultimoAvisoBanco_ = agora;
     const auto parado = duration_cast<seconds>(agora - *desde).count();
@@ -214,6 +221,9 @@ void TfrmPrincipal::MontarControles() {
     QWidget::setTabOrder(dbGridProcessos_, btnPublicar_);
     connect(btnPublicar_, &QPushButton::clicked, this, [this] { Guardado([this] { btnPublicarClick(); }); });
     connect(bitBtn1_, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(dbGridProcessos_, &QTableView::doubleClicked, this, [this](const QModelIndex& indice) {
+        if (indice.isValid()) AbrirHistorico(dsGrid_->item(indice.row(), 0)->text().toInt());
+    });
 
     timer1_ = new QTimer(this);
     timer1_->setObjectName("Timer1");
@@ -235,6 +245,13 @@ void TfrmPrincipal::MontarControles() {
 void TfrmPrincipal::FormCreate() {
     bandeja_ = std::make_unique<Bandeja>(Aplicacao::IconePrograma(), Aplicacao::IconeAviso(), kTituloAplicacao,
                                          [this] { pmnuiOpenClick(); });
+    {
+        QMenu* menu = bandeja_->Menu();
+        auto* pmnuiHistorico = new QAction("&Histórico", menu);
+        pmnuiHistorico->setObjectName("pmnuiHistorico");
+        menu->insertAction(menu->actions().value(1), pmnuiHistorico);  // before the separator N1
+        QObject::connect(pmnuiHistorico, &QAction::triggered, this, [this] { AbrirHistorico(IdSelecionado()); });
+    }
     try {
         ExibirVersao();
         const std::string caminho = ObterCaminhoBanco();
@@ -389,6 +406,18 @@ void TfrmPrincipal::pmnuiOpenClick() {
 }
 
 void TfrmPrincipal::BitBtn1Click() { close(); }
+
+void TfrmPrincipal::AbrirHistorico(int idRelatorio) {
+    std::string nome = "todos os relatórios";
+    for (int r = 0; r < dsGrid_->rowCount(); ++r)
+        if (dsGrid_->item(r, 0)->text().toInt() == idRelatorio) nome = dsGrid_->item(r, 1)->text().toStdString();
+    if (historico_) historico_->close();  // one list at a time, the newest asked for
+    auto* dialogo = new DialogoHistorico(this, idRelatorio, nome, CaminhoHistorico());
+    historico_ = dialogo;
+    dialogo->show();
+    dialogo->raise();
+    dialogo->activateWindow();
+}
 
 void TfrmPrincipal::btnPublicarClick() {
     if (!ciclo_) {

@@ -6,6 +6,7 @@
 // the window asks that thread for passes and grid refreshes and never waits
 // for it.
 #include <QIcon>
+#include <QPointer>
 #include <QWidget>
 #include <chrono>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "app/ciclo/tabela_geradores.h"
 #include "app/janela/falhas_relatorios.h"
 #include "db/caminho_banco.h"
+#include "historico/observador.h"
 #include "platform/cancelamento.h"
 #include "platform/mensagens.h"
 #include "platform/relogio.h"
@@ -60,6 +62,8 @@ public:
         // Ends the process at once; called when the pass's thread does not
         // end in time after a stop. Without it the window waits for it.
         std::function<void()> saidaForcada;
+        // Keeps the run history and raises the alerts; may be null.
+        ObservadorCiclo* observador = nullptr;
     };
 
     explicit TfrmPrincipal(Dependencias dependencias);
@@ -93,6 +97,10 @@ public:
     void BitBtn1Click();
     void btnPublicarClick();
     void Timer1Timer();
+
+    // "Histórico": the recent attempts of a report (0: of every report), in a window of its own.
+    void AbrirHistorico(int idRelatorio);
+    QWidget* Historico() const { return historico_; }
 
     // The report id of the grid's current row (hidden column 0), 0 when none.
     int IdSelecionado() const;
@@ -158,6 +166,7 @@ private:
     QPushButton* bitBtn1_ = nullptr;
     QTimer* timer1_ = nullptr;
     QTimer* vigiaBanco_ = nullptr;
+    QPointer<QWidget> historico_;
     std::optional<std::chrono::steady_clock::time_point> ultimoAvisoBanco_;
 };
 

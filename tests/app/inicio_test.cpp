@@ -65,9 +65,15 @@ protected:
 TEST_F(Inicio, LinhaDeComandoTerminaAntesDeTudo) {
     ASSERT_EQ(teste::Rodar("touch -d '2026-03-05 14:07:08' '" + inst.Programa() + "'").status, 0);
     const std::string uso =
-        "Uso: velmoraRevorarOZO [--ajuda | --versao]\n\nOpções:\n"
+        "Uso: velmoraRevorarOZO [--ajuda | --versao | --estado [--json] | --historico [N]]\n\nOpções:\n"
         "  --help, --ajuda      mostra esta ajuda e termina\n"
-        "  --version, --versao  mostra a versão do programa e termina\n";
+        "  --version, --versao  mostra a versão do programa e termina\n"
+        "  --estado             mostra, do histórico, cada relatório ativo: última\n"
+        "                       tentativa, última publicação, falhas seguidas e\n"
+        "                       próxima publicação (funciona com o monitor rodando\n"
+        "                       e sem o banco de dados do ERP)\n"
+        "  --estado --json      o mesmo em JSON, para scripts\n"
+        "  --historico [N]      as últimas N tentativas (padrão: 20)\n";
     std::string versao = "velmoraRevorarOZO versão 05/03/2026 14:07";
     if (*REVORAR_REVISAO) versao += std::string(" (revisão ") + REVORAR_REVISAO + ")";
     versao += "\n";
@@ -90,6 +96,8 @@ TEST_F(Inicio, LinhaDeComandoTerminaAntesDeTudo) {
         {{"-platform", "offscreen"}, 2, "", "velmoraRevorarOZO: argumento não reconhecido: -platform\n\n" + uso},
         {{"--ajuda", "--versao"}, 2, "", "velmoraRevorarOZO: argumento a mais: --versao\n\n" + uso},
         {{""}, 2, "", "velmoraRevorarOZO: argumento não reconhecido: \n\n" + uso},
+        {{"--estado", "--xml"}, 2, "", "velmoraRevorarOZO: argumento a mais: --xml\n\n" + uso},
+        {{"--historico", "0"}, 2, "", "velmoraRevorarOZO: --historico espera um número de tentativas: 0\n\n" + uso},
     };
     std::string ajuda;
     for (const Caso& c : casos) {

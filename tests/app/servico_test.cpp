@@ -279,14 +279,16 @@ TEST(Demonstracao, SegundaVezMantemORelatorioMudadoComIsql) {
         linhaIsql = saida.substr(inicio + 1, saida.find('\n', inicio + 1) - inicio - 1);
         // Every path in the closing lines is absolute.
         EXPECT_EQ(saida.find(" demo/servidor_ftp.py"), std::string::npos) << saida;
-        ASSERT_TRUE(demo.EsperarTexto("Envio do relatório 3 ('Produtos para Venda')", 60)) << demo.Saida();
-        ASSERT_EQ(demo.Saida().find(falha), std::string::npos) << demo.Saida();  // published once, fine
+        // Published once, fine. A pass works on the rows as it read them at
+        // its start, so the change goes in after that upload: a later pass
+        // reads it.
+        ASSERT_TRUE(demo.EsperarTexto(falha, 90)) << demo.Saida();
+        ASSERT_NE(demo.Saida().find(falha + ": arquivo"), std::string::npos) << demo.Saida();
 
         const teste::Saida isql = Rodar(linhaIsql + " 2>&1");  // as printed, while the monitor runs
         EXPECT_EQ(isql.status, 0) << isql.texto;
         EXPECT_EQ(isql.texto, "");
-        ASSERT_TRUE(demo.EsperarTexto(falha, 60)) << demo.Saida();
-        EXPECT_TRUE(demo.EsperarTexto("recusou o usuário ou a senha", 30)) << demo.Saida();
+        EXPECT_TRUE(demo.EsperarTexto("recusou o usuário ou a senha", 60)) << demo.Saida();
         EXPECT_TRUE(encerrar(demo)) << demo.Saida();
     }
     {

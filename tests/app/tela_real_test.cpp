@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "historico/historico.h"
 #include "instalacao_teste.h"
 #include "ouvinte_mudo.h"
 #include "platform/instancia_unica.h"
@@ -385,6 +386,74 @@ TEST_F(TelaReal, PublicarAgoraPublicaORelatorioEscolhido) {
     EXPECT_EQ(programa->Saida().find("Relatório 'Lista de preços': gerando a planilha"), std::string::npos)
         << programa->Saida();
     tela.Capturar("depois_de_publicar.png");
+    programa->Sinal(SIGTERM);
+    EXPECT_TRUE(programa->Aguardar(10).has_value());
+}
+
+// "Histórico" from a double click on a report's row: a window of its own
+// listing the attempts the history holds, newest first. The screenshot
+// (kept where REVORAR_CAPTURAS names a folder) is for a person to look at.
+TEST_F(TelaReal, HistoricoDeUmRelatorioPeloDuploCliqueNaLinha) {
+    TelaVirtual tela("/usr/bin/openbox");
+    ASSERT_FALSE(tela.Tela().empty()) << "Xvfb did not start";
+    // Not due: the monitor adds nothing while the list is looked at.
+    inst.banco.Executar(
+        "insert into tab_relatorio (id_relatorio, nm_relatorio, st_ativo, id_tp_relatorio, qt_meses_publicacao, "
+        "ho_publicacao, ds_pasta_ftp, ds_servidor_ftp, no_porta_ftp, ds_usuario_ftp, ds_senha_ftp, "
+        "dh_ultima_public, dh_proxima_public) values (7, 'Vendas Mensais', 'S', 2, 1, '08:00', 'relatorios', "
+        "'ftp.exemplo.com.br', 21, 'u', 's', '2026-12-18 08:00:41', '2030-01-01 08:00:00')");
+    {
+        BancoHistorico banco(estado / "velmora/historico.sqlite3", BancoHistorico::Modo::Escrita);
+        Historico h(banco);
+        struct Linha {
+            int dia, hora, minuto;
+            int duracaoS;
+            Desfecho desfecho;
+            int64_t bytes;
+            const char* etapa;
+            const char* nota;
+        } linhas[] = {
+            {16, 8, 0, 38, Desfecho::Publicado, 45056, "", ""},
+            {17, 8, 0, 31, Desfecho::FalhaEnvio, 44544, "envio",
+             "O servidor FTP ftp.exemplo.com.br:21 recusou o usuário ou a senha. A planilha não foi enviada."},
+            {17, 8, 1, 30, Desfecho::FalhaEnvio, 44544, "envio",
+             "O servidor FTP ftp.exemplo.com.br:21 recusou o usuário ou a senha. A planilha não foi enviada."},
+            {17, 8, 2, 2, Desfecho::Interrompido, -1, "geração", "interrompido pelo encerramento do programa"},
+            {17, 8, 5, 12, Desfecho::FalhaGeracao, -1, "geração", "Dynamic SQL Error -SQL error code = -104"},
+            {18, 8, 0, 41, Desfecho::Publicado, 1258291, "", ""},
+        };
+        for (const Linha& l : linhas) {
+            Tentativa t;
+            t.idRelatorio = 7;
+            t.nome = "Vendas Mensais";
+            t.inicio = DataHora::De(2026, 12, l.dia, l.hora, l.minuto);
+            t.fim = DataHora::DeTicks(t.inicio.Ticks() + l.duracaoS * DataHora::kTicksPorSegundo);
+            t.desfecho = l.desfecho;
+            t.bytes = l.bytes;
+            t.etapa = l.etapa;
+            t.nota = l.nota;
+            t.protocolo = "FTP";
+            t.servidor = "ftp.exemplo.com.br:21";
+            h.Gravar(t);
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the embedded engine lets go of the file
+    auto programa = Monitor(tela);
+    const pid_t pid = programa->Pid();
+    const std::string painel = tela.JanelaTitulada(pid, "velmora Revorar OZO");
+    ASSERT_FALSE(painel.empty()) << programa->Saida();
+    std::string historico;
+    ASSERT_TRUE(
+        RepetirAte([&] { tela.X("xdotool mousemove --window " + painel + " 120 53 click --repeat 2 --delay 80 1"); },
+                   [&] { return !(historico = tela.JanelaTitulada(pid, "Histórico - Vendas Mensais", 0)).empty(); }))
+        << "no history window after a double click on the row\n"
+        << programa->Saida();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // painted
+    const std::string captura = estado / "historico.png";
+    ASSERT_EQ(tela.X("xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > '" + captura + "'").status, 0);
+    EXPECT_GT(fs::file_size(captura), 1000u);
+    if (const char* pasta = std::getenv("REVORAR_CAPTURAS"))
+        fs::copy_file(captura, std::string(pasta) + "/historico.png", fs::copy_options::overwrite_existing);
     programa->Sinal(SIGTERM);
     EXPECT_TRUE(programa->Aguardar(10).has_value());
 }

@@ -65,7 +65,7 @@ TEST(Entrega, RecusadoNaEntregaDizOQueFoiEnviadoSemASenha) {
     EscreverArquivo(p.arquivo, std::string(1234, 'v'));
 
     const ResultadoEntrega r = Entregar(p, {});
-    EXPECT_EQ(r.desfecho, Desfecho::Falhou);
+    EXPECT_EQ(r.desfecho, DesfechoEntrega::Falhou);
     EXPECT_EQ(r.nota, RecusaDestino(p));
     EXPECT_EQ(r.bytes, 1234);
     EXPECT_EQ(r.Linha(), "Envio do relatório 7 ('Vendas do mês'): arquivo " + p.arquivo +

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTextDocumentFragment>
 #include <QThread>
 #include <QTimer>
@@ -30,6 +31,7 @@
 #include "app/janela/tfrm_principal.h"
 #include "db/chamada_em_curso.h"
 #include "db/erro_banco.h"
+#include "historico/historico.h"
 #include "instalacao_teste.h"
 #include "mensagens_gravadas.h"
 #include "platform/instancia_unica.h"
@@ -740,3 +742,63 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace revorar {
+namespace {
+
+// "Histórico" in the tray menu (for the current row) and a double click on
+// a row: the report's attempts as the history holds them, newest first.
+TEST_F(Janela, HistoricoPeloMenuDaBandejaEPeloDuploCliqueNaLinha) {
+    teste::PastaTemporaria estado;
+    const char* antes = std::getenv("XDG_STATE_HOME");
+    const std::string antigo = antes ? antes : "";
+    setenv("XDG_STATE_HOME", estado.Caminho().c_str(), 1);
+    {
+        BancoHistorico banco(CaminhoHistorico(), BancoHistorico::Modo::Escrita);
+        Historico h(banco);
+        for (int i = 0; i < 3; ++i) {
+            Tentativa t;
+            t.idRelatorio = i < 2 ? 7 : 3;
+            t.nome = i < 2 ? "Vendas" : "Produtos para Venda";
+            t.inicio = DataHora::De(2024, 3, 20 + i, 8, 0);
+            t.fim = DataHora::DeTicks(t.inicio.Ticks() + 125 * DataHora::kTicksPorSegundo);
+            t.desfecho = i == 1 ? Desfecho::FalhaEnvio : Desfecho::Publicado;
+            t.bytes = 45056;
+            t.nota = i == 1 ? "O servidor FTP recusou o usuário ou a senha." : "";
+            h.Gravar(t);
+        }
+    }
+    TfrmPrincipal& f = Criar();
+    f.FormCreate();
+    f.show();
+    f.AguardarTrabalho();
+    const QList<QAction*> itens = f.BandejaIcone()->Menu()->actions();
+    ASSERT_EQ(itens.size(), 3);
+    EXPECT_EQ(itens[1]->text(), "&Histórico");
+    EXPECT_TRUE(itens[2]->isSeparator());
+
+    itens[1]->trigger();  // the current row: "Produtos para Venda"
+    ASSERT_NE(f.Historico(), nullptr);
+    EXPECT_EQ(f.Historico()->windowTitle(), "Histórico - Produtos para Venda");
+    auto* lista = f.Historico()->findChild<QTableWidget*>("grdHistorico");
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->rowCount(), 1);
+
+    auto* grade = Controle<QTableView>("DBGridProcessos");
+    emit grade->doubleClicked(Grade()->index(1, 1));  // "Vendas"
+    QCoreApplication::processEvents();
+    ASSERT_NE(f.Historico(), nullptr);
+    EXPECT_EQ(f.Historico()->windowTitle(), "Histórico - Vendas");
+    lista = f.Historico()->findChild<QTableWidget*>("grdHistorico");
+    ASSERT_EQ(lista->rowCount(), 2);
+    const QStringList linha0 = {"21/03/2024 08:00:00", "2 min 5 s", "falha no envio", "44,0 KB",
+                                "O servidor FTP recusou o usuário ou a senha."};
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(lista->item(0, c)->text(), linha0[c]) << c;
+    EXPECT_EQ(lista->item(1, 2)->text(), "publicado");
+
+    if (antes) setenv("XDG_STATE_HOME", antigo.c_str(), 1);
+    else unsetenv("XDG_STATE_HOME");
+}
+
+}  // namespace
+}  // namespace revorar

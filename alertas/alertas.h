@@ -1,0 +1,28 @@
+#pragma once
+// The program's alerts as one piece: the history and its decisions (Vigia)
+// on the pass's thread, the deliveries on a thread of their own (Remetente,
+// started only when a channel is set).
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "alertas/ajustes_alertas.h"
+#include "alertas/remetente.h"
+#include "alertas/vigia.h"
+
+namespace revorar {
+
+class Alertas {
+public:
+    Alertas(AjustesAlertas ajustes, const Relogio& relogio, std::string caminhoHistorico = CaminhoHistorico());
+    ObservadorCiclo& Observador() { return *vigia_; }
+    // The start-up failed: the alert is stored and given up to `espera` to
+    // go out before the program ends (else the next start sends it).
+    void InicioFalhou(const std::string& motivo, std::chrono::milliseconds espera);
+
+private:
+    std::unique_ptr<Remetente> remetente_;
+    std::unique_ptr<Vigia> vigia_;
+};
+
+}  // namespace revorar

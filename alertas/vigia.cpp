@@ -1,0 +1,192 @@
+#include "alertas/vigia.h"
+
+#include "alertas/remetente.h"
+#include "platform/registro.h"
+
+namespace revorar {
+namespace {
+
+constexpr const char* kChaveBanco = "banco";
+std::string ChaveRelatorio(int id) { return "relatorio:" + std::to_string(id); }
+
+DataHora Mais(DataHora d, int64_t segundos) {
+    return DataHora::DeTicks(d.Ticks() + segundos * DataHora::kTicksPorSegundo);
+}
+
+}  // namespace
+
+Vigia::Vigia(AjustesAlertas ajustes, Instalacao instalacao, const Relogio& relogio, Remetente* remetente,
+             std::string caminhoHistorico)
+    : ajustes_(std::move(ajustes)),
+      instalacao_(std::move(instalacao)),
+      relogio_(relogio),
+      remetente_(remetente),
+      caminho_(std::move(caminhoHistorico)) {
+    NoHistorico("abrir", [] {});
+}
+
+void Vigia::Abrir() {
+    if (banco_) return;
+    banco_ = std::make_unique<BancoHistorico>(caminho_, BancoHistorico::Modo::Escrita);
+    historico_ = std::make_unique<Historico>(*banco_);
+    caixa_ = std::make_unique<CaixaSaida>(*banco_);
+}
+
+template <typename F>
+void Vigia::NoHistorico(const char* oque, F&& acao) {
+    std::lock_guard lock(trava_);
+    for (int vez = 0; vez < 2; ++vez) {
+        try {
+            Abrir();
+            acao();
+            ultimoErro_.clear();
+            return;
+        } catch (const ErroSqlite& e) {
+            caixa_.reset();
+            historico_.reset();
+            banco_.reset();
+            if (e.Corrompido() && vez == 0) {
+                // The new file starts empty; the old one is kept for whoever wants to look.
+                const std::string destino = BancoHistorico::Afastar(caminho_);
+                Registrar("O histórico " + caminho_ + " está corrompido (" + e.what() + "); foi movido para " +
+                          destino + " e um novo foi iniciado");
+                continue;
+            }
+            if (ultimoErro_ != e.what())
+                Registrar(std::string("O histórico não pôde ser usado (") + oque + "): " + e.what() +
+                          "; a publicação continua");
+            ultimoErro_ = e.what();
+            return;
+        } catch (const std::exception& e) {
+            if (ultimoErro_ != e.what())
+                Registrar(std::string("O histórico não pôde ser usado (") + oque + "): " + e.what() +
+                          "; a publicação continua");
+            ultimoErro_ = e.what();
+            return;
+        }
+    }
+}
+
+void Vigia::FimTentativa(const Tentativa& t) {
+    NoHistorico("gravar a tentativa", [&] { historico_->Gravar(t); });
+}
+
+void Vigia::RelatoriosAtivos(const std::vector<RelatorioVisto>& relatorios) {
+    NoHistorico("gravar os relatórios", [&] { historico_->GravarRelatorios(relatorios, relogio_.Agora()); });
+}
+
+void Vigia::Emitir(const std::vector<EventoAlerta>& eventos, DataHora agora) {
+    if (eventos.empty()) return;
+    const MensagemAlerta m = ComporAlerta(instalacao_, eventos, agora);
+    std::string canais;
+    if (ajustes_.Email()) {
+        caixa_->Guardar({0, agora, "email", m.assunto, m.corpo, 0}, agora);
+        canais = "e-mail";
+    }
+    if (ajustes_.Webhook()) {
+        caixa_->Guardar({0, agora, "webhook", m.assunto, m.json, 0}, agora);
+        canais += canais.empty() ? "webhook" : " e webhook";
+    }
+    Registrar("Alerta: " + m.assunto +
+              (canais.empty() ? " (nenhum e-mail nem webhook configurado)" : " (" + canais + ")"));
+    if (remetente_ && !canais.empty()) remetente_->Acordar();
+}
+
+void Vigia::BancoComProblema(DataHora desde, const std::string& nota, DataHora agora) {
+    const auto s = caixa_->Situacao(kChaveBanco);
+    if (s && s->falhando) return;
+    caixa_->GravarSituacao(kChaveBanco, {true, agora, true});
+    EventoAlerta e;
+    e.tipo = TipoEvento::BancoParado;
+    e.desde = desde;
+    e.nota = nota;
+    Emitir({e}, agora);
+}
+
+void Vigia::BancoInacessivel(const std::string& nota) {
+    if (remetente_) remetente_->Pulso(true);
+    NoHistorico("o banco de dados inacessível", [&] {
+        const DataHora agora = relogio_.Agora();
+        if (!inacessivelDesde_) inacessivelDesde_ = agora;
+        if (agora >= Mais(*inacessivelDesde_, ajustes_.limiteBancoS)) BancoComProblema(*inacessivelDesde_, nota, agora);
+    });
+}
+
+void Vigia::BancoSemResposta(int segundos) {
+    if (segundos < ajustes_.limiteBancoS) return;
+    NoHistorico("o banco de dados sem resposta", [&] {
+        const DataHora agora = relogio_.Agora();
+        const std::string ha =
+            segundos < 120 ? std::to_string(segundos) + " s" : std::to_string(segundos / 60) + " min";
+        BancoComProblema(Mais(agora, -segundos), "O banco de dados não responde há " + ha, agora);
+    });
+}
+
+void Vigia::InicioFalhou(const std::string& motivo) {
+    NoHistorico("o início que falhou", [&] {
+        EventoAlerta e;
+        e.tipo = TipoEvento::InicioFalhou;
+        e.nota = motivo;
+        Emitir({e}, relogio_.Agora());
+    });
+}
+
+void Vigia::FimPasso(bool falhou) {
+    if (remetente_) remetente_->Pulso(falhou);
+    NoHistorico("avaliar os alertas", [&] {
+        const DataHora agora = relogio_.Agora();
+        historico_->MarcarPasso(agora);
+        if (!ultimaPoda_ || agora >= ultimaPoda_->MaisDias(1)) {
+            ultimaPoda_ = agora;
+            const int64_t n = historico_->Podar(agora.MaisDias(-ajustes_.historicoDias));
+            if (n > 0)
+                Registrar("Histórico: " + std::to_string(n) + " tentativas com mais de " +
+                          std::to_string(ajustes_.historicoDias) + " dias apagadas");
+        }
+        std::vector<EventoAlerta> eventos;
+        // The database answered this pass.
+        inacessivelDesde_.reset();
+        if (const auto s = caixa_->Situacao(kChaveBanco); s && s->falhando) {
+            caixa_->GravarSituacao(kChaveBanco, {false, agora, true});
+            EventoAlerta e;
+            e.tipo = TipoEvento::BancoVoltou;
+            e.desde = agora;
+            eventos.push_back(e);
+        }
+        const int64_t lembrete = int64_t{ajustes_.lembreteH} * 3600;
+        for (const ResumoRelatorio& r : historico_->Resumos()) {
+            const std::optional<DataHora> proxima = LerDataHoraGrade(r.proxima);
+            const bool atrasado = proxima && agora > Mais(*proxima, int64_t{ajustes_.atrasoMin} * 60);
+            const bool falhando = r.falhasSeguidas >= ajustes_.falhas || atrasado;
+            const std::string chave = ChaveRelatorio(r.id);
+            const std::optional<SituacaoAlerta> s = caixa_->Situacao(chave);
+            EventoAlerta e;
+            e.idRelatorio = r.id;
+            e.relatorio = r.nome;
+            e.falhas = r.falhasSeguidas;
+            e.atrasado = atrasado;
+            e.proximaPublicacao = r.proxima;
+            if (falhando) {
+                const bool novo = !s || !s->falhando;
+                if (!novo && agora < Mais(s->desde, lembrete)) continue;
+                e.tipo = novo ? TipoEvento::Falha : TipoEvento::Lembrete;
+                e.desde = r.falhandoDesde ? r.falhandoDesde : proxima;
+                if (r.ultima) {
+                    e.nota = r.ultima->nota;
+                    if (!r.ultima->servidor.empty()) e.servidor = r.ultima->protocolo + " " + r.ultima->servidor;
+                }
+                e.proximaTentativa = Mais(agora, ajustes_.intervaloMs / 1000);
+                caixa_->GravarSituacao(chave, {true, agora, true});
+                eventos.push_back(e);
+            } else if (s && s->falhando) {
+                e.tipo = TipoEvento::Recuperado;
+                e.desde = r.ultimaPublicacao ? r.ultimaPublicacao : std::optional<DataHora>(agora);
+                caixa_->GravarSituacao(chave, {false, agora, true});
+                eventos.push_back(e);
+            }
+        }
+        Emitir(eventos, agora);
+    });
+}
+
+}  // namespace revorar

@@ -1,0 +1,61 @@
+#include "historico/caixa_saida.h"
+
+#include <sqlite3.h>
+
+#include "historico/sqlite.h"
+
+namespace revorar {
+
+CaixaSaida::CaixaSaida(BancoHistorico& banco) : s_(banco.Sqlite()) {}
+
+int64_t CaixaSaida::Guardar(const AlertaGuardado& a, DataHora agora) {
+    Comando c(s_, "insert into alerta (criado, canal, assunto, corpo, tentativas, proxima) values (?, ?, ?, ?, 0, ?)");
+    c.Ligar(1, agora.Ticks()).Ligar(2, a.canal).Ligar(3, a.assunto).Ligar(4, a.corpo).Ligar(5, agora.Ticks());
+    c.Executar();
+    return sqlite3_last_insert_rowid(s_);
+}
+
+std::vector<AlertaGuardado> CaixaSaida::Pendentes(DataHora agora) {
+    Comando c(s_,
+              "select id, criado, canal, assunto, corpo, tentativas from alerta where enviado is null and proxima <= ? "
+              "order by id");
+    c.Ligar(1, agora.Ticks());
+    std::vector<AlertaGuardado> r;
+    while (c.Passo())
+        r.push_back({c.Inteiro(0), DataHora::DeTicks(c.Inteiro(1)), c.Texto(2), c.Texto(3), c.Texto(4),
+                     static_cast<int>(c.Inteiro(5))});
+    return r;
+}
+
+std::optional<DataHora> CaixaSaida::ProximaTentativa() {
+    Comando c(s_, "select min(proxima) from alerta where enviado is null");
+    if (!c.Passo()) return std::nullopt;
+    const auto v = c.InteiroOuNulo(0);
+    if (!v) return std::nullopt;
+    return DataHora::DeTicks(*v);
+}
+
+void CaixaSaida::MarcarEnviado(int64_t id, DataHora agora) {
+    Comando c(s_, "update alerta set enviado = ? where id = ?");
+    c.Ligar(1, agora.Ticks()).Ligar(2, id).Executar();
+}
+
+void CaixaSaida::Adiar(int64_t id, int tentativas, DataHora proxima) {
+    Comando c(s_, "update alerta set tentativas = ?, proxima = ? where id = ?");
+    c.Ligar(1, tentativas).Ligar(2, proxima.Ticks()).Ligar(3, id).Executar();
+}
+
+std::optional<SituacaoAlerta> CaixaSaida::Situacao(const std::string& chave) {
+    Comando c(s_, "select falhando, desde, avisado from situacao_alerta where chave = ?");
+    c.Ligar(1, chave);
+    if (!c.Passo()) return std::nullopt;
+    return SituacaoAlerta{c.Inteiro(0) != 0, DataHora::DeTicks(c.Inteiro(1)), c.Inteiro(2) != 0};
+}
+
+void CaixaSaida::GravarSituacao(const std::string& chave, const SituacaoAlerta& s) {
+    Comando c(s_, "insert or replace into situacao_alerta (chave, falhando, desde, avisado) values (?, ?, ?, ?)");
+    c.Ligar(1, chave).Ligar(2, s.falhando ? 1 : 0).Ligar(3, s.desde.Ticks()).Ligar(4, s.avisado ? 1 : 0);
+    c.Executar();
+}
+
+}  // namespace revorar

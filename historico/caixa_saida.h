@@ -1,0 +1,50 @@
+#pragma once
+// Alerts waiting to go out, kept in the history's file until sent, so a
+// restart or a server that is down loses none; and what was last said of
+// each subject (a report, the database, the start-up), so a state is
+// announced once and reminded later, never repeated at every pass.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "historico/banco_historico.h"
+#include "platform/data_hora.h"
+
+namespace revorar {
+
+struct AlertaGuardado {
+    int64_t id = 0;
+    DataHora criado;
+    std::string canal;  // "email" or "webhook"
+    std::string assunto;
+    std::string corpo;   // the e-mail's text, or the webhook's JSON
+    int tentativas = 0;  // failed attempts so far
+};
+
+// What was last announced of one subject.
+struct SituacaoAlerta {
+    bool falhando = false;
+    DataHora desde;        // when it was announced (or last reminded)
+    bool avisado = false;  // a message went out for this state
+};
+
+class CaixaSaida {
+public:
+    explicit CaixaSaida(BancoHistorico& banco);
+
+    int64_t Guardar(const AlertaGuardado& alerta, DataHora agora);
+    // Unsent alerts whose next attempt has come, oldest first.
+    std::vector<AlertaGuardado> Pendentes(DataHora agora);
+    // When the next unsent alert is due; nothing when none waits.
+    std::optional<DataHora> ProximaTentativa();
+    void MarcarEnviado(int64_t id, DataHora agora);
+    void Adiar(int64_t id, int tentativas, DataHora proxima);
+
+    std::optional<SituacaoAlerta> Situacao(const std::string& chave);
+    void GravarSituacao(const std::string& chave, const SituacaoAlerta& s);
+
+private:
+    sqlite3* s_;
+};
+
+}  // namespace revorar

@@ -1,0 +1,211 @@
+// Deliveries against real servers on 127.0.0.1: aiosmtpd with STARTTLS (or
+// TLS from the start), AUTH required, and a certificate of a test
+// authority; an HTTPS endpoint for the webhook and the heartbeat.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "alertas/remetente.h"
+#include "historico/caixa_saida.h"
+#include "pasta_temporaria.h"
+#include "platform/registro.h"
+#include "platform/relogio.h"
+#include "servidores_alerta.h"
+
+namespace revorar {
+namespace {
+
+using namespace std::chrono;
+
+class EnvioAlerta : public ::testing::Test {
+protected:
+    EnvioAlerta() { RegistrarEmArquivo(pasta / "registro.log"); }
+    ~EnvioAlerta() override { RegistrarEmArquivo(""); }
+
+    AjustesAlertas Email(const teste::ServidorSmtp& smtp) {
+        AjustesAlertas a;
+        a.smtp = smtp.Url();
+        a.usuario = smtp.Config().usuario;
+        a.senha = smtp.Config().senha;
+        a.de = "monitor@velmora.test";
+        a.para = {"ti@velmora.test", "gerente@velmora.test"};
+        a.ca = autoridade.Certificado();
+        a.exigirStartTls = true;  // as for a server off the machine
+        return a;
+    }
+    void Guardar(const std::string& canal, const std::string& assunto, const std::string& corpo) {
+        BancoHistorico banco(Historico(), BancoHistorico::Modo::Uso);
+        CaixaSaida(banco).Guardar({0, {}, canal, assunto, corpo, 0}, relogio.Agora());
+    }
+    size_t Pendentes() {
+        BancoHistorico banco(Historico(), BancoHistorico::Modo::Uso);
+        return CaixaSaida(banco).Pendentes(DataHora::DeTicks(INT64_MAX)).size();
+    }
+    std::string Historico() const { return pasta / "historico.sqlite3"; }
+    std::string Registro() const {
+        return std::filesystem::exists(pasta / "registro.log") ? teste::LerArquivo(pasta / "registro.log") : "";
+    }
+    bool EsperarRegistro(const std::string& trecho, double segundos) {
+        const auto fim = steady_clock::now() + duration<double>(segundos);
+        while (Registro().find(trecho) == std::string::npos) {
+            if (steady_clock::now() > fim) return false;
+            std::this_thread::sleep_for(milliseconds(50));
+        }
+        return true;
+    }
+    std::unique_ptr<Remetente> Iniciar(const AjustesAlertas& a) {
+        return std::make_unique<Remetente>(
+            a, Historico(), [this] { return relogio.Agora(); }, TemposEnvio{3000, 5000});
+    }
+
+    teste::PastaTemporaria pasta;
+    teste::AutoridadeTeste autoridade{"Autoridade dos alertas"};
+    RelogioSistema relogio;
+};
+
+TEST_F(EnvioAlerta, EmailComStartTlsEAutenticacaoChegaLegivel) {
+    for (const char* modo : {"starttls", "smtps"}) {
+        SCOPED_TRACE(modo);
+        teste::ServidorSmtp smtp(autoridade, {.modo = modo});
+        Guardar("email", "[Revorar] Falha ao publicar Vendas Março (servidor-erp)",
+                "FALHA: Vendas Março\n.linha com ponto\nÚltima observação: ação\n");
+        auto remetente = Iniciar(Email(smtp));
+        ASSERT_TRUE(smtp.EsperarMensagens(1, 20)) << Registro();
+        ASSERT_TRUE(remetente->Esvaziar(seconds(10)));
+        EXPECT_EQ(Pendentes(), 0u);
+        const teste::EmailLido e = teste::LerEmail(smtp.Mensagens()[0]);
+        EXPECT_EQ(e.assunto, "[Revorar] Falha ao publicar Vendas Março (servidor-erp)");
+        EXPECT_EQ(e.tipo, "text/plain");
+        EXPECT_EQ(e.charset, "utf-8");
+        EXPECT_EQ(e.corpo, "FALHA: Vendas Março\n.linha com ponto\nÚltima observação: ação\n");
+        EXPECT_NE(e.de.find("monitor@velmora.test"), std::string::npos);
+        EXPECT_EQ(e.para, "ti@velmora.test, gerente@velmora.test");
+        EXPECT_NE(smtp.Sessoes().find("auth PLAIN ok"), std::string::npos) << smtp.Sessoes();
+        // aiosmtpd marks the STARTTLS sessions only; smtps:// is TLS from its first byte.
+        if (std::string(modo) == "starttls") {
+            EXPECT_NE(smtp.Sessoes().find("tls=True"), std::string::npos) << smtp.Sessoes();
+        }
+        EXPECT_EQ(e.bruto.find(smtp.Config().senha), std::string::npos);
+        EXPECT_NE(Registro().find("Alerta enviado por e-mail (" + smtp.Url()), std::string::npos) << Registro();
+    }
+    EXPECT_EQ(Registro().find("s3nh@"), std::string::npos) << Registro();
+}
+
+TEST_F(EnvioAlerta, NomeDeRelatorioComQuebraDeLinhaNaoAcrescentaCabecalhos) {
+    teste::ServidorSmtp smtp(autoridade, {});
+    Guardar("email", "[Revorar] Falha ao publicar Vendas\r\nBcc: intruso@fora.test\r\n", "corpo\n");
+    auto remetente = Iniciar(Email(smtp));
+    ASSERT_TRUE(smtp.EsperarMensagens(1, 20)) << Registro();
+    const teste::EmailLido e = teste::LerEmail(smtp.Mensagens()[0]);
+    EXPECT_EQ(e.bruto.find("\nBcc:"), std::string::npos) << e.bruto;
+    EXPECT_EQ(smtp.Sessoes().find("intruso"), std::string::npos) << smtp.Sessoes();
+    EXPECT_EQ(e.assunto.rfind("[Revorar] Falha ao publicar Vendas Bcc: intruso@fora.test", 0), 0u) << e.assunto;
+}
+
+TEST_F(EnvioAlerta, RecusasFicamGuardadasEViramLinhasDoRegistro) {
+    struct Caso {
+        const char* nome;
+        std::function<void(AjustesAlertas&)> estragar;
+        const char* motivo;
+    } casos[] = {
+        {"certificado de outra autoridade", [](AjustesAlertas& a) { a.ca.clear(); }, "certificate"},
+        {"senha errada", [](AjustesAlertas& a) { a.senha = "outra"; }, "Login denied"},
+    };
+    Guardar("email", "assunto", "corpo");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        teste::ServidorSmtp smtp(autoridade, {});
+        AjustesAlertas a = Email(smtp);
+        c.estragar(a);
+        auto remetente = Iniciar(a);
+        ASSERT_TRUE(EsperarRegistro(c.motivo, 20)) << Registro();
+        EXPECT_FALSE(remetente->Esvaziar(milliseconds(200)));
+        EXPECT_TRUE(smtp.Mensagens().empty());
+        EXPECT_NE(Registro().find("Alerta não enviado por e-mail (" + smtp.Url() + "), tentativa "), std::string::npos)
+            << Registro();
+    }
+    EXPECT_EQ(Pendentes(), 1u);
+    EXPECT_EQ(Registro().find("s3nh@"), std::string::npos) << Registro();
+}
+
+TEST_F(EnvioAlerta, ServidorForaDoArEntregaDepoisDeUmReinicio) {
+    // Down: connections are closed at once, on a port kept for the server that comes later.
+    auto fora = std::make_unique<teste::ServidorSmtp>(autoridade, teste::ServidorSmtp::Opcoes{.modo = "fechar"});
+    const int porta = fora->Porta();
+    AjustesAlertas a;
+    a.smtp = "smtp://127.0.0.1:" + std::to_string(porta);
+    a.usuario = "alertas@velmora.test";
+    a.senha = "s3nh@ do alerta";
+    a.de = "monitor@velmora.test";
+    a.para = {"ti@velmora.test"};
+    a.ca = autoridade.Certificado();
+    a.exigirStartTls = true;
+    Guardar("email", "guardado", "corpo");
+    {
+        auto remetente = Iniciar(a);
+        ASSERT_TRUE(EsperarRegistro("tentativa 1", 20)) << Registro();
+    }
+    EXPECT_EQ(Pendentes(), 1u);
+    fora.reset();
+    teste::ServidorSmtp smtp(autoridade, {.porta = porta});
+    auto remetente = Iniciar(a);  // the next start tries at once, whatever the wait set before
+    ASSERT_TRUE(smtp.EsperarMensagens(1, 20)) << Registro();
+    EXPECT_EQ(teste::LerEmail(smtp.Mensagens()[0]).assunto, "guardado");
+    EXPECT_EQ(Remetente::Espera(1), seconds(15));
+    EXPECT_EQ(Remetente::Espera(3), seconds(60));
+    EXPECT_EQ(Remetente::Espera(50), seconds(1800));
+}
+
+TEST_F(EnvioAlerta, ServidorMudoNaoSeguraOEncerramento) {
+    teste::ServidorSmtp mudo(autoridade, {.modo = "mudo"});
+    AjustesAlertas a = Email(mudo);
+    Guardar("email", "preso", "corpo");
+    auto remetente = std::make_unique<Remetente>(a, Historico(), [this] { return relogio.Agora(); });  // 30 s timeouts
+    const auto fim = steady_clock::now() + seconds(10);
+    while (mudo.Sessoes().find("conexao") == std::string::npos && steady_clock::now() < fim)
+        std::this_thread::sleep_for(milliseconds(20));
+    ASSERT_NE(mudo.Sessoes().find("conexao"), std::string::npos);
+    const auto inicio = steady_clock::now();
+    remetente.reset();
+    EXPECT_LT(steady_clock::now() - inicio, seconds(5));  // well below the 30 s the server could hold it
+    EXPECT_EQ(Pendentes(), 1u);
+    EXPECT_NE(Registro().find("fica para o próximo início"), std::string::npos) << Registro();
+}
+
+TEST_F(EnvioAlerta, WebhookEPulsoPorHttps) {
+    teste::ServidorHttps https(autoridade);
+    AjustesAlertas a;
+    a.webhook = https.Url("/gancho/T000/segredo");
+    a.pulso = https.Url("/ping/abc123/");
+    a.ca = autoridade.Certificado();
+    Guardar("webhook", "assunto", R"({"text":"[Revorar] Falha ao publicar Vendas","eventos":[]})");
+    auto remetente = Iniciar(a);
+    ASSERT_TRUE(https.EsperarPedidos(1, 20)) << Registro();
+    remetente->Pulso(false);
+    ASSERT_TRUE(https.EsperarPedidos(2, 20)) << Registro();
+    remetente->Pulso(true);
+    ASSERT_TRUE(https.EsperarPedidos(3, 20)) << Registro();
+    const auto pedidos = https.Pedidos();
+    const auto gancho = nlohmann::json::parse(pedidos[0]);
+    EXPECT_EQ(gancho["metodo"], "POST");
+    EXPECT_EQ(gancho["caminho"], "/gancho/T000/segredo");
+    EXPECT_EQ(gancho["tipo"], "application/json; charset=utf-8");
+    EXPECT_EQ(nlohmann::json::parse(gancho["corpo"].get<std::string>())["text"], "[Revorar] Falha ao publicar Vendas");
+    EXPECT_EQ(nlohmann::json::parse(pedidos[1])["caminho"], "/ping/abc123/");
+    EXPECT_EQ(nlohmann::json::parse(pedidos[2])["caminho"], "/ping/abc123/fail");
+    // The webhook's path is a secret of its own: the log names the server only.
+    EXPECT_EQ(Registro().find("segredo"), std::string::npos) << Registro();
+
+    // A certificate the trust store does not know: refused.
+    a.ca.clear();
+    Guardar("webhook", "outro", "{}");
+    auto outro = Iniciar(a);
+    ASSERT_TRUE(EsperarRegistro("Alerta não enviado pelo webhook", 20)) << Registro();
+    EXPECT_EQ(https.Pedidos().size(), 3u);
+}
+
+}  // namespace
+}  // namespace revorar

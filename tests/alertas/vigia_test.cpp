@@ -1,0 +1,131 @@
+// When alerts are raised, on a real history file with a fixed clock: N
+// failed passes give one message, more give none until the reminder, a
+// publication one "recovered"; reports failing in the same pass share one
+// message; an overdue report and a silent database count too.
+#include "alertas/vigia.h"
+
+#include <gtest/gtest.h>
+
+#include "historico/caixa_saida.h"
+#include "mensagens_gravadas.h"
+#include "pasta_temporaria.h"
+
+namespace revorar {
+namespace {
+
+class VigiaTest : public ::testing::Test {
+protected:
+    VigiaTest() {
+        ajustes.smtp = "smtp://127.0.0.1:1";
+        ajustes.para = {"ti@exemplo.com.br"};
+        ajustes.limiteBancoS = 600;
+        vigia = std::make_unique<Vigia>(ajustes, Instalacao{"servidor-erp", "/opt/erp/Sistema"}, relogio, nullptr,
+                                        pasta / "historico.sqlite3");
+    }
+
+    // One pass over the reports given, each with its outcome (nullopt: not due).
+    void Passo(const std::vector<std::pair<int, std::optional<Desfecho>>>& relatorios,
+               const std::string& proxima = "") {
+        std::vector<RelatorioVisto> vistos;
+        bool falhou = false;
+        for (const auto& [id, desfecho] : relatorios) {
+            vistos.push_back({id, "Vendas " + std::to_string(id), proxima});
+            if (!desfecho) continue;
+            Tentativa t;
+            t.idRelatorio = id;
+            t.nome = "Vendas " + std::to_string(id);
+            t.inicio = t.fim = relogio.agora;
+            t.desfecho = *desfecho;
+            if (EhFalha(*desfecho)) t.nota = "Falha ao conectar ao servidor FTP 127.0.0.1:2121";
+            falhou = falhou || EhFalha(*desfecho);
+            vigia->FimTentativa(t);
+        }
+        vigia->RelatoriosAtivos(vistos);
+        vigia->FimPasso(falhou);
+        relogio.agora = DataHora::DeTicks(relogio.agora.Ticks() + 60 * DataHora::kTicksPorSegundo);
+    }
+
+    std::vector<AlertaGuardado> Alertas() {
+        BancoHistorico banco(pasta / "historico.sqlite3", BancoHistorico::Modo::Uso);
+        return CaixaSaida(banco).Pendentes(DataHora::DeTicks(INT64_MAX));
+    }
+
+    teste::PastaTemporaria pasta;
+    teste::RelogioFixo relogio{DataHora::De(2026, 12, 19, 8, 0)};
+    AjustesAlertas ajustes;
+    std::unique_ptr<Vigia> vigia;
+};
+
+TEST_F(VigiaTest, TresFalhasUmaMensagemAQuartaNenhumaAPublicacaoUmaDeRecuperacao) {
+    Passo({{1, Desfecho::FalhaEnvio}});
+    Passo({{1, Desfecho::FalhaEnvio}});
+    EXPECT_TRUE(Alertas().empty());
+    Passo({{1, Desfecho::FalhaEnvio}});
+    ASSERT_EQ(Alertas().size(), 1u);
+    const AlertaGuardado falha = Alertas()[0];
+    EXPECT_EQ(falha.canal, "email");
+    EXPECT_EQ(falha.assunto, "[Revorar] Falha ao publicar Vendas 1 (servidor-erp)");
+    for (const char* trecho :
+         {"servidor-erp", "/opt/erp/Sistema", "FALHA: Vendas 1", "Falhando desde: 19/12/2026 08:00 (há 2 min)",
+          "Passagens seguidas com falha: 3", "Falha ao conectar ao servidor FTP 127.0.0.1:2121",
+          "Próxima tentativa: 19/12/2026 08:03"})
+        EXPECT_NE(falha.corpo.find(trecho), std::string::npos) << trecho << "\n" << falha.corpo;
+
+    Passo({{1, Desfecho::FalhaEnvio}});
+    Passo({{1, Desfecho::Interrompido}});
+    Passo({{1, std::nullopt}});
+    EXPECT_EQ(Alertas().size(), 1u);
+    Passo({{1, Desfecho::Publicado}});
+    ASSERT_EQ(Alertas().size(), 2u);
+    EXPECT_EQ(Alertas()[1].assunto, "[Revorar] Normalizado: Vendas 1 (servidor-erp)");
+    Passo({{1, Desfecho::Publicado}});
+    EXPECT_EQ(Alertas().size(), 2u);
+}
+
+TEST_F(VigiaTest, VariosRelatoriosNoMesmoPassoUmaMensagemELembreteDepoisDoPrazo) {
+    for (int i = 0; i < 3; ++i)
+        Passo({{1, Desfecho::FalhaEnvio}, {2, Desfecho::FalhaGeracao}, {3, Desfecho::Publicado}});
+    ASSERT_EQ(Alertas().size(), 1u);
+    const AlertaGuardado a = Alertas()[0];
+    EXPECT_EQ(a.assunto, "[Revorar] 2 relatórios em falha (servidor-erp)");
+    EXPECT_NE(a.corpo.find("FALHA: Vendas 1"), std::string::npos);
+    EXPECT_NE(a.corpo.find("FALHA: Vendas 2"), std::string::npos);
+    EXPECT_EQ(a.corpo.find("Vendas 3"), std::string::npos);
+
+    // A day later, still failing: one reminder for both.
+    relogio.agora = relogio.agora.MaisDias(1);
+    Passo({{1, Desfecho::FalhaEnvio}, {2, Desfecho::FalhaGeracao}, {3, Desfecho::Publicado}});
+    ASSERT_EQ(Alertas().size(), 2u);
+    EXPECT_NE(Alertas()[1].corpo.find("AINDA EM FALHA: Vendas 1"), std::string::npos);
+    EXPECT_NE(Alertas()[1].corpo.find("AINDA EM FALHA: Vendas 2"), std::string::npos);
+    Passo({{1, Desfecho::FalhaEnvio}, {2, Desfecho::FalhaGeracao}, {3, Desfecho::Publicado}});
+    EXPECT_EQ(Alertas().size(), 2u);
+}
+
+TEST_F(VigiaTest, AtrasadoEBancoSemRespostaContamComoFalha) {
+    // Due at 06:00 and never published: past the hour allowed, it fails without any failed attempt.
+    Passo({{4, std::nullopt}}, "19/12/2026 07:30");
+    EXPECT_TRUE(Alertas().empty());
+    relogio.agora = DataHora::De(2026, 12, 19, 8, 31);
+    Passo({{4, std::nullopt}}, "19/12/2026 07:30");
+    ASSERT_EQ(Alertas().size(), 1u);
+    EXPECT_NE(Alertas()[0].corpo.find("a publicação era esperada em 19/12/2026 07:30"), std::string::npos)
+        << Alertas()[0].corpo;
+
+    vigia->BancoSemResposta(599);
+    EXPECT_EQ(Alertas().size(), 1u);
+    vigia->BancoSemResposta(600);
+    vigia->BancoSemResposta(601);
+    ASSERT_EQ(Alertas().size(), 2u);
+    EXPECT_EQ(Alertas()[1].assunto, "[Revorar] Banco de dados sem resposta (servidor-erp)");
+    // Unreachable: counted from the first pass that could not attach.
+    vigia->BancoInacessivel("Sem conexão com o banco de dados: connection refused");
+    EXPECT_EQ(Alertas().size(), 2u);  // already announced
+    Passo({{4, std::nullopt}}, "20/12/2026 07:30");
+    ASSERT_EQ(Alertas().size(), 3u);
+    EXPECT_EQ(Alertas()[2].assunto, "[Revorar] Normalizado: banco de dados, Vendas 4 (servidor-erp)");
+    EXPECT_NE(Alertas()[2].corpo.find("BANCO DE DADOS NORMALIZADO"), std::string::npos) << Alertas()[2].corpo;
+}
+
+}  // namespace
+}  // namespace revorar
