@@ -438,7 +438,7 @@ TEST_F(Envio, ConexaoDeDadosQueNuncaSeAbreNaoTocaNoServidor) {
     q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()) +
                ", ds_servidor_ftp = 'ftpes://127.0.0.1'");
     q.CommitRetaining();
-    const std::string anterior = "versão de ontem\r\n\0 com bytes de todo tipo \xff";
+    const std::string anterior = std::string("versão de ontem\r\n") + '\0' + " com bytes de todo tipo \xff";
     EscreverArquivo(NoServidor("Vendas do mês.xls"), anterior);
     ciclo.Tempos.conexaoMs = 2000;
     Enviar();
