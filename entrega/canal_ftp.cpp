@@ -47,8 +47,10 @@ ResultadoEntrega CanalFtp::Entregar(const PedidoEntrega& pedido, const OpcoesEnt
         const ResultadoEnvio envio =
             EnviarArquivo(ftp, pedido.relatorio, d.pasta, pedido.arquivo, d.nomeRemoto, r.bytes);
         r.bytesRemotos = envio.tamanhoRemoto;
+        r.situacao = envio.situacao;
         if (envio.certo) {
             r.desfecho = DesfechoEntrega::Enviado;
+            r.nota = envio.aviso;
         } else {
             r.desfecho = DesfechoEntrega::TamanhoDiferente;
             r.nota = kMsgErroTransferencia;

@@ -1,5 +1,6 @@
 #include "entrega/cliente_ftp.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,16 @@ size_t ClienteFtp::Cabecalho(char* dados, size_t tamanho, size_t n, void* eu) {
     cliente->respostas_ += linha;
     cliente->respostas_ += '\n';
     return tamanho * n;
+}
+
+int ClienteFtp::Depurar(CURL*, curl_infotype tipo, char* dados, size_t tamanho, void* eu) {
+    // The commands curl sends to an FTP server, one per call. Only the verb
+    // is kept: the argument of PASS is the password.
+    if (tipo != CURLINFO_HEADER_OUT) return 0;
+    const std::string linha(dados, tamanho);
+    const size_t fim = linha.find_first_of(" \r\n");
+    static_cast<ClienteFtp*>(eu)->verbos_.push_back(linha.substr(0, fim));
+    return 0;
 }
 
 int ClienteFtp::Progresso(void* eu, curl_off_t recebidos, curl_off_t, curl_off_t, curl_off_t enviados) {
@@ -130,6 +141,12 @@ void ClienteFtp::Conectar(const std::string& pasta) {
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &ClienteFtp::Progresso);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    // Whether STOR went out at all: a data connection that cannot be made
+    // in passive mode ends the request before it, and the server has not
+    // touched any file.
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &ClienteFtp::Depurar);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     ConferirIdentidade(c, endereco_.protocolo, &chave_);
 
     if (endereco_.protocolo == ProtocoloFtp::Sftp) {
@@ -195,6 +212,8 @@ void ClienteFtp::Preparar(Alvo alvo, const std::string& nomeArquivo) {
     curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 0L);
     comandos_.reset();  // no longer named by the handle
     respostas_.clear();
+    verbos_.clear();
+    repetido_ = false;
     erro_[0] = '\0';
 }
 
@@ -220,7 +239,8 @@ void ClienteFtp::Falhar(int codigo, OperacaoFtp operacao, const std::string& nom
     curl_off_t conexao = 0;
     curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &conexao);
     // A request after the login went through a connection that was made.
-    const ContextoFalha contexto{Servidor(), pasta_, nome, conexao > 0 || operacao != OperacaoFtp::Conexao};
+    const ContextoFalha contexto{Servidor(), pasta_, !nome.empty() && nome == temporario_ ? publicado_ : nome,
+                                 conexao > 0 || operacao != OperacaoFtp::Conexao};
 
     std::string texto;
     if (interrompido_) {
@@ -233,10 +253,22 @@ void ClienteFtp::Falhar(int codigo, OperacaoFtp operacao, const std::string& nom
         long verificacao = 0;
         curl_easy_getinfo(c, CURLINFO_SSL_VERIFYRESULT, &verificacao);
         texto = TextoCertificadoRecusado(Servidor(), endereco_.host, verificacao);
+    } else if (operacao == OperacaoFtp::Envio && endereco_.protocolo != ProtocoloFtp::Sftp &&
+               (codigo == CURLE_OPERATION_TIMEDOUT || codigo == CURLE_COULDNT_CONNECT) &&
+               std::find(verbos_.begin(), verbos_.end(), "STOR") == verbos_.end() &&
+               (UltimaResposta(respostas_).starts_with("227") || UltimaResposta(respostas_).starts_with("229"))) {
+        // The server named its passive port and the connection to it never
+        // came: as a firewall that drops the passive ports leaves it.
+        texto = "Não foi possível abrir a conexão de dados com o " + Servidor() +
+                " (modo passivo): um firewall pode estar bloqueando as portas de dados do servidor.";
     } else {
         texto = TextoFalhaFtp(codigo, operacao, contexto);
     }
 
+    throw ErroFtp(texto, Detalhe(codigo), interrompido_);
+}
+
+std::string ClienteFtp::Detalhe(int codigo) const {
     // curl keeps the first error text of a request. In active mode libcurl
     // 7.88 leaves a harmless "inet_ntop() failed" there when it accepts the
     // data connection; that text says nothing about the failure.
@@ -247,7 +279,7 @@ void ClienteFtp::Falhar(int codigo, OperacaoFtp operacao, const std::string& nom
     // The server's own words, when its last reply was a refusal.
     const std::string ultima = UltimaResposta(respostas_);
     if (!ultima.empty() && (ultima[0] == '4' || ultima[0] == '5')) detalhe += "; servidor: " + ultima;
-    throw ErroFtp(texto, detalhe, interrompido_);
+    return detalhe;
 }
 
 int ClienteFtp::UltimoCodigo() const {
@@ -284,6 +316,8 @@ void ClienteFtp::Armazenar(const std::string& arquivoLocal, const std::string& n
         alterado_ = enviados > 0 || !(r == CURLE_REMOTE_FILE_NOT_FOUND || r == CURLE_REMOTE_ACCESS_DENIED ||
                                       r == CURLE_LOGIN_DENIED || r == CURLE_PEER_FAILED_VERIFICATION ||
                                       r == CURLE_COULDNT_CONNECT || r == CURLE_COULDNT_RESOLVE_HOST);
+    } else if (std::find(verbos_.begin(), verbos_.end(), "STOR") == verbos_.end()) {
+        alterado_ = false;  // never asked to store anything
     } else {
         // A preliminary reply (150, 125) means the server opened the file;
         // a refusal (4xx, 5xx) without one means it did not. With neither
@@ -320,7 +354,10 @@ int ClienteFtp::ComandoNaPasta(const std::vector<std::string>& comandos) {
                          comandos_.get());
         // The server may have closed the connection that curl kept: once
         // more on a new one (these commands can be repeated).
-        if (tentativa > 0) curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+        if (tentativa > 0) {
+            curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+            repetido_ = true;
+        }
         r = Executar();
         if (!ConexaoMorta(r) || interrompido_) break;
     }
@@ -380,11 +417,56 @@ int64_t ClienteFtp::Tamanho(const std::string& nomeRemoto) {
     return arquivo.existencia == Existencia::Existe ? arquivo.tamanho : -1;
 }
 
+bool ClienteFtp::SumiuDepoisDeRepetir(const std::string& nomeRemoto) {
+    if (!repetido_ || interrompido_) return false;
+    if (endereco_.protocolo != ProtocoloFtp::Sftp) return UltimoCodigo() == 550;
+    // curl does not hand over SFTP's status code: the file is looked for.
+    // The failed request's texts stay for its error.
+    const std::string respostas = respostas_;
+    char erro[CURL_ERROR_SIZE];
+    std::memcpy(erro, erro_, sizeof erro);
+    bool sumiu = false;
+    try {
+        sumiu = Consultar(nomeRemoto).existencia == Existencia::NaoExiste;
+    } catch (const ErroFtp&) {
+    }
+    respostas_ = respostas;
+    std::memcpy(erro_, erro, sizeof erro);
+    return sumiu;
+}
+
 void ClienteFtp::Apagar(const std::string& nomeRemoto) {
     ValidarTexto(nomeRemoto, "O nome do arquivo");
     const std::string comando =
         endereco_.protocolo == ProtocoloFtp::Sftp ? "rm " + Aspas(CaminhoSftp(nomeRemoto)) : "DELE " + nomeRemoto;
-    if (const int r = ComandoNaPasta({comando}); r != CURLE_OK) Falhar(r, OperacaoFtp::Exclusao, nomeRemoto);
+    const int r = ComandoNaPasta({comando});
+    if (r == CURLE_OK) return;
+    // The first DELE did its work and its reply was lost on the way back:
+    // "file unavailable" to the second one means the file is gone.
+    if (r == CURLE_QUOTE_ERROR && SumiuDepoisDeRepetir(nomeRemoto)) return;
+    Falhar(r, OperacaoFtp::Exclusao, nomeRemoto);
+}
+
+ClienteFtp::Renomeacao ClienteFtp::Renomear(const std::string& de, const std::string& para) {
+    ValidarTexto(de, "O nome do arquivo");
+    ValidarTexto(para, "O nome do arquivo");
+    const bool sftp = endereco_.protocolo == ProtocoloFtp::Sftp;
+    // curl's SFTP rename asks the server to overwrite, which servers of
+    // SFTP version 5 and later honour; OpenSSH's (version 3) refuses to
+    // rename over an existing file.
+    const std::vector<std::string> comandos =
+        sftp ? std::vector<std::string>{"rename " + Aspas(CaminhoSftp(de)) + " " + Aspas(CaminhoSftp(para))}
+             : std::vector<std::string>{"RNFR " + de, "RNTO " + para};
+    const int r = ComandoNaPasta(comandos);
+    if (r == CURLE_OK) return Renomeacao::Feita;
+    if (r != CURLE_QUOTE_ERROR) Falhar(r, OperacaoFtp::Renomeacao, de);
+    // Renamed the first time, the reply lost: the source is gone (FTP: RNFR
+    // answers 550, and RNTO was not sent).
+    const bool rnfrAceito = respostas_.find("\n350") != std::string::npos || respostas_.starts_with("350");
+    if (!rnfrAceito && SumiuDepoisDeRepetir(de)) return Renomeacao::Feita;
+    if (sftp) return Renomeacao::Recusada;
+    const int codigo = UltimoCodigo();
+    return codigo == 500 || codigo == 502 || codigo == 504 ? Renomeacao::NaoImplementada : Renomeacao::Recusada;
 }
 
 void ClienteFtp::Desconectar() {

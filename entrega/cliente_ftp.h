@@ -4,8 +4,8 @@
 // over IPv4, binary transfers, no proxy; ftpes:// and ftps:// are FTP over
 // TLS in passive mode; sftp:// is SSH file transfer. Each operation is one
 // exchange on the connection the object keeps until Desconectar (or its
-// destruction); SIZE and DELE always run in the report's folder, even when
-// the server dropped the connection and curl made a new one.
+// destruction); SIZE, DELE and the rename always run in the report's folder,
+// even when the server dropped the connection and curl made a new one.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -69,10 +69,25 @@ public:
     void Armazenar(const std::string& arquivoLocal, const std::string& nomeRemoto);
     // Size of a remote file; -1 when the server gives no size.
     int64_t Tamanho(const std::string& nomeRemoto);
+    // A delete repeated on a new connection after the first one's reply was
+    // lost counts as done when the file is no longer there (FTP: 550).
     void Apagar(const std::string& nomeRemoto);
+
+    enum class Renomeacao {
+        Feita,
+        Recusada,         // the server refused it (UltimoCodigo(), Detalhe() say how)
+        NaoImplementada,  // FTP: RNFR or RNTO answered 500, 502 or 504
+    };
+    // Renames `de` to `para` in the folder, over a file of that name where
+    // the server allows it (FTP: RNFR, RNTO; SFTP: rename). A rename
+    // repeated after a lost reply counts as done when `de` is gone. A
+    // failure of the network or the server throws ErroFtp.
+    Renomeacao Renomear(const std::string& de, const std::string& para);
     // QUIT and close; nothing when not connected.
     void Desconectar();
     bool Conectado() const { return curl_ != nullptr; }
+    // The protocol of the last Conectar.
+    ProtocoloFtp Protocolo() const { return endereco_.protocolo; }
 
     // What the server may hold under a name, as far as it tells.
     enum class Existencia { Existe, NaoExiste, Incerta };
@@ -88,8 +103,18 @@ public:
     bool ArquivoAlterado() const { return alterado_; }
     // FTP: the code of the server's last reply in the last request (0: none).
     int UltimoCodigo() const;
+    // curl's text of the last request's failure and the server's refusal,
+    // for the log line.
+    std::string Detalhe(int codigo) const;
     // "servidor FTP host:porta" (FTPS, SFTP), for the notes.
     std::string Servidor() const;
+
+    // The notes of a failed operation on `temporario` name `publicado`
+    // instead: the user knows the report's file, not the name it travels under.
+    void NomearNasNotas(const std::string& temporario, const std::string& publicado) {
+        temporario_ = temporario;
+        publicado_ = publicado;
+    }
 
     // Refuses a text bound for an FTP command that would change the command
     // (CR, LF, NUL...). `campo` names the column in the message.
@@ -107,8 +132,12 @@ private:
     // connection when the old one turned out to be dead.
     int ComandoNaPasta(const std::vector<std::string>& comandos);
     bool NovaConexao() const;
+    // After a failed request that went out twice: whether `nomeRemoto` is
+    // gone (FTP: the last reply was 550).
+    bool SumiuDepoisDeRepetir(const std::string& nomeRemoto);
     std::string CaminhoSftp(const std::string& nome) const;
     static size_t Cabecalho(char* dados, size_t tamanho, size_t n, void* eu);
+    static int Depurar(CURL*, curl_infotype tipo, char* dados, size_t tamanho, void* eu);
     static int Progresso(void* eu, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     TemposFtp tempos_;
@@ -120,10 +149,15 @@ private:
     ListaCurl comandos_;  // the quoted commands of a request
     SessaoCurl curl_;
     std::string pasta_;
-    std::string respostas_;  // replies of the current request, one per line
+    std::string temporario_, publicado_;  // NomearNasNotas
+    std::string respostas_;               // replies of the current request, one per line
+    std::vector<std::string> verbos_;     // FTP: the commands curl sent in the current request, verbs only
     ChaveDoServidor chave_;
     bool binario_ = false;  // TYPE I is in force on the control connection
     bool alterado_ = false;
+    // The last request went out twice: the first one's reply may have been
+    // lost after the server had done the work.
+    bool repetido_ = false;
     bool interrompido_ = false;
     bool parado_ = false;  // no progress for respostaS (SFTP)
     curl_off_t ultimoProgresso_ = -1;

@@ -13,7 +13,8 @@
 
 namespace revorar {
 
-// Shown when the remote size differs from the local one (the remote file is deleted).
+// Shown when the remote size differs from the local one (the temporary file
+// on the server is deleted, the previous one kept).
 inline constexpr const char* kMsgErroTransferencia =
     "Erro na transferencia do arquivo para o FTP. A planilha não foi enviada.";
 
@@ -31,15 +32,20 @@ struct OpcoesEntrega {
 };
 
 enum class DesfechoEntrega {
-    Enviado,           // stored whole and checked by its size
+    Enviado,           // stored whole, checked by its size and published under the report's name
     TamanhoDiferente,  // stored, but the server reported another size: deleted again
     Falhou,            // refused, or the exchange failed (the note says how far it got)
 };
 
 struct ResultadoEntrega {
     DesfechoEntrega desfecho = DesfechoEntrega::Falhou;
-    std::string nota;           // what the panel shows when not Enviado
-    std::string detalhe;        // curl's and the server's own words: for the log only
+    // What the panel shows when not Enviado; when Enviado, a note the user
+    // should read all the same (a server that cannot rename), or nothing.
+    std::string nota;
+    std::string detalhe;  // curl's and the server's own words: for the log only
+    // For the log: what the server holds after a size mismatch, or how the
+    // workbook got there when not by the plain rename.
+    std::string situacao;
     int64_t bytes = 0;          // the workbook's size
     int64_t bytesRemotos = -1;  // what the server reported (-1: no size)
     std::string protocolo;      // "FTP", "FTPS", "SFTP"; empty when no channel took the destination

@@ -1,9 +1,12 @@
 #pragma once
 // The exchange of one upload, the same for FTP, FTPS and SFTP: connect,
-// store, read back the size, delete a file of the wrong size, disconnect.
-// After any other failure the server is left without a cut workbook under
-// the report's name: when the store had begun, the file is checked and
-// deleted if its size differs from the local one. The note says what the
+// store the workbook under a temporary name in the report's folder, read
+// its size back there, rename it over the report's name, disconnect. A
+// reader of the folder sees the previous workbook until the rename and the
+// new one after it, never a cut one; a failed pass removes only the
+// temporary file. A server that refuses to rename over an existing file
+// gets the old one deleted first; one that cannot rename at all gets the
+// workbook stored under the report's name directly. The note says what the
 // server was left with.
 #include <cstdint>
 #include <string>
@@ -13,9 +16,20 @@
 namespace revorar {
 
 struct ResultadoEnvio {
-    bool certo = false;          // stored and of the local file's size
-    int64_t tamanhoRemoto = -1;  // what the server reported (-1: no size); deleted when not certo
+    bool certo = false;          // published, of the local file's size
+    int64_t tamanhoRemoto = -1;  // what the server reported (-1: no size)
+    // When not certo: what the server holds now. When certo: how the
+    // workbook got there, when not by the plain rename. For the log line.
+    std::string situacao;
+    // A note for the user although the upload is good (the server could not
+    // rename, so the workbook was stored under its name directly).
+    std::string aviso;
 };
+
+// The name the workbook is stored under before the rename: hidden (a
+// leading dot), not matched by a reader's "*.xls", and different for every
+// upload, so two monitors sending the same report never meet.
+std::string NomeTemporario(const std::string& remoto);
 
 // `ftp` holds the server, port, user and password; `relatorio` names the
 // report in the note of a server text no protocol matches. A failure other

@@ -66,6 +66,7 @@ std::string TextoFalhaFtp(int codigo, OperacaoFtp operacao, const ContextoFalha&
         case OperacaoFtp::Envio: return "Falha ao enviar o arquivo " + arquivo + " para " + o + ".";
         case OperacaoFtp::Tamanho: return "Não foi possível consultar o tamanho do arquivo " + arquivo + " n" + o + ".";
         case OperacaoFtp::Exclusao: return Capitalizar(o) + " não apagou o arquivo " + arquivo + ".";
+        case OperacaoFtp::Renomeacao: return Capitalizar(o) + " não renomeou o arquivo " + arquivo + ".";
     }
     return "Falha na comunicação com " + o + ".";
 }

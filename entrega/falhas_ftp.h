@@ -6,7 +6,7 @@
 
 namespace revorar {
 
-enum class OperacaoFtp { Conexao, Envio, Tamanho, Exclusao };
+enum class OperacaoFtp { Conexao, Envio, Tamanho, Exclusao, Renomeacao };
 
 struct ContextoFalha {
     std::string servidor;  // "servidor FTP 127.0.0.1:21"

@@ -30,7 +30,9 @@ TEST(ClienteFtp, InterromperAbandonaQualquerEsperaEmQualquerProtocolo) {
         std::filesystem::create_directories(s->Raiz() + "/relatorios");
     const OuvinteMudo mudo;
     const std::string nada = " A planilha não foi enviada e nada foi gravado no servidor.";
-    const std::string incompleto = " A planilha não foi enviada; o arquivo no servidor pode ter ficado incompleto.";
+    // The stop leaves no time to look for the temporary file.
+    const std::string incompleto =
+        " A planilha não foi enviada; o arquivo anterior no servidor foi mantido, e o arquivo temporário '";
     const struct {
         const char* nome;
         std::string host;
@@ -66,8 +68,11 @@ TEST(ClienteFtp, InterromperAbandonaQualquerEsperaEmQualquerProtocolo) {
             ADD_FAILURE() << "the upload cannot end well";
         } catch (const ErroFtp& e) {
             EXPECT_TRUE(e.Interrompido());
-            EXPECT_EQ(std::string(e.what()), "O envio da planilha para o " + c.servidor + " 127.0.0.1:" +
-                                                 std::to_string(c.porta) + " foi interrompido." + c.situacao);
+            const std::string texto = e.what();
+            const std::string esperado = "O envio da planilha para o " + c.servidor +
+                                         " 127.0.0.1:" + std::to_string(c.porta) + " foi interrompido." + c.situacao;
+            if (c.situacao == nada) EXPECT_EQ(texto, esperado);
+            else EXPECT_TRUE(texto.starts_with(esperado) && texto.ends_with(".part' pode ter ficado lá.")) << texto;
         }
         const auto depois = std::chrono::steady_clock::now() - inicio;
         quemPara.join();

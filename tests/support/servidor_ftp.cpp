@@ -33,6 +33,22 @@ ServidorFtp::ServidorFtp(Opcoes opcoes) : opcoes_(std::move(opcoes)) {
         args.push_back("--travar");
         args.push_back(opcoes_.travar);
     }
+    if (opcoes_.recusarSobrescrever) args.push_back("--recusar-sobrescrever");
+    if (opcoes_.semRenomear) args.push_back("--sem-renomear");
+    if (!opcoes_.perderResposta.empty()) {
+        args.push_back("--perder-resposta");
+        args.push_back(opcoes_.perderResposta);
+    }
+    if (opcoes_.limitarEnvio > 0) {
+        args.push_back("--limitar-envio");
+        args.push_back(std::to_string(opcoes_.limitarEnvio));
+    }
+    if (!opcoes_.certificado.empty()) {
+        args.push_back("--tls");
+        args.push_back(opcoes_.certificado);
+        args.push_back(opcoes_.chave);
+    }
+    if (opcoes_.dadosMudos) args.push_back("--dados-mudos");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

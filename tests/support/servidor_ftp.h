@@ -23,6 +23,14 @@ public:
         // "STOR": never answers STOR; "dados": answers 150 and never reads
         // the data connection; "porta": accepts PORT and never connects.
         std::string travar = {};
+        bool recusarSobrescrever = false;  // RNTO onto an existing file: 550
+        bool semRenomear = false;          // RNFR and RNTO: 500
+        std::string perderResposta =
+            {};                // "DELE", "RNTO": the first one is carried out, then the connection closed unanswered
+        int limitarEnvio = 0;  // bytes per second a STOR is read at (0: no limit)
+        // FTP over TLS (ftpes://) with this certificate and key (PEM files).
+        std::string certificado = {}, chave = {};
+        bool dadosMudos = false;  // the passive port in EPSV/PASV never accepts a connection
     };
 
     ServidorFtp();

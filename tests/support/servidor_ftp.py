@@ -3,7 +3,10 @@
 #
 #   servidor_ftp.py PASTA USUARIO SENHA LOG [--sem-size] [--derrubar-dados]
 #                   [--derrubar-controle] [--somente-leitura]
-#                   [--travar STOR|dados|porta]
+#                   [--travar STOR|dados|porta] [--recusar-sobrescrever]
+#                   [--sem-renomear] [--perder-resposta DELE|RNTO]
+#                   [--limitar-envio BYTES_POR_S] [--tls CERTIFICADO CHAVE]
+#                   [--dados-mudos]
 #
 # Prints "PORTA <n>" once it listens, then serves until it is killed or
 # its parent process goes away.
@@ -17,7 +20,7 @@ import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
-from pyftpdlib.servers import FTPServer
+from pyftpdlib.servers import FTPServer, ThreadedFTPServer
 
 
 def main():
@@ -31,6 +34,12 @@ def main():
     p.add_argument("--derrubar-controle", action="store_true")
     p.add_argument("--somente-leitura", action="store_true")
     p.add_argument("--travar", choices=["STOR", "dados", "porta"])
+    p.add_argument("--recusar-sobrescrever", action="store_true")
+    p.add_argument("--sem-renomear", action="store_true")
+    p.add_argument("--perder-resposta", choices=["DELE", "RNTO"])
+    p.add_argument("--limitar-envio", type=int, default=0)
+    p.add_argument("--tls", nargs=2)
+    p.add_argument("--dados-mudos", action="store_true")
     a = p.parse_args()
 
     registro = open(a.log, "a", encoding="utf-8", errors="backslashreplace")
@@ -49,12 +58,83 @@ def main():
 
         handle_read_event = handle_read
 
-    class Handler(FTPHandler):
-        proto_cmds = FTPHandler.proto_cmds.copy()
+    base = FTPHandler
+    if a.tls:
+        from pyftpdlib.handlers import TLS_FTPHandler
+        base = TLS_FTPHandler
+        base.certfile, base.keyfile = a.tls
+
+    # A port whose accept queue is full: the kernel drops every further SYN,
+    # so a connection to it never completes (as behind a firewall that drops
+    # the passive ports).
+    if a.dados_mudos:
+        buraco = socket.socket()
+        buraco.bind(("127.0.0.1", 0))
+        buraco.listen(0)
+        enchimento = []
+        for _ in range(2):
+            cliente = socket.socket()
+            cliente.setblocking(False)
+            cliente.connect_ex(buraco.getsockname())
+            enchimento.append(cliente)
+        time.sleep(0.2)
+        porta_muda = buraco.getsockname()[1]
+
+    perdidas = set()
+
+    class Handler(base):
+        proto_cmds = base.proto_cmds.copy()
         if a.sem_size:
             del proto_cmds["SIZE"]
+        if a.sem_renomear:
+            del proto_cmds["RNFR"]
+            del proto_cmds["RNTO"]
         if a.derrubar_dados:
             dtp_handler = DadosQueCaem
+        elif a.limitar_envio:
+            # Slow uploads: a reader has time to fetch the file meanwhile.
+            # Each session has a thread of its own (below), so the pause
+            # holds this transfer only.
+            class Lento(DTPHandler):
+                ac_in_buffer_size = 16384
+
+                def handle_read(self):
+                    DTPHandler.handle_read(self)
+                    time.sleep(self.ac_in_buffer_size / a.limitar_envio)
+
+                handle_read_event = handle_read
+            dtp_handler = Lento
+
+        def ftp_EPSV(self, line):
+            if not a.dados_mudos:
+                return super().ftp_EPSV(line)
+            self.respond("229 Entering extended passive mode (|||%d|)." % porta_muda)
+
+        def ftp_PASV(self, line):
+            if not a.dados_mudos:
+                return super().ftp_PASV(line)
+            self.respond("227 Entering passive mode (127,0,0,1,%d,%d)." % (porta_muda >> 8, porta_muda & 255))
+
+        def ftp_RNTO(self, path):
+            # As some servers do: no rename over an existing file.
+            if a.recusar_sobrescrever and self._rnfr and self.fs.lexists(path):
+                self._rnfr = None
+                self.respond("550 File exists.")
+                return
+            if a.perder_resposta == "RNTO" and "RNTO" not in perdidas and self._rnfr:
+                perdidas.add("RNTO")
+                os.rename(self._rnfr, path)
+                self.close()  # done, and the reply lost on the way
+                return
+            super().ftp_RNTO(path)
+
+        def ftp_DELE(self, path):
+            if a.perder_resposta == "DELE" and "DELE" not in perdidas:
+                perdidas.add("DELE")
+                os.remove(path)
+                self.close()
+                return
+            super().ftp_DELE(path)
 
         def on_file_received(self, file):
             # The store's 226 has gone out: the control connection ends now,
@@ -86,7 +166,7 @@ def main():
     Handler.auth_failed_timeout = 0.2  # a refused login answers at once
     logging.basicConfig(level=logging.CRITICAL)
 
-    servidor = FTPServer(("127.0.0.1", 0), Handler)
+    servidor = (ThreadedFTPServer if a.limitar_envio else FTPServer)(("127.0.0.1", 0), Handler)
     print("PORTA %d" % servidor.address[1], flush=True)
 
     pai = os.getppid()

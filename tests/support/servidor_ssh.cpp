@@ -21,7 +21,13 @@ ServidorSsh::ServidorSsh(const UsuarioSistema& usuario, Opcoes opcoes) {
     publica >> tipo >> base64;
     chavePublica_ = tipo + " " + base64;
 
-    std::string subsistema = "internal-sftp";
+    // OpenSSH's own SFTP server, with its requests (open, rename, remove...)
+    // logged to a file of the user's: the session runs the line with the
+    // user's shell.
+    const std::string pedidos = pasta_ / "pedidos_sftp.log";
+    EscreverArquivo(pedidos, "");
+    usuario.DarPosse(pedidos);
+    std::string subsistema = "/usr/lib/openssh/sftp-server -e -l INFO 2>>'" + pedidos + "'";
     if (!opcoes.sftp.empty()) {
         const std::string script = pasta_ / "sftp_intermediario.py";
         EscreverArquivo(script, LerArquivo(REVORAR_SFTP_INTERMEDIARIO));
@@ -57,5 +63,7 @@ std::string ServidorSsh::ImpressaoDigital() const {
 }
 
 std::string ServidorSsh::Log() const { return LerArquivo(pasta_ / "sshd.log"); }
+
+std::string ServidorSsh::PedidosSftp() const { return LerArquivo(pasta_ / "pedidos_sftp.log"); }
 
 }  // namespace revorar::teste

@@ -28,6 +28,9 @@ public:
     // The host key's fingerprint as `ssh-keygen -l` prints it ("SHA256:...").
     std::string ImpressaoDigital() const;
     std::string Log() const;
+    // What OpenSSH's SFTP server logged of the requests ("open ...",
+    // "rename old ... new ...", "remove name ..."); empty with `sftp` set.
+    std::string PedidosSftp() const;
 
 private:
     PastaTemporaria pasta_;

@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <regex>
+#include <sstream>
 
 #include "ambiente_ciclo.h"
+#include "autoridade_teste.h"
 #include "portas.h"
+#include "processo_filho.h"
+#include "sheet/xls/pasta_trabalho.h"
 
 namespace revorar {
 namespace {
@@ -36,8 +41,28 @@ protected:
         EXPECT_EQ(Carimbo(id, "dh_proxima_public"), "21.03.2024 08:00:00");
         EXPECT_EQ(Carimbo(id, "dh_ultima_public"), "20.03.2024 08:01:00");
     }
+    // What the report's folder on the server holds, name by name.
+    std::vector<std::string> NaPasta() const {
+        std::vector<std::string> nomes;
+        for (const auto& e : std::filesystem::directory_iterator(NoServidor(""))) nomes.push_back(e.path().filename());
+        std::sort(nomes.begin(), nomes.end());
+        return nomes;
+    }
     std::string registro;
 };
+
+// The name the workbook travels under: hidden, not "*.xls", one of its own.
+bool Temporario(const std::string& nome) {
+    static const std::regex forma(R"(\.Vendas do mês\.xls\.[0-9a-f]{16}\.part)");
+    return std::regex_match(nome, forma);
+}
+
+// The command lines with the temporary name written as TEMP.
+std::vector<std::string> ComTemp(std::vector<std::string> comandos) {
+    static const std::regex forma(R"(\.Vendas do mês\.xls\.[0-9a-f]{16}\.part$)");
+    for (std::string& c : comandos) c = std::regex_replace(c, forma, "TEMP");
+    return comandos;
+}
 
 TEST_F(Envio, SubstituiVerificaEReagendaComOsDoisCarimbos) {
     EscreverArquivo(NoServidor("Vendas do mês.xls"), "versão de ontem");
@@ -51,19 +76,21 @@ TEST_F(Envio, SubstituiVerificaEReagendaComOsDoisCarimbos) {
     const std::string ultima = Carimbo(7, "dh_ultima_public");
     EXPECT_EQ(ultima.substr(0, 10), RelogioSistema().Agora().Formatar("dd.mm.yyyy"));
 
-    // Login, folder, store, size, quit: in this order and nothing else but
+    // Login, folder, store under the temporary name, its size, the rename
+    // over the report's name, quit: in this order and nothing else but
     // libcurl's PWD after login and the data connection's PORT and TYPE I.
     const std::vector<std::string> comandos = ftp->Comandos();
-    ASSERT_EQ(comandos.size(), 9u) << ::testing::PrintToString(comandos);
-    EXPECT_EQ(comandos[0], "USER publicador");
-    EXPECT_EQ(comandos[1], "PASS ****");
-    EXPECT_EQ(comandos[2], "PWD");
-    EXPECT_EQ(comandos[3], "CWD relatorios");
+    ASSERT_EQ(comandos.size(), 11u) << ::testing::PrintToString(comandos);
     EXPECT_TRUE(comandos[4].starts_with("PORT 127,0,0,1,")) << comandos[4];
-    EXPECT_EQ(comandos[5], "TYPE I");
-    EXPECT_EQ(comandos[6], "STOR Vendas do mês.xls");
-    EXPECT_EQ(comandos[7], "SIZE Vendas do mês.xls");
-    EXPECT_EQ(comandos[8], "QUIT");
+    const std::string temp = comandos[6].substr(5);
+    EXPECT_TRUE(Temporario(temp)) << temp;
+    EXPECT_EQ(ComTemp(comandos),
+              (std::vector<std::string>{"USER publicador", "PASS ****", "PWD", "CWD relatorios", comandos[4], "TYPE I",
+                                        "STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO Vendas do mês.xls", "QUIT"}));
+    EXPECT_EQ(NaPasta(), std::vector<std::string>{"Vendas do mês.xls"});
+    // Each upload has a name of its own.
+    Enviar();
+    EXPECT_NE(ftp->Comandos()[17], comandos[6]);
 
     // One line for the outcome, never the password.
     EXPECT_NE(registro.find("Envio do relatório 7 ('Vendas do mês'): arquivo " + Local("Vendas do mês") +
@@ -74,20 +101,34 @@ TEST_F(Envio, SubstituiVerificaEReagendaComOsDoisCarimbos) {
     EXPECT_EQ(registro.find(ftp->Config().senha), std::string::npos);
 }
 
-TEST_F(Envio, ServidorSemSizeApagaOArquivoEAvisa) {
-    ftp = NovoServidorFtp({.semSize = true});
-    Consulta(banco.Con()).Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()));
-    Enviar();
+// No size to check: the temporary file goes, the previous workbook stays,
+// and the note is the known one. The same when the reply to the DELE is
+// lost after the server carried it out: the DELE repeated on a new
+// connection finds no file, which is what was asked for.
+TEST_F(Envio, ServidorSemSizeApagaOTemporarioEMantemOAnterior) {
+    for (const std::string perder : {"", "DELE"}) {
+        SCOPED_TRACE("resposta perdida: " + perder);
+        ftp = NovoServidorFtp({.semSize = true, .perderResposta = perder});
+        Consulta(banco.Con()).Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()));
+        EscreverArquivo(NoServidor("Vendas do mês.xls"), "versão de ontem");
+        painel.eventos.clear();
+        Enviar();
 
-    EXPECT_EQ(painel.Notas(), std::vector<std::string>{kMsgErroTransferencia});
-    EXPECT_EQ(std::string(kMsgErroTransferencia),
-              "Erro na transferencia do arquivo para o FTP. A planilha não foi enviada.");
-    EXPECT_FALSE(std::filesystem::exists(NoServidor("Vendas do mês.xls")));
-    const std::vector<std::string> verbos = ftp->Verbos();
-    const std::vector<std::string> fim(verbos.end() - 4, verbos.end());
-    EXPECT_EQ(fim, (std::vector<std::string>{"STOR", "SIZE", "DELE", "QUIT"}));
-    ExpectCarimbosAntigos();
-    EXPECT_NE(registro.find("falhou: o servidor informou -1 bytes"), std::string::npos) << registro;
+        EXPECT_EQ(painel.Notas(), std::vector<std::string>{kMsgErroTransferencia});
+        EXPECT_EQ(std::string(kMsgErroTransferencia),
+                  "Erro na transferencia do arquivo para o FTP. A planilha não foi enviada.");
+        EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), "versão de ontem");
+        EXPECT_EQ(NaPasta(), std::vector<std::string>{"Vendas do mês.xls"});
+        const std::vector<std::string> comandos = ComTemp(ftp->Comandos());
+        const std::vector<std::string> fim(comandos.end() - 4, comandos.end());
+        if (perder.empty()) EXPECT_EQ(fim, (std::vector<std::string>{"STOR TEMP", "SIZE TEMP", "DELE TEMP", "QUIT"}));
+        else EXPECT_EQ(fim, (std::vector<std::string>{"PWD", "CWD relatorios", "DELE TEMP", "QUIT"}));
+        EXPECT_EQ(std::count(comandos.begin(), comandos.end(), "DELE Vendas do mês.xls"), 0);
+        ExpectCarimbosAntigos();
+        EXPECT_NE(registro.find("falhou: o servidor informou -1 bytes; o arquivo temporário '"), std::string::npos)
+            << registro;
+        EXPECT_NE(registro.find("' foi apagado e o anterior foi mantido"), std::string::npos) << registro;
+    }
 }
 
 // Each failure leaves a note in words a user knows, naming the server and
@@ -197,26 +238,30 @@ TEST_F(Envio, ServidorParadoECortadoPeloTempoLimite) {
         q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()));
         q.CommitRetaining();
         ciclo.Tempos = c.tempos;
+        EscreverArquivo(NoServidor("Vendas do mês.xls"), "versão de ontem");
         painel.eventos.clear();
         const auto inicio = std::chrono::steady_clock::now();
         Enviar();
         const auto duracao = std::chrono::steady_clock::now() - inicio;
         EXPECT_LT(duracao, std::chrono::seconds(20));  // the defaults would wait a minute or more
         // The store was sent and never finished: the server is asked what it
-        // holds (it never opened the file).
+        // holds under the temporary name (nothing: it never opened the file).
         EXPECT_EQ(painel.Notas(),
                   std::vector<std::string>{"O servidor FTP 127.0.0.1:" + std::to_string(ftp->Porta()) + c.falha +
-                                           " A planilha não foi enviada e o servidor não tem "
-                                           "arquivo com esse nome."})
+                                           " A planilha não foi enviada; o arquivo anterior no servidor foi mantido."})
             << registro;
+        EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), "versão de ontem");
+        const std::vector<std::string> verbos = ftp->Verbos(false);
+        EXPECT_EQ(std::count(verbos.begin(), verbos.end(), "DELE"), 0);
+        EXPECT_EQ(std::count(verbos.begin(), verbos.end(), "RNTO"), 0);
         ExpectCarimbosAntigos();
     }
 }
 
 // The server closes the control connection after the store's 226, and curl
-// logs in again for the size check: SIZE, and the DELE of a wrong size,
-// still run in the report's folder, never in the login folder, where a file
-// of the same name lives.
+// logs in again for the size check: SIZE, the rename and the DELE of a
+// wrong size still run in the report's folder, never in the login folder,
+// where a file of the same name lives.
 TEST_F(Envio, ConexaoDeControleCaiDepoisDoStorESizeEDeleFicamNaPasta) {
     const struct {
         const char* nome;
@@ -224,7 +269,7 @@ TEST_F(Envio, ConexaoDeControleCaiDepoisDoStorESizeEDeleFicamNaPasta) {
         bool enviado;
     } casos[] = {
         {"com SIZE", false, true},
-        {"sem SIZE: o arquivo da pasta é apagado", true, false},
+        {"sem SIZE: o temporário da pasta é apagado", true, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -239,17 +284,19 @@ TEST_F(Envio, ConexaoDeControleCaiDepoisDoStorESizeEDeleFicamNaPasta) {
 
         EXPECT_EQ(LerArquivo(naRaiz), "arquivo de outro sistema, na pasta de login");
         EXPECT_EQ(std::filesystem::exists(NoServidor("Vendas do mês.xls")), c.enviado);
+        EXPECT_EQ(NaPasta().size(), c.enviado ? 1u : 0u);
         // A second login happened, and it went into the folder before SIZE.
-        const std::vector<std::string> comandos = ftp->Comandos();
+        const std::vector<std::string> comandos = ComTemp(ftp->Comandos());
         ASSERT_EQ(std::count(comandos.begin(), comandos.end(), "USER publicador"), 2)
             << ::testing::PrintToString(comandos);
         const auto segundoLogin = std::find(comandos.rbegin(), comandos.rend(), "USER publicador").base();
         const std::vector<std::string> depois(segundoLogin, comandos.end());
         const auto cwd = std::find(depois.begin(), depois.end(), "CWD relatorios");
-        const auto size = std::find(depois.begin(), depois.end(), "SIZE Vendas do mês.xls");
+        const auto size = std::find(depois.begin(), depois.end(), "SIZE TEMP");
         EXPECT_LT(cwd, size) << ::testing::PrintToString(comandos);
         EXPECT_NE(size, depois.end()) << ::testing::PrintToString(comandos);
         if (c.enviado) {
+            EXPECT_LT(size, std::find(depois.begin(), depois.end(), "RNTO Vendas do mês.xls"));
             EXPECT_EQ(painel.Notas(), std::vector<std::string>{});
             EXPECT_EQ(Carimbo(7, "dh_proxima_public"), "22.03.2024 08:00:00");
             Consulta volta(banco.Con());
@@ -259,41 +306,31 @@ TEST_F(Envio, ConexaoDeControleCaiDepoisDoStorESizeEDeleFicamNaPasta) {
             volta.CommitRetaining();
         } else {
             EXPECT_EQ(painel.Notas(), std::vector<std::string>{kMsgErroTransferencia});
-            EXPECT_LT(size, std::find(depois.begin(), depois.end(), "DELE Vendas do mês.xls"));
+            EXPECT_LT(size, std::find(depois.begin(), depois.end(), "DELE TEMP"));
             ExpectCarimbosAntigos();
         }
     }
 }
 
-// After a failed transfer the server never keeps a cut workbook under the
-// report's name, and the note says what it holds. A store the server
-// refused outright leaves its previous file alone.
-TEST_F(Envio, TransferenciaQueFalhaNaoDeixaArquivoCortadoNoServidor) {
+// After a failed transfer the server keeps its previous workbook byte for
+// byte, the cut temporary file is deleted, and the note says so.
+TEST_F(Envio, TransferenciaQueFalhaMantemOArquivoAnterior) {
     const std::string cortada =
-        "A transferência do arquivo 'Vendas do mês.xls' para o {servidor} foi cortada antes do fim.";
+        "A transferência do arquivo 'Vendas do mês.xls' para o {servidor} foi cortada antes do fim. A planilha não "
+        "foi enviada; o arquivo anterior no servidor foi mantido.";
     const struct {
         const char* nome;
         ServidorFtp::Opcoes servidor;
         std::string nota;
         std::string noRegistro;
-        std::optional<std::string> fica;  // what the server holds afterwards under the name
     } casos[] = {
-        {"cortada depois de 1 KiB",
-         {.derrubarDados = true},
-         cortada + " A planilha não foi enviada; o arquivo incompleto (1024 bytes) foi apagado do servidor.",
-         "426",
-         std::nullopt},
-        {"cortada, servidor sem SIZE",
-         {.semSize = true, .derrubarDados = true},
-         cortada + " A planilha não foi enviada; o servidor não informou o tamanho do arquivo, que foi apagado.",
-         "426",
-         std::nullopt},
+        {"cortada depois de 1 KiB", {.derrubarDados = true}, cortada, "426"},
+        {"cortada, servidor sem SIZE", {.semSize = true, .derrubarDados = true}, cortada, "426"},
         {"gravação recusada",
          {.somenteLeitura = true},
          "O {servidor} recusou gravar o arquivo 'Vendas do mês.xls' na pasta 'relatorios'. A planilha não foi "
          "enviada e nada foi gravado no servidor.",
-         "550 Not enough privileges",
-         "versão de ontem"},
+         "550 Not enough privileges"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -307,11 +344,225 @@ TEST_F(Envio, TransferenciaQueFalhaNaoDeixaArquivoCortadoNoServidor) {
 
         EXPECT_EQ(painel.Notas(), std::vector<std::string>{Substituir(
                                       c.nota, "{servidor}", "servidor FTP 127.0.0.1:" + std::to_string(ftp->Porta()))});
-        if (c.fica) EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), *c.fica);
-        else EXPECT_FALSE(std::filesystem::exists(NoServidor("Vendas do mês.xls")));
+        EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), "versão de ontem");
+        EXPECT_EQ(NaPasta(), std::vector<std::string>{"Vendas do mês.xls"});
+        const std::vector<std::string> comandos = ftp->Comandos();
+        EXPECT_EQ(std::count(comandos.begin(), comandos.end(), "DELE Vendas do mês.xls"), 0);
+        EXPECT_EQ(std::count(comandos.begin(), comandos.end(), "RNTO Vendas do mês.xls"), 0);
         EXPECT_NE(registro.find(c.noRegistro), std::string::npos) << registro;
         ExpectCarimbosAntigos();
     }
+}
+
+// The commands that touch files, the login and folder of a new connection left out.
+std::vector<std::string> DeArquivos(const std::vector<std::string>& comandos) {
+    std::vector<std::string> r;
+    for (const std::string& c : ComTemp(comandos)) {
+        const std::string verbo = c.substr(0, c.find(' '));
+        if (verbo != "USER" && verbo != "PASS" && verbo != "PWD" && verbo != "CWD" && verbo != "TYPE" &&
+            verbo != "PORT")
+            r.push_back(c);
+    }
+    return r;
+}
+
+// Servers that rename in other ways still end with the new workbook under
+// the report's name and nothing else in the folder: one that refuses to
+// rename over an existing file gets the old one deleted just before the
+// rename; a DELE or RNTO whose reply is lost after the server carried it
+// out counts as done when repeated on a new connection (550: the file is
+// gone). A server without RNFR/RNTO gets the plain store, with a note.
+TEST_F(Envio, PublicaPorRenomeacaoEmTodoServidor) {
+    const std::string semRenomear =
+        "O servidor FTP 127.0.0.1:{porta} não aceita renomear arquivos (RNFR/RNTO): a planilha é gravada direto com "
+        "o nome do relatório, e quem baixar o arquivo durante o envio pode receber uma cópia incompleta.";
+    const std::string nome = "Vendas do mês.xls";
+    const struct {
+        const char* nome;
+        ServidorFtp::Opcoes servidor;
+        std::vector<std::string> comandos;  // after the login, those that touch files
+        std::string nota;
+    } casos[] = {
+        {"renomeia por cima", {}, {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "QUIT"}, ""},
+        {"não renomeia por cima de um arquivo",
+         {.recusarSobrescrever = true},
+         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "SIZE " + nome, "DELE " + nome, "RNFR TEMP",
+          "RNTO " + nome, "QUIT"},
+         ""},
+        {"não renomeia por cima, e a resposta ao DELE se perde",
+         {.recusarSobrescrever = true, .perderResposta = "DELE"},
+         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "SIZE " + nome, "DELE " + nome, "DELE " + nome,
+          "RNFR TEMP", "RNTO " + nome, "QUIT"},
+         ""},
+        {"a resposta ao RNTO se perde",
+         {.perderResposta = "RNTO"},
+         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "RNFR TEMP", "QUIT"},
+         ""},
+        {"sem RNFR nem RNTO",
+         {.semRenomear = true},
+         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "DELE TEMP", "STOR " + nome, "SIZE " + nome, "QUIT"},
+         semRenomear},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ftp = NovoServidorFtp(c.servidor);
+        Consulta q(banco.Con());
+        q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()) +
+                   ", dh_proxima_public = '2024-03-21 08:00:00'");
+        q.CommitRetaining();
+        EscreverArquivo(NoServidor(nome), "versão de ontem");
+        painel.eventos.clear();
+        Enviar();
+
+        EXPECT_EQ(LerArquivo(NoServidor(nome)), std::string(50000, 'v'));
+        EXPECT_EQ(NaPasta(), std::vector<std::string>{nome});
+        EXPECT_EQ(DeArquivos(ftp->Comandos()), c.comandos);
+        if (c.nota.empty()) EXPECT_EQ(painel.Notas(), std::vector<std::string>{});
+        else
+            EXPECT_EQ(painel.Notas(),
+                      std::vector<std::string>{Substituir(c.nota, "{porta}", std::to_string(ftp->Porta()))});
+        EXPECT_EQ(Carimbo(7, "dh_proxima_public"), "22.03.2024 08:00:00");
+        EXPECT_NE(registro.find(": enviado"), std::string::npos) << registro;
+    }
+}
+
+// FTPS in passive mode behind a firewall that drops the passive ports: the
+// data connection is never made and STOR never goes out. The server's
+// previous workbook stays byte for byte: nothing is deleted or renamed.
+TEST_F(Envio, ConexaoDeDadosQueNuncaSeAbreNaoTocaNoServidor) {
+    AutoridadeTeste autoridade("Autoridade de teste");
+    const AutoridadeTeste::Emitido certificado = autoridade.Emitir("servidor", "IP:127.0.0.1");
+    ftp = NovoServidorFtp({.certificado = certificado.certificado, .chave = certificado.chave, .dadosMudos = true});
+    ::setenv("REVORAR_FTP_CA", autoridade.Certificado().c_str(), 1);
+    Consulta q(banco.Con());
+    q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()) +
+               ", ds_servidor_ftp = 'ftpes://127.0.0.1'");
+    q.CommitRetaining();
+    const std::string anterior = std::string("versão de ontem\r\n") + '\0' + " com bytes de todo tipo \xff";
+    EscreverArquivo(NoServidor("Vendas do mês.xls"), anterior);
+    ciclo.Tempos.conexaoMs = 2000;
+    Enviar();
+    ::unsetenv("REVORAR_FTP_CA");
+
+    EXPECT_EQ(painel.Notas(),
+              std::vector<std::string>{"Não foi possível abrir a conexão de dados com o servidor FTPS 127.0.0.1:" +
+                                       std::to_string(ftp->Porta()) +
+                                       " (modo passivo): um firewall pode estar bloqueando as portas de dados do "
+                                       "servidor. A planilha não foi enviada e nada foi gravado no servidor."})
+        << registro;
+    EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), anterior);
+    EXPECT_EQ(NaPasta(), std::vector<std::string>{"Vendas do mês.xls"});
+    // (curl drops a connection whose transfer timed out without QUIT.)
+    const std::vector<std::string> verbos = ftp->Verbos(false);
+    for (const char* v : {"STOR", "SIZE", "DELE", "RNFR", "RNTO"})
+        EXPECT_EQ(std::count(verbos.begin(), verbos.end(), v), 0) << v << ::testing::PrintToString(verbos);
+    EXPECT_NE(std::count(verbos.begin(), verbos.end(), "EPSV") + std::count(verbos.begin(), verbos.end(), "PASV"), 0);
+    ExpectCarimbosAntigos();
+}
+
+// A consumer's job that fetches the report's file from the server again and
+// again until the file PARAR appears, then once more ("pronto" after the
+// first one). Each different copy
+// is opened with xlrd afterwards (parsing meanwhile would slow the fetches
+// down): one line per fetch, "<when it began> <cell A1>" or "<when> FALHA
+// <why>", the last one marked "ultima".
+constexpr const char* kLeitor = R"(
+import ftplib, hashlib, io, os, sys, time, xlrd
+porta, usuario, senha, nome, parar = sys.argv[1:]
+copias, buscas = {}, []
+def buscar():
+    inicio = time.time()
+    try:
+        ftp = ftplib.FTP()
+        ftp.connect("127.0.0.1", int(porta))
+        ftp.login(usuario, senha)
+        ftp.cwd("relatorios")
+        dados = io.BytesIO()
+        ftp.retrbinary("RETR " + nome, dados.write)
+        ftp.quit()
+        chave = hashlib.sha1(dados.getvalue()).hexdigest()
+        copias[chave] = dados.getvalue()
+        buscas.append((inicio, chave))
+    except Exception as e:
+        buscas.append((inicio, "FALHA " + " ".join(str(e).split())))
+buscar()
+print("pronto", flush=True)
+while not os.path.exists(parar):
+    buscar()
+buscar()
+celulas = {}
+for chave, dados in copias.items():
+    try:
+        celulas[chave] = xlrd.open_workbook(file_contents=dados).sheet_by_index(0).cell_value(0, 0)
+    except Exception as e:
+        celulas[chave] = "FALHA " + " ".join(str(e).split())
+for i, (inicio, chave) in enumerate(buscas):
+    print("ultima " if i == len(buscas) - 1 else "", "%.3f %s" % (inicio, celulas.get(chave, chave)), sep="")
+)";
+
+// A reader that fetches the report's file while a large workbook is being
+// uploaded (slowly) always gets a whole workbook that xlrd opens: the
+// previous one until the rename, the new one after it.
+TEST_F(Envio, LeitorDuranteOEnvioSempreRecebeUmaPlanilhaInteira) {
+    const auto planilha = [](const std::string& caminho, const std::string& marca) {
+        xls::PastaTrabalho p;
+        p.SalvarComo(caminho);
+        p.Texto(1, 1, marca);
+        for (int l = 2; l <= 60000; ++l)
+            for (int c = 1; c <= 4; ++c) p.Double(l, c, l * 10.0 + c);
+        p.Salvar();
+        p.Fechar();
+    };
+    planilha(Local("Vendas do mês"), "versão de hoje");
+    const auto tamanho = std::filesystem::file_size(Local("Vendas do mês"));
+    ASSERT_GT(tamanho, 3u << 20);
+    ftp = NovoServidorFtp({.limitarEnvio = static_cast<int>(tamanho / 5)});  // about five seconds
+    planilha(NoServidor("Vendas do mês.xls"), "versão de ontem");
+    Consulta q(banco.Con());
+    q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()));
+    q.CommitRetaining();
+
+    // A process of its own, its output in a file: a pipe read by a thread
+    // here would hold the lock that capturing stderr takes.
+    PastaTemporaria sinais;
+    EscreverArquivo(sinais / "leitor.py", kLeitor);
+    ProcessoFilho leitor({REVORAR_PYTHON, sinais / "leitor.py", std::to_string(ftp->Porta()), "publicador",
+                          ftp->Config().senha, "Vendas do mês.xls", sinais / "parar"});
+    ASSERT_TRUE(leitor.EsperarTexto("pronto\n", 30)) << leitor.Saida();
+    const auto agora = [] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    const double inicio = agora();
+    // libcurl 7.88 counts the reply limit over the whole store, transfer
+    // included: the short limit of these tests would cut it.
+    ciclo.Tempos.respostaS = 60;
+    Enviar();
+    const double fim = agora();
+    EscreverArquivo(sinais / "parar", "");
+    ASSERT_EQ(leitor.Aguardar(120), 0) << leitor.Saida();
+    const std::string lido = leitor.Saida();
+
+    EXPECT_EQ(painel.Notas(), std::vector<std::string>{}) << registro;
+    EXPECT_GT(fim - inicio, 3.0);  // the upload was slow enough to be read meanwhile
+    int durante = 0;
+    std::istringstream linhas(lido);
+    std::string ultima;
+    for (std::string l; std::getline(linhas, l);) {
+        if (l == "pronto") continue;
+        SCOPED_TRACE(l);
+        if (l.starts_with("ultima ")) {
+            l = l.substr(7);
+            ultima = l.substr(l.find(' ') + 1);
+        }
+        ASSERT_TRUE(!l.empty() && std::isdigit(static_cast<unsigned char>(l[0]))) << lido;
+        const double quando = std::stod(l.substr(0, l.find(' ')));
+        const std::string celula = l.substr(l.find(' ') + 1);
+        EXPECT_TRUE(celula == "versão de ontem" || celula == "versão de hoje");
+        if (quando > inicio && quando < fim) ++durante;
+    }
+    EXPECT_GE(durante, 2) << lido;
+    RecordProperty("buscas durante o envio", durante);
+    EXPECT_EQ(ultima, "versão de hoje") << lido;
 }
 
 // Text from the database that would add a command to the FTP exchange is

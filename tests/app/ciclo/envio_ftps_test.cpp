@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <regex>
 
 #include "ambiente_ciclo.h"
 #include "autoridade_teste.h"
@@ -85,7 +86,9 @@ TEST_F(EnvioFtps, ExplicitoEImplicitoEnviamConferemEReagendam) {
         EXPECT_EQ(registro.find(usuario->Senha()), std::string::npos);
 
         // The FTP exchange inside TLS: the login only after TLS (AUTH TLS
-        // first when explicit), protected data, passive mode, the size check.
+        // first when explicit), protected data, passive mode, the store
+        // under a temporary name, its size check and the rename over the
+        // report's name.
         std::vector<std::string> comandos = vsftpd.Comandos();
         if (c.qual == 0) {
             ASSERT_FALSE(comandos.empty());
@@ -93,6 +96,8 @@ TEST_F(EnvioFtps, ExplicitoEImplicitoEnviamConferemEReagendam) {
             comandos.erase(comandos.begin());
         }
         // (vsftpd logs each byte outside ASCII as '?'.)
+        const std::regex temporario(R"(\.Vendas do m\?\?s\.xls\.[0-9a-f]{16}\.part$)");
+        for (std::string& l : comandos) l = std::regex_replace(l, temporario, "TEMP");
         const std::vector<std::string> esperados = {"USER " + usuario->Nome(),
                                                     "PASS <password>",
                                                     "PBSZ 0",
@@ -101,10 +106,13 @@ TEST_F(EnvioFtps, ExplicitoEImplicitoEnviamConferemEReagendam) {
                                                     "CWD relatorios",
                                                     "EPSV",
                                                     "TYPE I",
-                                                    "STOR Vendas do m??s.xls",
-                                                    "SIZE Vendas do m??s.xls",
+                                                    "STOR TEMP",
+                                                    "SIZE TEMP",
+                                                    "RNFR TEMP",
+                                                    "RNTO Vendas do m??s.xls",
                                                     "QUIT"};
         EXPECT_EQ(comandos, esperados);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(usuario->Casa() + "/relatorios"), {}), 1);
     }
 }
 

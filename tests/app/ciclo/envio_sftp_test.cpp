@@ -1,12 +1,14 @@
 // Uploads over SFTP to OpenSSH's server on 127.0.0.1, started by the test
-// with a throwaway host key: the folder, the upload, the size read back and
-// the delete on a mismatch, as with FTP; a host key that is not in the
-// known-hosts file stops the upload before the login.
+// with a throwaway host key: the folder, the upload under a temporary name,
+// the size read back, the rename over the report's name and the delete of
+// the temporary file on a mismatch, as with FTP; a host key that is not in
+// the known-hosts file stops the upload before the login.
 #include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <regex>
 #include <thread>
 
 #include "ambiente_ciclo.h"
@@ -61,6 +63,10 @@ protected:
     }
     std::string NaCasa(const std::string& nome) const { return usuario->Casa() + "/relatorios/" + nome; }
     std::string Servidor(const ServidorSsh& s) const { return "servidor SFTP 127.0.0.1:" + std::to_string(s.Porta()); }
+    size_t NaPasta() const {
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(usuario->Casa() + "/relatorios"),
+                                                 std::filesystem::directory_iterator{}));
+    }
     void ExpectCarimbosAntigos() {
         EXPECT_EQ(Carimbo(7, "dh_proxima_public"), "21.03.2024 08:00:00");
         EXPECT_EQ(Carimbo(7, "dh_ultima_public"), "20.03.2024 08:01:00");
@@ -90,15 +96,48 @@ TEST_F(EnvioSftp, EnviaSubstituiConfereEReagenda) {
     }
     // The login was the report's password, and the session used SFTP.
     EXPECT_NE(sshd->Log().find("Accepted password for " + usuario->Nome()), std::string::npos) << sshd->Log();
+
+    // Published by rename. curl's SFTP rename (libssh2's SSH_FXP_RENAME)
+    // cannot overwrite on OpenSSH, so the previous file is removed just
+    // before the rename is repeated.
+    std::vector<std::string> pedidos;
+    std::istringstream log(sshd->PedidosSftp());
+    const std::regex temporario(R"(\.Vendas do m\\303\\252s\.xls\.[0-9a-f]{16}\.part)");
+    for (std::string l; std::getline(log, l);) {
+        // The second upload names the folder by its absolute path.
+        l = Substituir(std::regex_replace(l, temporario, "TEMP"), usuario->Casa() + "/", "");
+        l = l.substr(0, l.find(" flags"));
+        if (l.ends_with('\r')) l.pop_back();
+        if (!l.starts_with("session")) pedidos.push_back(l);
+    }
+    const std::string nome = "relatorios/Vendas do m\\303\\252s.xls";
+    const std::vector<std::string> umEnvio = {"open \"relatorios/TEMP\"",
+                                              "close \"relatorios/TEMP\" bytes read 0 written 50000",
+                                              "open \"relatorios/TEMP\"",
+                                              "close \"relatorios/TEMP\" bytes read 0 written 0",
+                                              "rename old \"relatorios/TEMP\" new \"" + nome + "\"",
+                                              "sent status Failure",
+                                              "open \"" + nome + "\"",
+                                              "close \"" + nome + "\" bytes read 0 written 0",
+                                              "remove name \"" + nome + "\"",
+                                              "rename old \"relatorios/TEMP\" new \"" + nome + "\""};
+    std::vector<std::string> esperados = umEnvio;
+    esperados.insert(esperados.end(), umEnvio.begin(), umEnvio.end());
+    EXPECT_EQ(pedidos, esperados);
+    EXPECT_EQ(NaPasta(), 1u);
 }
 
 // The server stores less than it was sent: the size read back differs, the
-// file is deleted and the report stays due, as with FTP.
-TEST_F(EnvioSftp, TamanhoDiferenteApagaOArquivo) {
+// temporary file is deleted, the previous one kept, and the report stays
+// due, as with FTP.
+TEST_F(EnvioSftp, TamanhoDiferenteApagaOTemporarioEMantemOAnterior) {
     const auto sshd = Servidor({.sftp = "perder-escrita"});
+    EscreverArquivo(NaCasa("Vendas do mês.xls"), "versão de ontem");
+    usuario->DarPosse(NaCasa("Vendas do mês.xls"));
     Enviar(*sshd);
     EXPECT_EQ(painel.Notas(), std::vector<std::string>{kMsgErroTransferencia});
-    EXPECT_FALSE(std::filesystem::exists(NaCasa("Vendas do mês.xls")));
+    EXPECT_EQ(LerArquivo(NaCasa("Vendas do mês.xls")), "versão de ontem");
+    EXPECT_EQ(NaPasta(), 1u);
     ExpectCarimbosAntigos();
     EXPECT_NE(registro.find("falhou: o servidor informou "), std::string::npos) << registro;
     EXPECT_EQ(registro.find("informou 50000 bytes"), std::string::npos) << registro;

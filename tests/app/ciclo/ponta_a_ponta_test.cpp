@@ -51,16 +51,22 @@ protected:
         depois_ = RelogioSistema().Agora();
     }
 
-    // The server logged the store and the size check of the file, holds
-    // the bytes written here, and xlrd reads them.
+    // The server logged the store and the size check of the file under its
+    // temporary name and the rename over the report's, holds the bytes
+    // written here, and xlrd reads them.
     PastaLida Recebida(const std::string& nome) {
         const std::string arquivo = nome + ".xls";
         const std::vector<std::string> comandos = ftp->Comandos();
         const auto tem = [&](const std::string& c) {
             return std::find(comandos.begin(), comandos.end(), c) != comandos.end();
         };
-        EXPECT_TRUE(tem("STOR " + arquivo)) << ::testing::PrintToString(comandos);
-        EXPECT_TRUE(tem("SIZE " + arquivo)) << ::testing::PrintToString(comandos);
+        const auto stor = std::find_if(comandos.begin(), comandos.end(),
+                                       [&](const std::string& c) { return c.starts_with("STOR ." + arquivo + "."); });
+        EXPECT_NE(stor, comandos.end()) << ::testing::PrintToString(comandos);
+        const std::string temporario = stor == comandos.end() ? "" : stor->substr(5);
+        EXPECT_TRUE(tem("SIZE " + temporario)) << ::testing::PrintToString(comandos);
+        EXPECT_TRUE(tem("RNFR " + temporario)) << ::testing::PrintToString(comandos);
+        EXPECT_TRUE(tem("RNTO " + arquivo)) << ::testing::PrintToString(comandos);
         EXPECT_EQ(LerArquivo(NoServidor(arquivo)), LerArquivo(Local(nome)));
         PastaLida l = LerComXlrd(NoServidor(arquivo));
         EXPECT_EQ(l.erro, "");
