@@ -62,6 +62,7 @@ size_t ClienteFtp::Cabecalho(char* dados, size_t tamanho, size_t n, void* eu) {
     while (!linha.empty() && (linha.back() == '\n' || linha.back() == '\r')) linha.pop_back();
     cliente->respostas_ += linha;
     cliente->respostas_ += '\n';
+    cliente->desdeProgresso_ = std::chrono::steady_clock::now();  // the server answered
     return tamanho * n;
 }
 
@@ -83,20 +84,32 @@ int ClienteFtp::Progresso(void* eu, curl_off_t recebidos, curl_off_t, curl_off_t
         cliente->interrompido_ = true;
         return 1;
     }
-    // curl's reply timeout covers FTP's commands but not SFTP's requests
-    // (open, stat, remove): bytes that stop moving end those.
-    if (cliente->endereco_.protocolo == ProtocoloFtp::Sftp) {
+    // A server that neither answers nor moves bytes for a while has stopped
+    // responding. curl's own reply timeout does not do: it covers no SFTP
+    // request (open, stat, remove), and libcurl 7.88 counts it from the last
+    // command sent, so a store that takes longer than it is cut and so is
+    // the first request after such a store.
+    {
         const auto agora = std::chrono::steady_clock::now();
         const curl_off_t progresso = recebidos + enviados;
         if (progresso != cliente->ultimoProgresso_) {
             cliente->ultimoProgresso_ = progresso;
             cliente->desdeProgresso_ = agora;
-        } else if (agora - cliente->desdeProgresso_ > std::chrono::seconds(cliente->tempos_.respostaS)) {
+        } else if (agora - cliente->desdeProgresso_ > std::chrono::seconds(cliente->LimiteParado(enviados))) {
             cliente->parado_ = true;
             return 1;
         }
     }
     return 0;
+}
+
+long ClienteFtp::LimiteParado(curl_off_t enviados) const {
+    // Once a store has handed its last byte over, the system's buffers may
+    // still hold megabytes that a slow link drains before the server can
+    // answer: that time, at 8 KiB/s, is no silence of the server.
+    if (tamanhoEnvio_ > 0 && enviados >= tamanhoEnvio_)
+        return tempos_.respostaS + static_cast<long>(tamanhoEnvio_ / 8192);
+    return tempos_.respostaS;
 }
 
 void ClienteFtp::Conectar(const std::string& pasta) {
@@ -135,7 +148,8 @@ void ClienteFtp::Conectar(const std::string& pasta) {
     curl_easy_setopt(c, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
     curl_easy_setopt(c, CURLOPT_USERNAME, Usuario.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, Senha.c_str());
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, tempos_.respostaS);
+    // Replies are watched in Progresso (see there); curl's limit only backs it.
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kSemLimiteRespostaS);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &ClienteFtp::Cabecalho);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
@@ -301,7 +315,9 @@ void ClienteFtp::Armazenar(const std::string& arquivoLocal, const std::string& n
     curl_easy_setopt(c, CURLOPT_READDATA, arquivo.get());
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(tamanho));
     alterado_ = false;
+    tamanhoEnvio_ = tamanho;
     const int r = Executar();
+    tamanhoEnvio_ = -1;
     curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
     if (r == CURLE_OK) {
         alterado_ = true;

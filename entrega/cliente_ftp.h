@@ -159,7 +159,13 @@ private:
     // lost after the server had done the work.
     bool repetido_ = false;
     bool interrompido_ = false;
-    bool parado_ = false;  // no progress for respostaS (SFTP)
+    bool parado_ = false;           // neither a reply nor a byte for LimiteParado
+    curl_off_t tamanhoEnvio_ = -1;  // the store's size, while it runs
+    // curl's own reply limit, far behind ours (see Progresso).
+    static constexpr long kSemLimiteRespostaS = 24L * 3600;
+    // Seconds without a reply or a byte moving before a request counts as
+    // stalled: respostaS, longer once a store has handed its last byte over.
+    long LimiteParado(curl_off_t enviados) const;
     curl_off_t ultimoProgresso_ = -1;
     std::chrono::steady_clock::time_point desdeProgresso_;
 };

@@ -533,9 +533,9 @@ TEST_F(Envio, LeitorDuranteOEnvioSempreRecebeUmaPlanilhaInteira) {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     };
     const double inicio = agora();
-    // libcurl 7.88 counts the reply limit over the whole store, transfer
-    // included: the short limit of these tests would cut it.
-    ciclo.Tempos.respostaS = 60;
+    // A reply limit shorter than the transfer: a store is watched by its
+    // bytes moving, not cut when the limit runs out.
+    ciclo.Tempos.respostaS = 2;
     Enviar();
     const double fim = agora();
     EscreverArquivo(sinais / "parar", "");
