@@ -10,6 +10,7 @@
 
 #include "platform/erro.h"
 #include "platform/programa.h"
+#include "sheet/xls/bytes.h"
 #include "sheet/xls/temporarios.h"
 
 namespace revorar::xls {
@@ -49,15 +50,7 @@ void ArquivoSaida::Descarregar() {
 }
 
 void ArquivoSaida::Escrever(const void* dados, size_t n) {
-    const uint8_t* p = static_cast<const uint8_t*>(dados);
-    while (n > 0) {
-        if (usado_ == kBuffer) Descarregar();
-        const size_t k = std::min(n, kBuffer - usado_);
-        std::memcpy(buffer_.get() + usado_, p, k);
-        usado_ += k;
-        p += k;
-        n -= k;
-    }
+    Acumular(buffer_.get(), kBuffer, usado_, dados, n, [this] { Descarregar(); });
 }
 
 void ArquivoSaida::EscreverEm(uint64_t posicao, const void* dados, size_t n) {

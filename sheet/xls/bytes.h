@@ -1,6 +1,7 @@
 #pragma once
 // Little-endian byte building: every number in a BIFF8 record and in a
 // compound file is little-endian, whatever the machine.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -8,6 +9,22 @@
 #include <vector>
 
 namespace revorar::xls {
+
+// Copies `n` bytes into the buffer `destino` of `capacidade` bytes, `usado`
+// of them taken, calling `descarregar` (which empties it) whenever it is full.
+template <class Descarregar>
+void Acumular(uint8_t* destino, size_t capacidade, size_t& usado, const void* dados, size_t n,
+              Descarregar&& descarregar) {
+    const auto* p = static_cast<const uint8_t*>(dados);
+    while (n > 0) {
+        if (usado == capacidade) descarregar();
+        const size_t k = n < capacidade - usado ? n : capacidade - usado;
+        std::memcpy(destino + usado, p, k);
+        usado += k;
+        p += k;
+        n -= k;
+    }
+}
 
 inline void Poe16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);

@@ -46,16 +46,7 @@ void CorpoTemporario::Descarregar() {
 
 void CorpoTemporario::Escrever(const Bytes& b) {
     if (!fd_) Abrir();
-    const uint8_t* p = b.Dados();
-    size_t n = b.Tamanho();
-    while (n > 0) {
-        if (usado_ == kBuffer) Descarregar();
-        const size_t k = std::min(n, kBuffer - usado_);
-        std::memcpy(buffer_.get() + usado_, p, k);
-        usado_ += k;
-        p += k;
-        n -= k;
-    }
+    Acumular(buffer_.get(), kBuffer, usado_, b.Dados(), b.Tamanho(), [this] { Descarregar(); });
 }
 
 size_t CorpoTemporario::Ler(uint64_t posicao, uint8_t* destino, size_t n) {
