@@ -117,11 +117,11 @@ void TfrmPrincipal::VigiarBanco() {
         ultimoAvisoBanco_.reset();
         return;
     }
-    if (dep_.observador)
-        dep_.observador->BancoSemResposta(static_cast<int>(duration_cast<seconds>(agora - *desde).count()));
     if (ultimoAvisoBanco_ && agora - *ultimoAvisoBanco_ < RepeticaoAvisoBanco()) return;
     ultimoAvisoBanco_ = agora;
     const auto parado = duration_cast<seconds>(agora - *desde).count();
+    // With each note, not every second: the alerts read their state from disk.
+    if (dep_.observador) dep_.observador->BancoSemResposta(static_cast<int>(parado));
     const std::string ha = parado < 120 ? std::to_string(parado) + " s" : std::to_string(parado / 60) + " min";
     const std::string texto = "O banco de dados não responde há " + ha + "; a publicação continua quando ele responder";
     MostrarObservacao(texto);
