@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "banco_teste.h"
 #include "processo.h"
@@ -291,6 +293,11 @@ TEST(Demonstracao, SegundaVezMantemORelatorioMudadoComIsql) {
         EXPECT_TRUE(demo.EsperarTexto("recusou o usuário ou a senha", 60)) << demo.Saida();
         EXPECT_TRUE(encerrar(demo)) << demo.Saida();
     }
+    // The script can end a moment before its monitor (slower to leave under
+    // the sanitizers), whose lock would then refuse the second run.
+    const std::string trava = "flock -n '" + runtime.Caminho() + "/velmora Revorar OZO.lock' true";
+    for (int vez = 0; vez < 200 && Rodar(trava).status != 0; ++vez)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     {
         teste::ProcessoFilho demo({raiz / "scripts/demo"}, opcoes);
         ASSERT_TRUE(demo.EsperarTexto("Monitoramento iniciado", 60)) << demo.Saida();
