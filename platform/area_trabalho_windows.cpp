@@ -1,7 +1,3 @@
-#include <objbase.h>
-#include <shlobj.h>
-#include <shobjidl.h>
-
 #include "platform/area_trabalho.h"
 #include "platform/sistema_windows.h"
 

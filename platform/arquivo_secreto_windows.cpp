@@ -1,6 +1,3 @@
-#include <aclapi.h>
-#include <sddl.h>
-
 #include <memory>
 
 #include "platform/arquivo_secreto.h"

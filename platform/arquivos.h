@@ -27,9 +27,11 @@ int Renomear(const std::string& de, const std::string& para);
 int RemoverArquivo(const std::string& caminho);
 int CriarPasta(const std::string& caminho, int modo = 0777);
 
-// Writes all `n` bytes at `posicao`; 0, or the errno of the failure.
+// Writes all `n` bytes at `posicao`, the descriptor's own offset left where
+// it was (pwrite); 0, or the errno of the failure.
 int GravarEm(int fd, uint64_t posicao, const void* dados, size_t n);
-// Reads up to `n` bytes at `posicao`: how many, 0 at the end, -1 on failure.
+// Reads up to `n` bytes at `posicao`, the offset left alone (pread): how
+// many, 0 at the end, -1 on failure.
 int64_t LerEm(int fd, uint64_t posicao, void* destino, size_t n);
 // The size of an open file; -1 on failure.
 int64_t TamanhoAberto(int fd);

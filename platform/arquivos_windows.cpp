@@ -16,6 +16,23 @@ int Falhou(DWORD erro) {
     return -1;
 }
 
+// A positioned call on a synchronous handle moves the file's offset, which
+// pread and pwrite leave alone (the next plain write must land where it
+// would have): it is put back.
+class MesmaPosicao {
+public:
+    explicit MesmaPosicao(int fd) : fd_(fd), antes_(::_lseeki64(fd, 0, SEEK_CUR)) {}
+    ~MesmaPosicao() {
+        if (antes_ >= 0) ::_lseeki64(fd_, antes_, SEEK_SET);
+    }
+    MesmaPosicao(const MesmaPosicao&) = delete;
+    MesmaPosicao& operator=(const MesmaPosicao&) = delete;
+
+private:
+    int fd_;
+    int64_t antes_;
+};
+
 }  // namespace
 
 int AbrirArquivo(const std::string& caminho, int flags, int modo) {
@@ -55,6 +72,7 @@ int CriarPasta(const std::string& caminho, int) {
 int GravarEm(int fd, uint64_t posicao, const void* dados, size_t n) {
     const auto h = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
     if (h == INVALID_HANDLE_VALUE) return EBADF;
+    const MesmaPosicao mesma(fd);
     const auto* p = static_cast<const unsigned char*>(dados);
     while (n > 0) {
         OVERLAPPED onde{};
@@ -77,6 +95,7 @@ int64_t LerEm(int fd, uint64_t posicao, void* destino, size_t n) {
         errno = EBADF;
         return -1;
     }
+    const MesmaPosicao mesma(fd);
     OVERLAPPED onde{};
     onde.Offset = static_cast<DWORD>(posicao);
     onde.OffsetHigh = static_cast<DWORD>(posicao >> 32);

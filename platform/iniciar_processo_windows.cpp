@@ -1,5 +1,3 @@
-#include <shellapi.h>
-
 #include <iterator>
 #include <optional>
 #include <utility>

@@ -11,6 +11,14 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// What the services use beyond it, after it as they need: access lists,
+// the shell's start of a program, its links and folders.
+#include <aclapi.h>
+#include <objbase.h>
+#include <sddl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 // objbase.h's `#define interface struct` would rename every parameter so called.
 #undef interface
 
