@@ -22,7 +22,7 @@ template <typename T>
 class Dono {
 public:
     Dono() = default;
-    explicit Dono(T* interface) : p_(interface) {}
+    explicit Dono(T* objeto) : p_(objeto) {}
     ~Dono() { Liberar(); }
 
     // One owner only: a copy would give the interface back twice.

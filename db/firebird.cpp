@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "db/cliente_firebird.h"
+#include "platform/programa.h"
 #include "platform/texto.h"
 
 namespace revorar {
@@ -13,7 +15,9 @@ bool ErroBanco::Contem(intptr_t codigo) const {
 namespace fb {
 
 Firebird::IMaster* Master() {
-    static Firebird::IMaster* master = Firebird::fb_get_master_interface();
+    // A client that failed to load throws here, and is tried again at the
+    // next call.
+    static Firebird::IMaster* master = CarregarClienteFirebird(PastaPrograma());
     return master;
 }
 

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/arquivos.h"
+#include "platform/data_local.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
 
@@ -80,7 +82,7 @@ BancoHistorico::BancoHistorico(std::string caminho, Modo modo) : caminho_(std::m
     if (caminho_.empty()) throw Erro("não há pasta para o histórico (nem XDG_STATE_HOME nem HOME)");
     if (modo != Modo::Leitura) {
         std::error_code ec;
-        std::filesystem::create_directories(PastaDe(caminho_), ec);
+        std::filesystem::create_directories(CaminhoNativo(PastaDe(caminho_)), ec);
         ::chmod(PastaDe(caminho_).c_str(), 0700);
     }
     if (modo != Modo::Escrita) {
@@ -147,13 +149,12 @@ void BancoHistorico::PrepararEsquema() {
 
 std::string BancoHistorico::Afastar(const std::string& caminho) {
     const std::time_t agora = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&agora, &tm);
+    const std::tm tm = HoraLocal(agora);
     char carimbo[32];
     std::strftime(carimbo, sizeof carimbo, "%Y%m%d-%H%M%S", &tm);
     const std::string destino = caminho + ".corrompido-" + carimbo;
-    std::rename(caminho.c_str(), destino.c_str());
-    std::rename((caminho + "-wal").c_str(), (destino + "-wal").c_str());
+    Renomear(caminho, destino);
+    Renomear(caminho + "-wal", destino + "-wal");
     std::remove((caminho + "-shm").c_str());
     return destino;
 }

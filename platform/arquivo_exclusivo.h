@@ -1,7 +1,8 @@
 #pragma once
 // A file opened for reading with exclusive sharing: a file that another
-// program holds (here: holds an flock on) is refused rather than read
-// half-written.
+// program holds is refused rather than read half-written. POSIX takes an
+// exclusive flock (which another holder's flock refuses); Windows opens the
+// file with no sharing, which fails while anyone else has it open.
 #include <cstdint>
 #include <string>
 

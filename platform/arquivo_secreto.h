@@ -1,7 +1,9 @@
 #pragma once
 // Reading a secret (a password) from a file, as OpenSSH and libpq treat key
 // and password files: the file must be a regular file owned by the user the
-// program runs as, with no access for the group or others.
+// program runs as, with no access for the group or others. On Windows: owned
+// by the user (or the administrators), and no entry of its access list lets
+// in anyone but the user, the system and the administrators.
 #include <optional>
 #include <string>
 

@@ -26,19 +26,4 @@ int Descritor::Fechar() {
     return ::close(std::exchange(fd_, -1));
 }
 
-int GravarTudo(int fd, const void* dados, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(dados);
-    while (n > 0) {
-        const ssize_t k = ::write(fd, p, n);
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (k == 0) return ENOSPC;
-        p += k;
-        n -= static_cast<size_t>(k);
-    }
-    return 0;
-}
-
 }  // namespace revorar

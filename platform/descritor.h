@@ -1,9 +1,7 @@
 #pragma once
 // Owners of what the operating system opens for us: a file descriptor, a C
-// stream, a folder listing. Each is closed by its one owner when the owner
-// goes; owners move, never copy.
-#include <dirent.h>
-
+// stream. Each is closed by its one owner when the owner goes; owners move,
+// never copy.
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -37,16 +35,12 @@ private:
 
 // Writes all `n` bytes to `fd`, again after a signal or a short write;
 // returns 0, or the errno of the failure (ENOSPC when nothing more goes in).
+// In platform/arquivos_<system>.cpp.
 int GravarTudo(int fd, const void* dados, size_t n);
 
 struct FecharFluxo {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using Fluxo = std::unique_ptr<std::FILE, FecharFluxo>;
-
-struct FecharPasta {
-    void operator()(DIR* d) const { ::closedir(d); }
-};
-using PastaAberta = std::unique_ptr<DIR, FecharPasta>;
 
 }  // namespace revorar

@@ -1,10 +1,10 @@
 #include "platform/download.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "platform/arquivos.h"
+#include "platform/descritor.h"
 #include "platform/sessao_curl.h"
 
 namespace revorar {
@@ -43,14 +43,8 @@ bool Executar(CURL* h, const char* erro, std::string* motivo) {
 size_t GravarNoArquivo(char* dados, size_t tamanho, size_t n, void* usuario) {
     const int fd = *static_cast<int*>(usuario);
     const size_t total = tamanho * n;
-    size_t feito = 0;
-    while (feito < total) {
-        const ssize_t w = ::write(fd, dados + feito, total - feito);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return 0;  // disk full or worse: abort the transfer
-        feito += static_cast<size_t>(w);
-    }
-    return total;
+    // Disk full or worse: 0 aborts the transfer.
+    return GravarTudo(fd, dados, total) == 0 ? total : 0;
 }
 
 struct Memoria {
@@ -79,7 +73,7 @@ bool BaixarParaDescritor(const std::string& url, int destino, std::string* motiv
     curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, GravarNoArquivo);
     curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &alvo);
     if (!Executar(c.get(), erro, motivo)) return false;
-    if (::fsync(destino) != 0) {
+    if (Sincronizar(destino) != 0) {
         if (motivo) *motivo = std::string("o arquivo baixado não pôde ser gravado: ") + std::strerror(errno);
         return false;
     }

@@ -4,7 +4,9 @@
 // of the same name in the program's folder (one copy per installation,
 // whichever user starts it: a service and a desktop session would otherwise
 // both work on the same Excel/ folder and reports), both held for the life
-// of the process.
+// of the process. POSIX holds an flock on each; Windows opens each file
+// with no sharing at all, so another copy's open fails while this one runs
+// (and the file is free again however this process ends).
 #include <string>
 
 #include "platform/descritor.h"
@@ -15,13 +17,16 @@ namespace revorar {
 // none (a service, root at a console), a private folder of the program's
 // own, <TMPDIR or /tmp>/revorar-<uid>, made with mode 0700. Empty, with the
 // reason in `motivo`, when that folder cannot be made or belongs to someone
-// else (a folder another user made there must not hold our lock).
+// else (a folder another user made there must not hold our lock). On
+// Windows, XDG_RUNTIME_DIR when set (the tests set it), else
+// %LOCALAPPDATA%\velmora, made when missing.
 std::string PastaExecucao(std::string* motivo = nullptr);
 
 // Where XDG_RUNTIME_DIR is not set, sets it to the private folder above, so
 // the windowing library keeps its runtime files there too instead of
 // warning on every start. Says on standard error why, when that folder
-// cannot be used. Call before any thread exists.
+// cannot be used. Call before any thread exists. Nothing on Windows, whose
+// windowing needs no such folder.
 void DefinirPastaExecucao();
 
 class InstanciaUnica {

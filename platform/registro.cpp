@@ -1,11 +1,6 @@
 #include "platform/registro.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <pwd.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -19,7 +14,10 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/arquivos.h"
 #include "platform/descritor.h"
+#include "platform/programa.h"
+#include "platform/registro_sistema.h"
 #include "platform/relogio.h"
 
 namespace revorar {
@@ -40,22 +38,17 @@ public:
     // next line (a full disk may have room by then).
     bool Gravar(const std::string& linha, std::string& erro) {
         if (!fd_ && !Abrir(erro)) return false;
-        struct stat st {};
         // Asked every time: a second copy of the program may have written to it.
-        if (::fstat(fd_.get(), &st) != 0) return Falha("fstat", erro);
-        if (st.st_size > 0 && st.st_size + static_cast<int64_t>(linha.size()) > limite_) {
-            if (!Girar(erro)) return false;
+        const int64_t tamanho = TamanhoAberto(fd_.get());
+        if (tamanho < 0) return Falha("fstat", erro);
+        if (tamanho > 0 && tamanho + static_cast<int64_t>(linha.size()) > limite_) {
+            // Closed first: Windows renames no file that is open.
             fd_.Fechar();
-            if (!Abrir(erro)) return false;
+            if (!Girar(erro) || !Abrir(erro)) return false;
         }
-        const char* p = linha.data();
-        size_t falta = linha.size();
-        while (falta > 0) {
-            const ssize_t n = ::write(fd_.get(), p, falta);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return Falha("write", erro);
-            p += n;
-            falta -= static_cast<size_t>(n);
+        if (const int falha = GravarTudo(fd_.get(), linha.data(), linha.size())) {
+            errno = falha;
+            return Falha("write", erro);
         }
         return true;
     }
@@ -63,16 +56,18 @@ public:
 private:
     bool Abrir(std::string& erro) {
         if (!CriarPastas(erro)) return false;
-        fd_ = Descritor(::open(caminho_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+        fd_ = Descritor(AbrirArquivo(caminho_, O_WRONLY | O_APPEND | O_CREAT, 0600));
         if (!fd_) return Falha("open", erro);
         return true;
     }
 
     // The folders of the path, made private as the XDG base directories are.
     bool CriarPastas(std::string& erro) {
-        for (size_t i = caminho_.find('/', 1); i != std::string::npos; i = caminho_.find('/', i + 1)) {
+        for (size_t i = caminho_.find_first_of(kSeparadores, 1); i != std::string::npos;
+             i = caminho_.find_first_of(kSeparadores, i + 1)) {
             const std::string pasta = caminho_.substr(0, i);
-            if (::mkdir(pasta.c_str(), 0700) != 0 && errno != EEXIST) {
+            // A drive ("C:") is no folder to make, but is there.
+            if (CriarPasta(pasta, 0700) != 0 && errno != EEXIST && !PastaExiste(pasta)) {
                 erro = pasta + ": " + std::strerror(errno);
                 return false;
             }
@@ -83,12 +78,12 @@ private:
     bool Girar(std::string& erro) {
         auto nome = [this](int n) { return caminho_ + "." + std::to_string(n); };
         if (guardados_ <= 0) {
-            if (::unlink(caminho_.c_str()) != 0) return Falha("unlink", erro);
+            if (RemoverArquivo(caminho_) != 0) return Falha("unlink", erro);
             return true;
         }
         for (int n = guardados_ - 1; n >= 1; --n)
-            if (::rename(nome(n).c_str(), nome(n + 1).c_str()) != 0 && errno != ENOENT) return Falha("rename", erro);
-        if (::rename(caminho_.c_str(), nome(1).c_str()) != 0) return Falha("rename", erro);
+            if (Renomear(nome(n), nome(n + 1)) != 0 && errno != ENOENT) return Falha("rename", erro);
+        if (Renomear(caminho_, nome(1)) != 0) return Falha("rename", erro);
         return true;
     }
 
@@ -131,14 +126,9 @@ public:
     using Escrever = std::function<void(const Item&)>;
 
     explicit Destino(Escrever escrever) : escrever_(std::move(escrever)) {
-        // Created with every signal blocked: the program takes its stop
-        // signals on one thread of its own, and this thread may be made
-        // before that mask is in place.
-        sigset_t todos, antes;
-        sigfillset(&todos);
-        pthread_sigmask(SIG_SETMASK, &todos, &antes);
-        std::thread([this] { Laco(); }).detach();
-        pthread_sigmask(SIG_SETMASK, &antes, nullptr);
+        // Free of signals: the program takes its stop signals on one thread
+        // of its own, and this thread may be made before that is in place.
+        IniciarLinhaSemSinais([this] { Laco(); });
     }
 
     // Queues the line; its number, to wait for, while the destination keeps
@@ -202,17 +192,8 @@ private:
     Tempo::time_point desde_;
 };
 
-void EscreverNaSaidaDeErro(const Item& item) {
-    const char* p = item.linha.data();
-    size_t falta = item.linha.size();
-    while (falta > 0) {
-        const ssize_t n = ::write(STDERR_FILENO, p, falta);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // closed or broken: nobody to tell
-        p += n;
-        falta -= static_cast<size_t>(n);
-    }
-}
+// Closed or broken: nobody to tell.
+void EscreverNaSaidaDeErro(const Item& item) { GravarTudo(2, item.linha.data(), item.linha.size()); }
 
 // Never destroyed: their threads may still write while the process ends.
 Destino& SaidaDeErro() {
@@ -285,27 +266,6 @@ bool EsvaziarRegistro(std::chrono::milliseconds limite) {
     const auto fim = Tempo::now() + limite;
     const bool arquivoVazio = Arquivo().Esvaziar(fim);
     return SaidaDeErro().Esvaziar(fim) && arquivoVazio;
-}
-
-std::string CaminhoArquivoRegistro() {
-    std::string base;
-    if (const char* estado = std::getenv("XDG_STATE_HOME"); estado && estado[0] == '/') {
-        base = estado;
-    } else {
-        std::string home;
-        if (const char* h = std::getenv("HOME"); h && *h) {
-            home = h;
-        } else {
-            struct passwd pw {};
-            struct passwd* achado = nullptr;
-            char buffer[4096];
-            if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &achado) == 0 && achado && pw.pw_dir) home = pw.pw_dir;
-        }
-        if (home.empty()) return {};
-        base = home + "/.local/state";
-    }
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    return base + "/velmora/velmoraRevorarOZO.log";
 }
 
 }  // namespace revorar

@@ -41,6 +41,8 @@ bool EsvaziarRegistro(std::chrono::milliseconds limite);
 
 // $XDG_STATE_HOME/velmora/velmoraRevorarOZO.log, with ~/.local/state when
 // the variable is unset or not an absolute path; empty when there is no home.
+// On Windows %LOCALAPPDATA%\velmora\velmoraRevorarOZO.log (XDG_STATE_HOME
+// in its place when set to a full path). In registro_<system>.cpp.
 std::string CaminhoArquivoRegistro();
 
 }  // namespace revorar

@@ -1,11 +1,10 @@
 #include "sheet/moldura.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <optional>
 
 #include "db/consulta.h"
+#include "platform/arquivos.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
 #include "sheet/xls/pasta_continua.h"
@@ -50,7 +49,7 @@ PlanilhaGerada GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexa
 
     // Preparing the place: a failure here shows itself at the first save.
     const std::string pastaExcel = PastaDe(caminho);
-    if (!PastaExiste(pastaExcel)) ::mkdir(pastaExcel.c_str(), 0755);
+    if (!PastaExiste(pastaExcel)) CriarPasta(pastaExcel, 0755);
 
     // Saving an empty workbook under a temporary name beside the report's
     // file finds out early whether the folder takes a workbook, and leaves

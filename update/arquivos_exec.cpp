@@ -1,6 +1,5 @@
 #include "update/arquivos_exec.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 
 #include "db/ini.h"
 #include "platform/area_trabalho.h"
+#include "platform/arquivos.h"
 #include "platform/descritor.h"
 #include "platform/extensao.h"
 #include "platform/programa.h"
@@ -110,7 +110,7 @@ void CriarAtalhoAreaTrabalho(const AmbienteAtualizacao& a) {
     // made, as the desktop's own tools would.
     ::mkdir(pasta.substr(0, pasta.size() - 1).c_str(), 0755);
     const std::string descricao = SemExtensao(a.NomeExecutavel);
-    const std::string atalho = pasta + "Novo " + descricao + ".desktop";
+    const std::string atalho = pasta + "Novo " + descricao + kExtensaoAtalho;
     if (!GravarLancador(atalho, EmPasta(a.PastaExecutavel, a.NomeExecutavel), descricao))
         Registrar("Atalho não criado: " + atalho + " não pôde ser gravado");
 }
@@ -120,10 +120,7 @@ void CopiarExecutaveisPastaMestre(const AmbienteAtualizacao& a) {
     // Without a master folder the pattern would list the root folder.
     if (mestre.empty()) return;
     const std::string destino = DecodificarBrancos(a.PastaUpdateCodificada);
-    const PastaAberta pasta(::opendir(mestre.c_str()));
-    if (!pasta) return;
-    while (const dirent* e = ::readdir(pasta.get())) {
-        const std::string nome = e->d_name;
+    for (const std::string& nome : ListarPasta(mestre)) {
         if (!EhExe(nome)) continue;
         const std::string alvo = EmPasta(destino, nome);
         struct stat existente {};

@@ -1,6 +1,5 @@
 #include "update/baixar_atualizador.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/arquivos.h"
 #include "platform/assinatura.h"
 #include "platform/descritor.h"
 #include "platform/download.h"
@@ -92,11 +92,9 @@ bool EhNomeBaixando(std::string_view nome) {
 
 int RemoverDownloadsAbandonados(const std::string& pastaUpdate) {
     if (baixando.load() > 0) return 0;
-    const PastaAberta d(::opendir(pastaUpdate.c_str()));
-    if (!d) return 0;
     int removidos = 0;
-    while (const dirent* e = ::readdir(d.get()))
-        if (EhNomeBaixando(e->d_name) && ::unlink((pastaUpdate + kSeparador + e->d_name).c_str()) == 0) ++removidos;
+    for (const std::string& nome : ListarPasta(pastaUpdate))
+        if (EhNomeBaixando(nome) && RemoverArquivo(pastaUpdate + kSeparador + nome) == 0) ++removidos;
     return removidos;
 }
 

@@ -83,7 +83,7 @@ void AtualizarAplicativo(const AmbienteAtualizacao& a, Conexao& conexao, Mensage
     }
     mensagens.Mostrar(kMsgAtualizacao, kTituloAviso, Icone::Aviso);
     const std::string parametros = ParametrosAtualizador(a);
-    if (IniciarDestacado(atualizador, SepararEmBrancos(parametros)))
+    if (IniciarComParametros(atualizador, parametros))
         Registrar("Atualizador iniciado: " + atualizador + " " + parametros);
     else Registrar("O atualizador não pôde ser iniciado: " + atualizador);
     throw FimDoPrograma{};

@@ -1,13 +1,11 @@
 #include "sheet/xls/arquivo_saida.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/arquivos.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
 #include "sheet/xls/bytes.h"
@@ -28,7 +26,7 @@ ArquivoSaida::ArquivoSaida(std::string destino) : destino_(std::move(destino)) {
 ArquivoSaida::~ArquivoSaida() {
     // An unfinished file: its name goes now, the descriptor with the member.
     if (!temporario_.empty()) {
-        ::unlink(temporario_.c_str());
+        RemoverArquivo(temporario_);
         EsquecerTemporario(temporario_);
     }
 }
@@ -36,7 +34,7 @@ ArquivoSaida::~ArquivoSaida() {
 void ArquivoSaida::Falhar(int erro) {
     fd_.Fechar();
     if (!temporario_.empty()) {
-        ::unlink(temporario_.c_str());
+        RemoverArquivo(temporario_);
         EsquecerTemporario(temporario_);
     }
     temporario_.clear();
@@ -59,18 +57,7 @@ void ArquivoSaida::EscreverEm(uint64_t posicao, const void* dados, size_t n) {
         return;
     }
     Descarregar();
-    const uint8_t* p = static_cast<const uint8_t*>(dados);
-    while (n > 0) {
-        const ssize_t k = ::pwrite(fd_.get(), p, n, static_cast<off_t>(posicao));
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            Falhar(errno);
-        }
-        if (k == 0) Falhar(ENOSPC);
-        p += k;
-        n -= static_cast<size_t>(k);
-        posicao += static_cast<uint64_t>(k);
-    }
+    if (const int erro = GravarEm(fd_.get(), posicao, dados, n)) Falhar(erro);
 }
 
 void ArquivoSaida::Concluir() {
@@ -79,15 +66,14 @@ void ArquivoSaida::Concluir() {
     // file systems would otherwise show an empty file under that name with
     // the previous one gone. A file system may report a failed write only
     // when the file is synced or closed.
-    if (::fsync(fd_.get()) != 0) Falhar(errno);
+    if (Sincronizar(fd_.get()) != 0) Falhar(errno);
     if (fd_.Fechar() != 0) Falhar(errno);
-    if (::rename(temporario_.c_str(), destino_.c_str()) != 0) Falhar(errno);
+    if (Renomear(temporario_, destino_) != 0) Falhar(errno);
     EsquecerTemporario(temporario_);
     temporario_.clear();
     // And the rename itself, kept by syncing the folder. The workbook is in
     // place by now: a folder that cannot be synced is no failure of the save.
-    const Descritor pasta(::open(PastaDe(destino_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (pasta) ::fsync(pasta.get());
+    SincronizarPasta(PastaDe(destino_));
 }
 
 }  // namespace revorar::xls

@@ -1,12 +1,10 @@
 #include "sheet/xls/corpo_temporario.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/arquivos.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
 #include "sheet/xls/temporarios.h"
@@ -27,15 +25,17 @@ void CorpoTemporario::Falhar(int erro) const {
 
 void CorpoTemporario::Abrir() {
     buffer_.reset(new uint8_t[kBuffer]);
-    fd_ = Descritor(::open(PastaDe(destino_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    fd_ = Descritor(AbrirSemNome(PastaDe(destino_)));
     if (fd_) return;
-    // A file system without unnamed files: a named temporary, unlinked at once.
+    // A file system without unnamed files: a named temporary, open so that
+    // its name goes at once (POSIX) or with the descriptor (Windows).
     std::string caminho;
-    Descritor fd = CriarTemporario(destino_, caminho);
-    ::unlink(caminho.c_str());
+    CriarTemporario(destino_, caminho).Fechar();
+    fd_ = Descritor(AbrirApagandoAoFechar(caminho));
+    const int erro = errno;
+    if (!fd_) RemoverArquivo(caminho);
     EsquecerTemporario(caminho);
-    fd_ = Descritor(::open(("/proc/self/fd/" + std::to_string(fd.get())).c_str(), O_RDWR | O_CLOEXEC));
-    if (!fd_) Falhar(errno);
+    if (!fd_) Falhar(erro);
 }
 
 void CorpoTemporario::Descarregar() {
@@ -52,11 +52,9 @@ void CorpoTemporario::Escrever(const Bytes& b) {
 size_t CorpoTemporario::Ler(uint64_t posicao, uint8_t* destino, size_t n) {
     if (n == 0) return 0;
     Descarregar();
-    for (;;) {
-        const ssize_t k = ::pread(fd_.get(), destino, n, static_cast<off_t>(posicao));
-        if (k >= 0) return static_cast<size_t>(k);
-        if (errno != EINTR) Falhar(errno);
-    }
+    const int64_t k = LerEm(fd_.get(), posicao, destino, n);
+    if (k < 0) Falhar(errno);
+    return static_cast<size_t>(k);
 }
 
 void CorpoTemporario::CopiarPara(Destino& d, uint64_t inicio, uint64_t fim) {
@@ -64,11 +62,8 @@ void CorpoTemporario::CopiarPara(Destino& d, uint64_t inicio, uint64_t fim) {
     Descarregar();
     while (inicio < fim) {
         const size_t quer = static_cast<size_t>(std::min<uint64_t>(kBuffer, fim - inicio));
-        const ssize_t k = ::pread(fd_.get(), buffer_.get(), quer, static_cast<off_t>(inicio));
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            Falhar(errno);
-        }
+        const int64_t k = LerEm(fd_.get(), inicio, buffer_.get(), quer);
+        if (k < 0) Falhar(errno);
         if (k == 0) Falhar(EIO);
         d.Escrever(buffer_.get(), static_cast<size_t>(k));
         inicio += static_cast<uint64_t>(k);

@@ -1,8 +1,6 @@
 #include "sheet/xls/temporarios.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +10,9 @@
 #include <random>
 #include <set>
 
+#include "platform/arquivos.h"
 #include "platform/erro.h"
+#include "platform/programa.h"
 
 namespace revorar::xls {
 namespace {
@@ -40,7 +40,10 @@ std::string MotivoFalha(int erro) {
         case EACCES:
         case EPERM: return "sem permissão de escrita";
         case ENOSPC:
-        case EDQUOT: return "disco cheio";
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+            return "disco cheio";
         case EFBIG: return "o arquivo passou do tamanho permitido";
         case EROFS: return "o disco é somente leitura";
         case EISDIR: return "já existe uma pasta com esse nome";
@@ -49,7 +52,7 @@ std::string MotivoFalha(int erro) {
 }
 
 Descritor CriarTemporario(const std::string& destino, std::string& caminho) {
-    const size_t barra = destino.find_last_of('/');
+    const size_t barra = destino.find_last_of(kSeparadores);
     const std::string pasta = barra == std::string::npos ? "" : destino.substr(0, barra + 1);
     const std::string nome = barra == std::string::npos ? destino : destino.substr(barra + 1);
     std::random_device aleatorio;
@@ -62,7 +65,7 @@ Descritor CriarTemporario(const std::string& destino, std::string& caminho) {
             std::lock_guard<std::mutex> t(Trava());
             EmUso().insert(caminho);
         }
-        Descritor fd(::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        Descritor fd(AbrirArquivo(caminho, O_WRONLY | O_CREAT | O_EXCL, 0666));
         if (fd) return fd;
         const int erro = errno;
         EsquecerTemporario(caminho);
@@ -80,12 +83,12 @@ Temporario::Temporario(std::string destino) : destino_(std::move(destino)) {
 
 Temporario::~Temporario() {
     if (caminho_.empty()) return;
-    ::unlink(caminho_.c_str());
+    RemoverArquivo(caminho_);
     EsquecerTemporario(caminho_);
 }
 
 void Temporario::Publicar() {
-    if (::rename(caminho_.c_str(), destino_.c_str()) != 0)
+    if (Renomear(caminho_, destino_) != 0)
         throw Erro("Não foi possível gravar a pasta de trabalho \"" + destino_ + "\": " + MotivoFalha(errno) + ".");
     EsquecerTemporario(caminho_);
     caminho_.clear();
@@ -112,21 +115,20 @@ bool EhNomeTemporario(std::string_view nome) {
 }
 
 int RemoverTemporariosAbandonados(const std::string& pasta) {
-    const PastaAberta d(::opendir(pasta.c_str()));
-    if (!d) return 0;
     int removidos = 0;
-    while (const dirent* e = ::readdir(d.get())) {
-        if (!EhNomeTemporario(e->d_name)) continue;
-        const std::string_view nome = e->d_name;
+    for (const std::string& entrada : ListarPasta(pasta)) {
+        if (!EhNomeTemporario(entrada)) continue;
+        const std::string_view nome = entrada;
         // Names carry random digits: the name alone tells a temporary in use.
         {
             std::lock_guard<std::mutex> t(Trava());
             if (std::any_of(EmUso().begin(), EmUso().end(), [&](const std::string& c) {
-                    return c.ends_with(nome) && c.size() > nome.size() && c[c.size() - nome.size() - 1] == '/';
+                    return c.ends_with(nome) && c.size() > nome.size() &&
+                           std::string_view(kSeparadores).find(c[c.size() - nome.size() - 1]) != std::string_view::npos;
                 }))
                 continue;
         }
-        if (::unlink((pasta + "/" + e->d_name).c_str()) == 0) ++removidos;
+        if (RemoverArquivo(pasta + kSeparador + entrada) == 0) ++removidos;
     }
     return removidos;
 }

@@ -1,5 +1,3 @@
-#include "platform/area_trabalho.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/area_trabalho.h"
 #include "platform/extensao.h"
 #include "platform/programa.h"
 

@@ -1,5 +1,3 @@
-#include "platform/data_local.h"
-
 #include <langinfo.h>
 #include <locale.h>
 #include <sys/stat.h>
@@ -9,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/data_local.h"
 #include "platform/erro.h"
 
 namespace revorar {
@@ -73,6 +72,12 @@ DataHora LerDataHoraLocal(const std::string& texto, const std::string& localidad
         }
     }
     throw Erro("'" + texto + "' não é uma data e hora válida");
+}
+
+std::tm HoraLocal(std::time_t t) {
+    std::tm r{};
+    localtime_r(&t, &r);
+    return r;
 }
 
 DataHora CarimboArquivo(const std::string& caminho) {

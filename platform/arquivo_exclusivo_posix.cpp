@@ -1,5 +1,3 @@
-#include "platform/arquivo_exclusivo.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/arquivo_exclusivo.h"
 #include "platform/descritor.h"
 #include "platform/erro.h"
 

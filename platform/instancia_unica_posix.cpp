@@ -1,5 +1,3 @@
-#include "platform/instancia_unica.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/instancia_unica.h"
 #include "platform/registro.h"
 
 namespace revorar {

@@ -1,0 +1,101 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "platform/arquivos.h"
+#include "platform/descritor.h"
+
+namespace revorar {
+namespace {
+
+struct FecharPasta {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+using PastaAberta = std::unique_ptr<DIR, FecharPasta>;
+
+}  // namespace
+
+int AbrirArquivo(const std::string& caminho, int flags, int modo) {
+    return ::open(caminho.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(modo));
+}
+
+int AbrirApagandoAoFechar(const std::string& caminho) {
+    const int fd = AbrirArquivo(caminho, O_RDWR);
+    if (fd >= 0) ::unlink(caminho.c_str());
+    return fd;
+}
+
+int AbrirSemNome(const std::string& pasta) { return ::open(pasta.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); }
+
+int Renomear(const std::string& de, const std::string& para) { return ::rename(de.c_str(), para.c_str()); }
+int RemoverArquivo(const std::string& caminho) { return ::unlink(caminho.c_str()); }
+int CriarPasta(const std::string& caminho, int modo) { return ::mkdir(caminho.c_str(), static_cast<mode_t>(modo)); }
+
+int GravarEm(int fd, uint64_t posicao, const void* dados, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(dados);
+    while (n > 0) {
+        const ssize_t k = ::pwrite(fd, p, n, static_cast<off_t>(posicao));
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (k == 0) return ENOSPC;
+        p += k;
+        n -= static_cast<size_t>(k);
+        posicao += static_cast<uint64_t>(k);
+    }
+    return 0;
+}
+
+int64_t LerEm(int fd, uint64_t posicao, void* destino, size_t n) {
+    for (;;) {
+        const ssize_t k = ::pread(fd, destino, n, static_cast<off_t>(posicao));
+        if (k >= 0 || errno != EINTR) return k;
+    }
+}
+
+int GravarTudo(int fd, const void* dados, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(dados);
+    while (n > 0) {
+        const ssize_t k = ::write(fd, p, n);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (k == 0) return ENOSPC;
+        p += k;
+        n -= static_cast<size_t>(k);
+    }
+    return 0;
+}
+
+int64_t TamanhoAberto(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+int Sincronizar(int fd) { return ::fsync(fd); }
+
+void SincronizarPasta(const std::string& pasta) {
+    const Descritor d(::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (d) ::fsync(d.get());
+}
+
+std::vector<std::string> ListarPasta(const std::string& pasta) {
+    std::vector<std::string> nomes;
+    const PastaAberta d(::opendir(pasta.c_str()));
+    if (!d) return nomes;
+    while (const dirent* e = ::readdir(d.get())) {
+        const std::string nome = e->d_name;
+        if (nome != "." && nome != "..") nomes.push_back(nome);
+    }
+    return nomes;
+}
+
+std::filesystem::path CaminhoNativo(const std::string& caminho) { return caminho; }
+
+}  // namespace revorar
