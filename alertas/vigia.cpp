@@ -7,6 +7,9 @@ namespace revorar {
 namespace {
 
 constexpr const char* kChaveBanco = "banco";
+// The newest attempts of each report survive any pruning by age, so a clock
+// that jumped ahead leaves every report its recent story.
+constexpr int kTentativasMantidas = 100;
 std::string ChaveRelatorio(int id) { return "relatorio:" + std::to_string(id); }
 
 DataHora Mais(DataHora d, int64_t segundos) {
@@ -92,6 +95,16 @@ void Vigia::Emitir(const std::vector<EventoAlerta>& eventos, DataHora agora) {
     if (remetente_ && !canais.empty()) remetente_->Acordar();
 }
 
+void Vigia::Podar(DataHora agora) {
+    // Also when the clock went back: pruning by age keeps the newest rows anyway.
+    if (ultimaPoda_ && agora < ultimaPoda_->MaisDias(1) && agora >= *ultimaPoda_) return;
+    ultimaPoda_ = agora;
+    const int64_t n = historico_->Podar(agora.MaisDias(-ajustes_.historicoDias), kTentativasMantidas);
+    if (n > 0)
+        Registrar("Histórico: " + std::to_string(n) + " tentativas com mais de " +
+                  std::to_string(ajustes_.historicoDias) + " dias apagadas");
+}
+
 void Vigia::BancoComProblema(DataHora desde, const std::string& nota, DataHora agora) {
     const auto s = caixa_->Situacao(kChaveBanco);
     if (s && s->falhando) return;
@@ -136,13 +149,7 @@ void Vigia::FimPasso(bool falhou) {
     NoHistorico("avaliar os alertas", [&] {
         const DataHora agora = relogio_.Agora();
         historico_->MarcarPasso(agora);
-        if (!ultimaPoda_ || agora >= ultimaPoda_->MaisDias(1)) {
-            ultimaPoda_ = agora;
-            const int64_t n = historico_->Podar(agora.MaisDias(-ajustes_.historicoDias));
-            if (n > 0)
-                Registrar("Histórico: " + std::to_string(n) + " tentativas com mais de " +
-                          std::to_string(ajustes_.historicoDias) + " dias apagadas");
-        }
+        Podar(agora);
         std::vector<EventoAlerta> eventos;
         // The database answered this pass.
         inacessivelDesde_.reset();

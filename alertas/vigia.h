@@ -43,6 +43,8 @@ private:
     void NoHistorico(const char* oque, F&& acao);
     void Abrir();
     void Emitir(const std::vector<EventoAlerta>& eventos, DataHora agora);
+    // Once a day: old attempts and sent alerts go.
+    void Podar(DataHora agora);
     // Announces the database's trouble once.
     void BancoComProblema(DataHora desde, const std::string& nota, DataHora agora);
 

@@ -8,7 +8,7 @@
 
 namespace revorar {
 
-inline constexpr int kVersaoEsquemaHistorico = 1;
+inline constexpr int kVersaoEsquemaHistorico = 2;
 
 // Beside the log file, under the same rules for XDG_STATE_HOME; empty when
 // there is no home.

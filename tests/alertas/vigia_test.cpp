@@ -127,5 +127,22 @@ TEST_F(VigiaTest, AtrasadoEBancoSemRespostaContamComoFalha) {
     EXPECT_NE(Alertas()[2].corpo.find("BANCO DE DADOS NORMALIZADO"), std::string::npos) << Alertas()[2].corpo;
 }
 
+TEST_F(VigiaTest, RelogioQueVoltaUmaHoraOuSaltaUmAnoNaoEscondeAsFalhas) {
+    Passo({{1, Desfecho::Publicado}});
+    // The clock set back an hour (summer time ends, an NTP step): these attempts start before the publication.
+    relogio.agora = DataHora::De(2026, 12, 19, 7, 0);
+    for (int i = 0; i < 3; ++i) Passo({{1, Desfecho::FalhaEnvio}});
+    ASSERT_EQ(Alertas().size(), 1u);
+    EXPECT_EQ(Alertas()[0].assunto, "[Revorar] Falha ao publicar Vendas 1 (servidor-erp)");
+    EXPECT_NE(Alertas()[0].corpo.find("Falhando desde: 19/12/2026 07:00"), std::string::npos) << Alertas()[0].corpo;
+
+    // A year ahead, past the history's 180 days: the old attempts look old, the newest stay.
+    relogio.agora = relogio.agora.MaisDias(365);
+    Passo({{1, Desfecho::FalhaEnvio}});
+    ASSERT_EQ(Alertas().size(), 2u);
+    EXPECT_NE(Alertas()[1].corpo.find("AINDA EM FALHA: Vendas 1"), std::string::npos) << Alertas()[1].corpo;
+    EXPECT_NE(Alertas()[1].corpo.find("Passagens seguidas com falha: 4"), std::string::npos) << Alertas()[1].corpo;
+}
+
 }  // namespace
 }  // namespace revorar
