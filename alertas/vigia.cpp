@@ -38,6 +38,15 @@ void Vigia::Abrir() {
 template <typename F>
 void Vigia::NoHistorico(const char* oque, F&& acao) {
     std::lock_guard lock(trava_);
+    if (banco_ && banco_->Substituido()) {
+        // Writing on would fill a file nobody reads; the one there now is
+        // opened (and set aside if damaged).
+        Registrar("O histórico " + caminho_ +
+                  " foi trocado ou removido por outro programa; o arquivo que está lá agora passa a ser usado");
+        caixa_.reset();
+        historico_.reset();
+        banco_.reset();
+    }
     for (int vez = 0; vez < 2; ++vez) {
         try {
             Abrir();

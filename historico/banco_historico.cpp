@@ -82,6 +82,13 @@ int UserVersion(sqlite3* banco) {
     return c.Passo() ? static_cast<int>(c.Inteiro(0)) : 0;
 }
 
+// Device and inode of the file now at `caminho`; {0, 0} when there is none.
+std::pair<uint64_t, uint64_t> Identidade(const std::string& caminho) {
+    struct stat st {};
+    if (::stat(caminho.c_str(), &st) != 0) return {0, 0};
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 }  // namespace
 
 std::string CaminhoHistorico() {
@@ -143,7 +150,10 @@ void BancoHistorico::Abrir(Modo modo) {
                                  std::to_string(kVersaoEsquemaHistorico),
                              SQLITE_MISMATCH);
     }
+    identidade_ = Identidade(caminho_);
 }
+
+bool BancoHistorico::Substituido() const { return Identidade(caminho_) != identidade_; }
 
 void BancoHistorico::PrepararEsquema() {
     sqlite3* s = banco_.get();
@@ -168,7 +178,9 @@ std::string BancoHistorico::Afastar(const std::string& caminho) {
     localtime_r(&agora, &tm);
     char carimbo[32];
     std::strftime(carimbo, sizeof carimbo, "%Y%m%d-%H%M%S", &tm);
-    const std::string destino = caminho + ".corrompido-" + carimbo;
+    std::string destino = caminho + ".corrompido-" + carimbo;
+    // Twice in one second (set aside, and the file put there next damaged too) keeps both.
+    for (int n = 2; ArquivoExiste(destino); ++n) destino = caminho + ".corrompido-" + carimbo + "-" + std::to_string(n);
     std::rename(caminho.c_str(), destino.c_str());
     std::rename((caminho + "-wal").c_str(), (destino + "-wal").c_str());
     std::remove((caminho + "-shm").c_str());

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "historico/sqlite.h"
 
 namespace revorar {
@@ -12,6 +15,13 @@ int64_t CaixaSaida::Guardar(const AlertaGuardado& a, DataHora agora) {
     Comando c(s_, "insert into alerta (criado, canal, assunto, corpo, tentativas, proxima) values (?, ?, ?, ?, 0, ?)");
     c.Ligar(1, agora.Ticks()).Ligar(2, a.canal).Ligar(3, a.assunto).Ligar(4, a.corpo).Ligar(5, agora.Ticks());
     c.Executar();
+    return sqlite3_last_insert_rowid(s_);
+}
+
+int64_t CaixaSaida::Copiar(const AlertaGuardado& a, DataHora proxima) {
+    Comando c(s_, "insert into alerta (criado, canal, assunto, corpo, tentativas, proxima) values (?, ?, ?, ?, ?, ?)");
+    c.Ligar(1, a.criado.Ticks()).Ligar(2, a.canal).Ligar(3, a.assunto).Ligar(4, a.corpo).Ligar(5, a.tentativas);
+    c.Ligar(6, proxima.Ticks()).Executar();
     return sqlite3_last_insert_rowid(s_);
 }
 
@@ -27,12 +37,14 @@ std::vector<AlertaGuardado> CaixaSaida::Pendentes(DataHora agora) {
     return r;
 }
 
-std::optional<DataHora> CaixaSaida::ProximaTentativa() {
-    Comando c(s_, "select min(proxima) from alerta where enviado is null");
-    if (!c.Passo()) return std::nullopt;
-    const auto v = c.InteiroOuNulo(0);
-    if (!v) return std::nullopt;
-    return DataHora::DeTicks(*v);
+std::optional<DataHora> CaixaSaida::ProximaTentativa(const std::vector<std::string>& canais) {
+    Comando c(s_, "select canal, min(proxima) from alerta where enviado is null group by canal");
+    std::optional<int64_t> proxima;
+    while (c.Passo())
+        if (std::find(canais.begin(), canais.end(), c.Texto(0)) != canais.end())
+            proxima = std::min(proxima.value_or(INT64_MAX), c.Inteiro(1));
+    if (!proxima) return std::nullopt;
+    return DataHora::DeTicks(*proxima);
 }
 
 void CaixaSaida::MarcarEnviado(int64_t id, DataHora agora) {

@@ -33,10 +33,13 @@ public:
     explicit CaixaSaida(BancoHistorico& banco);
 
     int64_t Guardar(const AlertaGuardado& alerta, DataHora agora);
+    // The same alert, as made and tried so far, due at `proxima` (taken
+    // over from a file that was replaced).
+    int64_t Copiar(const AlertaGuardado& alerta, DataHora proxima);
     // Unsent alerts whose next attempt has come, oldest first.
     std::vector<AlertaGuardado> Pendentes(DataHora agora);
-    // When the next unsent alert is due; nothing when none waits.
-    std::optional<DataHora> ProximaTentativa();
+    // When the next unsent alert of one of `canais` is due; nothing when none waits.
+    std::optional<DataHora> ProximaTentativa(const std::vector<std::string>& canais);
     void MarcarEnviado(int64_t id, DataHora agora);
     void Adiar(int64_t id, int tentativas, DataHora proxima);
 

@@ -6,10 +6,13 @@
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
+#include "alertas/alertas.h"
 #include "alertas/remetente.h"
 #include "historico/caixa_saida.h"
+#include "mensagens_gravadas.h"
 #include "pasta_temporaria.h"
 #include "platform/registro.h"
 #include "platform/relogio.h"
@@ -19,6 +22,7 @@ namespace revorar {
 namespace {
 
 using namespace std::chrono;
+namespace fs = std::filesystem;
 
 class EnvioAlerta : public ::testing::Test {
 protected:
@@ -59,6 +63,18 @@ protected:
     std::unique_ptr<Remetente> Iniciar(const AjustesAlertas& a) {
         return std::make_unique<Remetente>(
             a, Historico(), [this] { return relogio.Agora(); }, TemposEnvio{3000, 5000});
+    }
+    // E-mail to a relay on `porta` of 127.0.0.1, STARTTLS required.
+    AjustesAlertas EmailNaPorta(int porta) {
+        AjustesAlertas a;
+        a.smtp = "smtp://127.0.0.1:" + std::to_string(porta);
+        a.usuario = "alertas@velmora.test";
+        a.senha = "s3nh@ do alerta";
+        a.de = "monitor@velmora.test";
+        a.para = {"ti@velmora.test"};
+        a.ca = autoridade.Certificado();
+        a.exigirStartTls = true;
+        return a;
     }
 
     teste::PastaTemporaria pasta;
@@ -135,14 +151,7 @@ TEST_F(EnvioAlerta, ServidorForaDoArEntregaDepoisDeUmReinicio) {
     // Down: connections are closed at once, on a port kept for the server that comes later.
     auto fora = std::make_unique<teste::ServidorSmtp>(autoridade, teste::ServidorSmtp::Opcoes{.modo = "fechar"});
     const int porta = fora->Porta();
-    AjustesAlertas a;
-    a.smtp = "smtp://127.0.0.1:" + std::to_string(porta);
-    a.usuario = "alertas@velmora.test";
-    a.senha = "s3nh@ do alerta";
-    a.de = "monitor@velmora.test";
-    a.para = {"ti@velmora.test"};
-    a.ca = autoridade.Certificado();
-    a.exigirStartTls = true;
+    const AjustesAlertas a = EmailNaPorta(porta);
     Guardar("email", "guardado", "corpo");
     {
         auto remetente = Iniciar(a);
@@ -157,6 +166,72 @@ TEST_F(EnvioAlerta, ServidorForaDoArEntregaDepoisDeUmReinicio) {
     EXPECT_EQ(Remetente::Espera(1), seconds(15));
     EXPECT_EQ(Remetente::Espera(3), seconds(60));
     EXPECT_EQ(Remetente::Espera(50), seconds(1800));
+}
+
+TEST_F(EnvioAlerta, ServidorQueVoltaRecebeANovaTentativaSemReinicio) {
+    auto fora = std::make_unique<teste::ServidorSmtp>(autoridade, teste::ServidorSmtp::Opcoes{.modo = "fechar"});
+    const int porta = fora->Porta();
+    Guardar("email", "guardado", "corpo");
+    teste::RelogioAdiantavel relogioEnvio;
+    auto remetente = std::make_unique<Remetente>(
+        EmailNaPorta(porta), Historico(), [&] { return relogioEnvio.Agora(); }, TemposEnvio{3000, 5000});
+    ASSERT_TRUE(EsperarRegistro("tentativa 1", 20)) << Registro();
+    ASSERT_NE(Registro().find("nova tentativa em 15 s"), std::string::npos) << Registro();
+    fora.reset();
+    teste::ServidorSmtp smtp(autoridade, {.porta = porta});
+    // The thread looks at the outbox again within 5 s and finds nothing due yet.
+    std::this_thread::sleep_for(seconds(6));
+    // 20 s later, with no new alert and no restart, the promised attempt comes.
+    relogioEnvio.Adiantar(seconds(20));
+    ASSERT_TRUE(smtp.EsperarMensagens(1, 20)) << Registro();
+    EXPECT_EQ(teste::LerEmail(smtp.Mensagens()[0]).assunto, "guardado");
+    EXPECT_TRUE(remetente->Esvaziar(seconds(10)));
+    EXPECT_EQ(Pendentes(), 0u);
+}
+
+TEST_F(EnvioAlerta, HistoricoTrocadoPorUmEstragadoOsAlertasAindaVao) {
+    auto fora = std::make_unique<teste::ServidorSmtp>(autoridade, teste::ServidorSmtp::Opcoes{.modo = "fechar"});
+    const int porta = fora->Porta();
+    AjustesAlertas a = EmailNaPorta(porta);
+    a.falhas = 1;
+    teste::RelogioAdiantavel relogioAlertas;
+    Alertas alertas(a, relogioAlertas, Historico());
+    auto falhou = [&](int id) {
+        Tentativa t;
+        t.idRelatorio = id;
+        t.nome = "Vendas " + std::to_string(id);
+        t.inicio = t.fim = relogioAlertas.Agora();
+        t.desfecho = Desfecho::FalhaEnvio;
+        t.nota = "O servidor FTP recusou o usuário ou a senha.";
+        alertas.Observador().FimTentativa(t);
+        alertas.Observador().RelatoriosAtivos({{id, t.nome, ""}});
+        alertas.Observador().FimPasso(true);
+    };
+    falhou(1);
+    ASSERT_TRUE(EsperarRegistro("nova tentativa em 15 s", 20)) << Registro();
+    // While it waits, the file is moved away (with its WAL, as the monitor
+    // itself sets one aside) and a damaged one put in its place.
+    fs::rename(Historico(), pasta / "historico.anterior");
+    fs::rename(Historico() + "-wal", pasta / "historico.anterior-wal");
+    fs::remove(Historico() + "-shm");
+    teste::EscreverArquivo(Historico(), std::string(8192, '\x7f'));
+    fora.reset();
+    teste::ServidorSmtp smtp(autoridade, {.porta = porta});
+    falhou(2);
+    relogioAlertas.Adiantar(seconds(20));
+    ASSERT_TRUE(smtp.EsperarMensagens(2, 20)) << Registro();
+    std::set<std::string> assuntos;
+    for (const std::string& m : smtp.Mensagens()) assuntos.insert(teste::LerEmail(m).assunto);
+    EXPECT_EQ(assuntos.size(), 2u);
+    for (const char* nome : {"Vendas 1", "Vendas 2"})
+        EXPECT_TRUE(std::any_of(assuntos.begin(), assuntos.end(), [&](const std::string& s) {
+            return s.find(nome) != std::string::npos;
+        })) << nome;
+    bool afastado = false;
+    for (const auto& e : fs::directory_iterator(pasta.Caminho()))
+        afastado = afastado || e.path().filename().string().starts_with("historico.sqlite3.corrompido-");
+    EXPECT_TRUE(afastado) << Registro();
+    EXPECT_NE(Registro().find("1 que esperavam nele foram levados"), std::string::npos) << Registro();
 }
 
 TEST_F(EnvioAlerta, ServidorMudoNaoSeguraOEncerramento) {

@@ -229,12 +229,13 @@ TEST(CaixaSaida, AlertaGuardadoAteSerEnviadoEAdiadoEntreTentativas) {
     EXPECT_EQ(p[0].assunto, "assunto");
     caixa.Adiar(p[0].id, 1, Hora(1, 9));
     EXPECT_TRUE(caixa.Pendentes(Hora(1, 8, 30)).empty());
-    EXPECT_EQ(caixa.ProximaTentativa(), Hora(1, 9));
+    EXPECT_EQ(caixa.ProximaTentativa({"webhook", "email"}), Hora(1, 9));
+    EXPECT_FALSE(caixa.ProximaTentativa({"webhook"}));  // a channel turned off waits for nobody
     ASSERT_EQ(caixa.Pendentes(Hora(1, 9)).size(), 1u);
     EXPECT_EQ(caixa.Pendentes(Hora(1, 9))[0].tentativas, 1);
     caixa.MarcarEnviado(p[0].id, Hora(1, 9));
     EXPECT_TRUE(caixa.Pendentes(Hora(2, 9)).empty());
-    EXPECT_FALSE(caixa.ProximaTentativa());
+    EXPECT_FALSE(caixa.ProximaTentativa({"email"}));
     ASSERT_TRUE(caixa.Situacao("relatorio:1"));
     EXPECT_TRUE(caixa.Situacao("relatorio:1")->falhando);
     EXPECT_FALSE(caixa.Situacao("relatorio:2"));
