@@ -141,11 +141,8 @@ Remetente::Rodada Remetente::Enviar(bool todos) {
         ultimoErro_.clear();
         for (const AlertaGuardado& a : pendentes) {
             if (parar()) break;
-            if (std::find(canais_.begin(), canais_.end(), a.canal) == canais_.end()) {
-                // The channel was turned off since: nobody can receive it.
-                caixa.MarcarEnviado(a.id, agora_());
-                continue;
-            }
+            // A channel turned off since: the alert waits for it (the start said so in the log).
+            if (std::find(canais_.begin(), canais_.end(), a.canal) == canais_.end()) continue;
             Entregar(caixa, a, parar, r);
         }
         r.proxima = caixa.ProximaTentativa(canais_);

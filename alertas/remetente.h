@@ -4,7 +4,7 @@
 // outbox (on a connection of its own) and marked sent once delivered; a
 // failure is a log line and the alert is tried again when its wait is
 // over, each time after a longer one. At its start every waiting alert is
-// tried at once.
+// tried at once. Alerts of a channel that is off are left where they are.
 #include <chrono>
 #include <condition_variable>
 #include <functional>

@@ -1,5 +1,7 @@
 #include "alertas/vigia.h"
 
+#include <climits>
+
 #include "alertas/remetente.h"
 #include "platform/registro.h"
 
@@ -25,7 +27,7 @@ Vigia::Vigia(AjustesAlertas ajustes, Instalacao instalacao, const Relogio& relog
       relogio_(relogio),
       remetente_(remetente),
       caminho_(std::move(caminhoHistorico)) {
-    NoHistorico("abrir", [] {});
+    NoHistorico("abrir", [this] { CanaisDesligados(relogio_.Agora(), true); });
 }
 
 void Vigia::Abrir() {
@@ -104,6 +106,42 @@ void Vigia::Emitir(const std::vector<EventoAlerta>& eventos, DataHora agora) {
     if (remetente_ && !canais.empty()) remetente_->Acordar();
 }
 
+void Vigia::CanaisDesligados(DataHora agora, bool dizer) {
+    struct Esperando {
+        int n = 0;
+        std::string maisAntigo;
+    } porCanal[2];
+    for (const AlertaGuardado& a : caixa_->Pendentes(DataHora::DeTicks(INT64_MAX))) {
+        const bool email = a.canal == "email";
+        if (email ? ajustes_.Email() : ajustes_.Webhook()) continue;
+        const char* canal = email ? "pelo e-mail" : "pelo webhook";
+        if (agora >= a.criado.MaisDias(kDiasCanalDesligado)) {
+            caixa_->Descartar(a.id);
+            Registrar("Alerta descartado: esperou " + std::to_string(kDiasCanalDesligado) + " dias " + canal +
+                      ", que continua desligado: " + a.assunto + " (de " + a.criado.Formatar("dd/mm/yyyy hh:nn") + ")");
+            continue;
+        }
+        Esperando& e = porCanal[email ? 0 : 1];
+        if (e.n++ == 0) e.maisAntigo = a.assunto + " (de " + a.criado.Formatar("dd/mm/yyyy hh:nn") + ")";
+    }
+    if (!dizer) return;
+    for (int i = 0; i < 2; ++i) {
+        const Esperando& e = porCanal[i];
+        if (e.n == 0) continue;
+        const bool um = e.n == 1;
+        const std::string dias = std::to_string(kDiasCanalDesligado);
+        Registrar(
+            (um ? std::string("1 alerta espera ") : std::to_string(e.n) + " alertas esperam ") +
+            (i == 0 ? "pelo e-mail (REVORAR_ALERTA_SMTP e REVORAR_ALERTA_PARA)"
+                    : "pelo webhook (REVORAR_ALERTA_WEBHOOK)") +
+            ", que está desligado: " +
+            (um ? "fica guardado até ele voltar a ser configurado e é descartado " + dias + " dias depois de criado"
+                : "ficam guardados até ele voltar a ser configurado e são descartados " + dias +
+                      " dias depois de criados") +
+            "; o mais antigo: " + e.maisAntigo);
+    }
+}
+
 void Vigia::Podar(DataHora agora) {
     // Also when the clock went back: pruning by age keeps the newest rows anyway.
     if (ultimaPoda_ && agora < ultimaPoda_->MaisDias(1) && agora >= *ultimaPoda_) return;
@@ -112,6 +150,7 @@ void Vigia::Podar(DataHora agora) {
     if (n > 0)
         Registrar("Histórico: " + std::to_string(n) + " tentativas com mais de " +
                   std::to_string(ajustes_.historicoDias) + " dias apagadas");
+    CanaisDesligados(agora, false);
 }
 
 void Vigia::BancoComProblema(DataHora desde, const std::string& nota, DataHora agora) {

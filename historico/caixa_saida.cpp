@@ -57,6 +57,8 @@ void CaixaSaida::Adiar(int64_t id, int tentativas, DataHora proxima) {
     c.Ligar(1, tentativas).Ligar(2, proxima.Ticks()).Ligar(3, id).Executar();
 }
 
+void CaixaSaida::Descartar(int64_t id) { Comando(s_, "delete from alerta where id = ?").Ligar(1, id).Executar(); }
+
 std::optional<SituacaoAlerta> CaixaSaida::Situacao(const std::string& chave) {
     Comando c(s_, "select falhando, desde, avisado from situacao_alerta where chave = ?");
     c.Ligar(1, chave);

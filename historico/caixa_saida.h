@@ -42,6 +42,8 @@ public:
     std::optional<DataHora> ProximaTentativa(const std::vector<std::string>& canais);
     void MarcarEnviado(int64_t id, DataHora agora);
     void Adiar(int64_t id, int tentativas, DataHora proxima);
+    // Gives an unsent alert up.
+    void Descartar(int64_t id);
 
     std::optional<SituacaoAlerta> Situacao(const std::string& chave);
     void GravarSituacao(const std::string& chave, const SituacaoAlerta& s);

@@ -189,6 +189,21 @@ TEST_F(EnvioAlerta, ServidorQueVoltaRecebeANovaTentativaSemReinicio) {
     EXPECT_EQ(Pendentes(), 0u);
 }
 
+TEST_F(EnvioAlerta, AlertaDeUmCanalDesligadoFicaGuardado) {
+    teste::ServidorHttps https(autoridade);
+    AjustesAlertas a;
+    a.webhook = https.Url("/gancho");
+    a.ca = autoridade.Certificado();
+    Guardar("email", "do tempo em que havia e-mail", "corpo");
+    Guardar("webhook", "pelo webhook", "{}");
+    auto remetente = Iniciar(a);
+    ASSERT_TRUE(https.EsperarPedidos(1, 20)) << Registro();
+    EXPECT_TRUE(remetente->Esvaziar(seconds(10)));
+    remetente.reset();
+    EXPECT_EQ(Pendentes(), 1u);  // the e-mail's waits for its channel
+    EXPECT_EQ(https.Pedidos().size(), 1u);
+}
+
 TEST_F(EnvioAlerta, HistoricoTrocadoPorUmEstragadoOsAlertasAindaVao) {
     auto fora = std::make_unique<teste::ServidorSmtp>(autoridade, teste::ServidorSmtp::Opcoes{.modo = "fechar"});
     const int porta = fora->Porta();

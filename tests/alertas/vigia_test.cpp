@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "historico/caixa_saida.h"
 #include "mensagens_gravadas.h"
 #include "pasta_temporaria.h"
+#include "platform/registro.h"
 
 namespace revorar {
 namespace {
@@ -16,11 +19,22 @@ namespace {
 class VigiaTest : public ::testing::Test {
 protected:
     VigiaTest() {
+        RegistrarEmArquivo(pasta / "registro.log");
         ajustes.smtp = "smtp://127.0.0.1:1";
         ajustes.para = {"ti@exemplo.com.br"};
         ajustes.limiteBancoS = 600;
+        Reiniciar();
+    }
+    ~VigiaTest() override { RegistrarEmArquivo(""); }
+
+    // A new run of the monitor on the same history.
+    void Reiniciar() {
+        vigia.reset();
         vigia = std::make_unique<Vigia>(ajustes, Instalacao{"servidor-erp", "/opt/erp/Sistema"}, relogio, nullptr,
                                         pasta / "historico.sqlite3");
+    }
+    std::string Registro() const {
+        return std::filesystem::exists(pasta / "registro.log") ? teste::LerArquivo(pasta / "registro.log") : "";
     }
 
     // One pass over the reports given, each with its outcome (nullopt: not due).
@@ -142,6 +156,28 @@ TEST_F(VigiaTest, RelogioQueVoltaUmaHoraOuSaltaUmAnoNaoEscondeAsFalhas) {
     ASSERT_EQ(Alertas().size(), 2u);
     EXPECT_NE(Alertas()[1].corpo.find("AINDA EM FALHA: Vendas 1"), std::string::npos) << Alertas()[1].corpo;
     EXPECT_NE(Alertas()[1].corpo.find("Passagens seguidas com falha: 4"), std::string::npos) << Alertas()[1].corpo;
+}
+
+TEST_F(VigiaTest, AlertaDeUmCanalDesligadoEsperaUmaSemanaEEhDescartado) {
+    for (int i = 0; i < 3; ++i) Passo({{1, Desfecho::FalhaEnvio}});
+    ASSERT_EQ(Alertas().size(), 1u);
+    ajustes.smtp.clear();  // the next start has no e-mail
+    Reiniciar();
+    EXPECT_NE(Registro().find("1 alerta espera pelo e-mail (REVORAR_ALERTA_SMTP e REVORAR_ALERTA_PARA), que está "
+                              "desligado: fica guardado até ele voltar a ser configurado e é descartado 7 dias depois "
+                              "de criado; o mais antigo: [Revorar] Falha ao publicar Vendas 1 (servidor-erp) (de "
+                              "19/12/2026 08:02)"),
+              std::string::npos)
+        << Registro();
+    Passo({{1, Desfecho::Publicado}});
+    EXPECT_EQ(Alertas().size(), 1u);  // nothing new queued for a channel that is off; the old one waits
+    relogio.agora = relogio.agora.MaisDias(7);
+    Passo({{1, Desfecho::Publicado}});
+    EXPECT_TRUE(Alertas().empty());
+    EXPECT_NE(Registro().find("Alerta descartado: esperou 7 dias pelo e-mail, que continua desligado: [Revorar] Falha "
+                              "ao publicar Vendas 1 (servidor-erp) (de 19/12/2026 08:02)"),
+              std::string::npos)
+        << Registro();
 }
 
 }  // namespace
