@@ -89,8 +89,11 @@ void Vigia::RelatoriosAtivos(const std::vector<RelatorioVisto>& relatorios) {
     NoHistorico("gravar os relatórios", [&] { historico_->GravarRelatorios(relatorios, relogio_.Agora()); });
 }
 
-void Vigia::Emitir(const std::vector<EventoAlerta>& eventos, DataHora agora) {
-    if (eventos.empty()) return;
+void Vigia::Emitir(const std::vector<EventoAlerta>& eventos, DataHora agora, TransacaoSqlite& t) {
+    if (eventos.empty()) {
+        t.Confirmar();
+        return;
+    }
     const MensagemAlerta m = ComporAlerta(instalacao_, eventos, agora);
     std::string canais;
     if (ajustes_.Email()) {
@@ -101,6 +104,7 @@ void Vigia::Emitir(const std::vector<EventoAlerta>& eventos, DataHora agora) {
         caixa_->Guardar({0, agora, "webhook", m.assunto, m.json, 0}, agora);
         canais += canais.empty() ? "webhook" : " e webhook";
     }
+    t.Confirmar();
     Registrar("Alerta: " + m.assunto +
               (canais.empty() ? " (nenhum e-mail nem webhook configurado)" : " (" + canais + ")"));
     if (remetente_ && !canais.empty()) remetente_->Acordar();
@@ -154,6 +158,7 @@ void Vigia::Podar(DataHora agora) {
 }
 
 void Vigia::BancoComProblema(DataHora desde, const std::string& nota, DataHora agora) {
+    TransacaoSqlite t(banco_->Sqlite());
     const auto s = caixa_->Situacao(kChaveBanco);
     if (s && s->falhando) return;
     caixa_->GravarSituacao(kChaveBanco, {true, agora, true});
@@ -161,7 +166,7 @@ void Vigia::BancoComProblema(DataHora desde, const std::string& nota, DataHora a
     e.tipo = TipoEvento::BancoParado;
     e.desde = desde;
     e.nota = nota;
-    Emitir({e}, agora);
+    Emitir({e}, agora, t);
 }
 
 void Vigia::BancoInacessivel(const std::string& nota) {
@@ -185,10 +190,11 @@ void Vigia::BancoSemResposta(int segundos) {
 
 void Vigia::InicioFalhou(const std::string& motivo) {
     NoHistorico("o início que falhou", [&] {
+        TransacaoSqlite t(banco_->Sqlite());
         EventoAlerta e;
         e.tipo = TipoEvento::InicioFalhou;
         e.nota = motivo;
-        Emitir({e}, relogio_.Agora());
+        Emitir({e}, relogio_.Agora(), t);
     });
 }
 
@@ -198,6 +204,9 @@ void Vigia::FimPasso(bool falhou) {
         const DataHora agora = relogio_.Agora();
         historico_->MarcarPasso(agora);
         Podar(agora);
+        // What is announced and its message are written together: a failed
+        // write or a kill in between loses neither alone.
+        TransacaoSqlite t(banco_->Sqlite());
         std::vector<EventoAlerta> eventos;
         // The database answered this pass.
         inacessivelDesde_.reset();
@@ -240,7 +249,7 @@ void Vigia::FimPasso(bool falhou) {
                 eventos.push_back(e);
             }
         }
-        Emitir(eventos, agora);
+        Emitir(eventos, agora, t);
     });
 }
 

@@ -45,7 +45,10 @@ private:
     template <typename F>
     void NoHistorico(const char* oque, F&& acao);
     void Abrir();
-    void Emitir(const std::vector<EventoAlerta>& eventos, DataHora agora);
+    // Queues the message of `eventos` inside `t`, the transaction in which
+    // what it announces was recorded, commits both at once and wakes the
+    // sending thread.
+    void Emitir(const std::vector<EventoAlerta>& eventos, DataHora agora, TransacaoSqlite& t);
     // Once a day: old attempts and sent alerts go, and so do alerts that
     // waited too long for a channel that is off.
     void Podar(DataHora agora);

@@ -5,6 +5,7 @@
 #include "alertas/vigia.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -35,6 +36,12 @@ protected:
     }
     std::string Registro() const {
         return std::filesystem::exists(pasta / "registro.log") ? teste::LerArquivo(pasta / "registro.log") : "";
+    }
+    void Executar(const char* sql) {
+        sqlite3* s = nullptr;
+        ASSERT_EQ(sqlite3_open((pasta / "historico.sqlite3").c_str(), &s), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(s, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(s);
+        sqlite3_close(s);
     }
 
     // One pass over the reports given, each with its outcome (nullopt: not due).
@@ -156,6 +163,20 @@ TEST_F(VigiaTest, RelogioQueVoltaUmaHoraOuSaltaUmAnoNaoEscondeAsFalhas) {
     ASSERT_EQ(Alertas().size(), 2u);
     EXPECT_NE(Alertas()[1].corpo.find("AINDA EM FALHA: Vendas 1"), std::string::npos) << Alertas()[1].corpo;
     EXPECT_NE(Alertas()[1].corpo.find("Passagens seguidas com falha: 4"), std::string::npos) << Alertas()[1].corpo;
+}
+
+TEST_F(VigiaTest, EstadoEAlertaGravadosJuntos) {
+    // The outbox refuses the alert (a full disk, a kill between the two writes would do the same).
+    for (int i = 0; i < 2; ++i) Passo({{1, Desfecho::FalhaEnvio}});
+    Executar("create trigger recusar before insert on alerta begin select raise(abort, 'disco cheio'); end");
+    Passo({{1, Desfecho::FalhaEnvio}});
+    EXPECT_TRUE(Alertas().empty());
+    EXPECT_NE(Registro().find("disco cheio"), std::string::npos) << Registro();
+    Executar("drop trigger recusar");
+    // Nothing was taken as said: the next pass says it.
+    Passo({{1, Desfecho::FalhaEnvio}});
+    ASSERT_EQ(Alertas().size(), 1u);
+    EXPECT_EQ(Alertas()[0].assunto, "[Revorar] Falha ao publicar Vendas 1 (servidor-erp)");
 }
 
 TEST_F(VigiaTest, AlertaDeUmCanalDesligadoEsperaUmaSemanaEEhDescartado) {
