@@ -6,6 +6,7 @@
 
 #include "platform/registro.h"
 #include "platform/sessao_curl.h"
+#include "platform/texto.h"
 
 namespace revorar {
 namespace {
@@ -29,6 +30,35 @@ int Progresso(void* eu, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto* parar = static_cast<const Interromper*>(eu);
     return *parar && (*parar)() ? 1 : 0;
 }
+
+// The recipients the server refused, from the dialogue: curl sends one
+// RCPT TO at a time and reads its reply before the next.
+struct Destinatarios {
+    std::string atual;  // the address of the RCPT TO waiting for its reply
+    std::vector<std::string> recusados;
+
+    static int Ouvir(CURL*, curl_infotype tipo, char* dados, size_t n, void* eu) {
+        auto* d = static_cast<Destinatarios*>(eu);
+        const std::string_view linha(dados, n);
+        if (tipo == CURLINFO_HEADER_OUT) {
+            d->atual.clear();
+            if (linha.size() > 8 && IguaisSemCaixa(linha.substr(0, 8), "RCPT TO:")) {
+                std::string_view endereco = linha.substr(8);
+                while (!endereco.empty() && (endereco.back() == '\n' || endereco.back() == '\r'))
+                    endereco.remove_suffix(1);
+                if (endereco.size() >= 2 && endereco.front() == '<' && endereco.back() == '>')
+                    endereco = endereco.substr(1, endereco.size() - 2);
+                d->atual = endereco;
+            }
+        } else if (tipo == CURLINFO_HEADER_IN && !d->atual.empty() && linha.size() >= 4 && linha[3] != '-') {
+            // The last line of the reply to that RCPT TO.
+            if (linha[0] == '4' || linha[0] == '5')
+                d->recusados.push_back(d->atual + " (" + Aparar(UmaLinha(std::string(linha))) + ")");
+            d->atual.clear();
+        }
+        return 0;
+    }
+};
 
 // The set-up every delivery shares.
 SessaoCurl Sessao(const AjustesAlertas& a, const char* protocolos, const Interromper& parar, TemposEnvio tempos,
@@ -165,7 +195,8 @@ std::string MontarEmail(const AjustesAlertas& a, const std::string& assunto, con
            "Auto-Submitted: auto-generated\r\n" + "\r\n" + QuotedPrintable(corpo);
 }
 
-void EnviarEmail(const AjustesAlertas& a, const std::string& mensagem, const Interromper& parar, TemposEnvio tempos) {
+std::vector<std::string> EnviarEmail(const AjustesAlertas& a, const std::string& mensagem, const Interromper& parar,
+                                     TemposEnvio tempos) {
     char erro[CURL_ERROR_SIZE] = {};
     SessaoCurl c = Sessao(a, "smtp,smtps", parar, tempos, erro);
     curl_easy_setopt(c.get(), CURLOPT_URL, a.smtp.c_str());
@@ -181,12 +212,24 @@ void EnviarEmail(const AjustesAlertas& a, const std::string& mensagem, const Int
     ListaCurl destinos;
     for (const std::string& p : a.para) Acrescentar(destinos, ("<" + p + ">").c_str());
     curl_easy_setopt(c.get(), CURLOPT_MAIL_RCPT, destinos.get());
+    // A mailbox that was removed must not keep the message from the others;
+    // curl fails only when every recipient is refused.
+#if LIBCURL_VERSION_NUM >= 0x080200
+    curl_easy_setopt(c.get(), CURLOPT_MAIL_RCPT_ALLOWFAILS, 1L);
+#else
+    curl_easy_setopt(c.get(), CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);  // so spelt before curl 8.2
+#endif
+    Destinatarios destinatarios;
+    curl_easy_setopt(c.get(), CURLOPT_DEBUGFUNCTION, &Destinatarios::Ouvir);
+    curl_easy_setopt(c.get(), CURLOPT_DEBUGDATA, &destinatarios);
+    curl_easy_setopt(c.get(), CURLOPT_VERBOSE, 1L);
     Leitura leitura{mensagem};
     curl_easy_setopt(c.get(), CURLOPT_READFUNCTION, Ler);
     curl_easy_setopt(c.get(), CURLOPT_READDATA, &leitura);
     curl_easy_setopt(c.get(), CURLOPT_UPLOAD, 1L);
     const CURLcode rc = curl_easy_perform(c.get());
     if (rc != CURLE_OK) Falhar(EnderecoVisivel(a.smtp), rc, erro, parar);
+    return destinatarios.recusados;
 }
 
 void EnviarWebhook(const AjustesAlertas& a, const std::string& json, const Interromper& parar, TemposEnvio tempos) {

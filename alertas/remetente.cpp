@@ -17,6 +17,12 @@ DataHora Mais(DataHora d, std::chrono::seconds s) {
     return DataHora::DeTicks(d.Ticks() + s.count() * DataHora::kTicksPorSegundo);
 }
 
+std::string Juntar(const std::vector<std::string>& itens) {
+    std::string r;
+    for (const std::string& i : itens) r += (r.empty() ? "" : ", ") + i;
+    return r;
+}
+
 }  // namespace
 
 Remetente::Remetente(AjustesAlertas ajustes, std::string caminhoHistorico, Agora agora, TemposEnvio tempos)
@@ -110,10 +116,15 @@ void Remetente::Entregar(CaixaSaida& caixa, const AlertaGuardado& a, const std::
     const std::string canal = email ? "por e-mail (" + EnderecoVisivel(ajustes_.smtp) + ")"
                                     : "pelo webhook (" + EnderecoVisivel(ajustes_.webhook) + ")";
     try {
-        if (email) EnviarEmail(ajustes_, MontarEmail(ajustes_, a.assunto, a.corpo, agora_()), parar, tempos_);
+        std::vector<std::string> recusados;
+        if (email)
+            recusados = EnviarEmail(ajustes_, MontarEmail(ajustes_, a.assunto, a.corpo, agora_()), parar, tempos_);
         else EnviarWebhook(ajustes_, a.corpo, parar, tempos_);
         caixa.MarcarEnviado(a.id, agora_());
         Registrar("Alerta enviado " + canal + ": " + a.assunto);
+        if (!recusados.empty())
+            Registrar(std::string(recusados.size() == 1 ? "Destinatário recusado" : "Destinatários recusados") +
+                      " pelo servidor de e-mail: " + Juntar(recusados) + "; os demais receberam o alerta");
     } catch (const ErroEnvio& e) {
         if (parar()) {
             Registrar("Alerta não enviado " + canal + " (fica para o próximo início): " + a.assunto);

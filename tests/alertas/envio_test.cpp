@@ -189,6 +189,32 @@ TEST_F(EnvioAlerta, ServidorQueVoltaRecebeANovaTentativaSemReinicio) {
     EXPECT_EQ(Pendentes(), 0u);
 }
 
+TEST_F(EnvioAlerta, DestinatarioRecusadoNaoImpedeOsOutros) {
+    teste::ServidorSmtp smtp(autoridade, {.recusar = {"removido@velmora.test"}});
+    AjustesAlertas a = Email(smtp);
+    a.para = {"ti@velmora.test", "removido@velmora.test", "gerente@velmora.test"};
+    Guardar("email", "para três", "corpo\n");
+    auto remetente = Iniciar(a);
+    ASSERT_TRUE(smtp.EsperarMensagens(1, 20)) << Registro() << smtp.Sessoes();
+    ASSERT_TRUE(remetente->Esvaziar(seconds(10)));
+    EXPECT_EQ(Pendentes(), 0u);
+    EXPECT_NE(smtp.Sessoes().find("para ti@velmora.test,gerente@velmora.test tls=True"), std::string::npos)
+        << smtp.Sessoes();
+    EXPECT_NE(Registro().find("Destinatário recusado pelo servidor de e-mail: removido@velmora.test (550 5.1.1 "
+                              "<removido@velmora.test>: Recipient address rejected: mailbox unavailable); os demais "
+                              "receberam o alerta"),
+              std::string::npos)
+        << Registro();
+
+    // Every one refused: nothing was delivered, it is tried again.
+    a.para = {"removido@velmora.test"};
+    Guardar("email", "para ninguém", "corpo\n");
+    auto outro = Iniciar(a);
+    ASSERT_TRUE(EsperarRegistro("Alerta não enviado por e-mail (" + smtp.Url() + "), tentativa 1", 20)) << Registro();
+    EXPECT_EQ(Pendentes(), 1u);
+    EXPECT_EQ(smtp.Mensagens().size(), 1u);
+}
+
 TEST_F(EnvioAlerta, AlertaDeUmCanalDesligadoFicaGuardado) {
     teste::ServidorHttps https(autoridade);
     AjustesAlertas a;
