@@ -237,12 +237,28 @@ void EnviarWebhook(const AjustesAlertas& a, const std::string& json, const Inter
 }
 
 void EnviarPulso(const AjustesAlertas& a, bool falhou, const Interromper& parar, TemposEnvio tempos) {
-    std::string url = a.pulso;
-    if (falhou) {
-        while (!url.empty() && url.back() == '/') url.pop_back();
-        url += "/fail";
-    }
-    Http(a, url, nullptr, parar, tempos);
+    Http(a, falhou ? UrlFalha(a.pulso) : a.pulso, nullptr, parar, tempos);
+}
+
+std::string UrlFalha(const std::string& url) {
+    IniciarCurl();
+    UrlCurl u(curl_url());
+    char* caminho = nullptr;
+    if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        curl_url_get(u.get(), CURLUPART_PATH, &caminho, 0) != CURLUE_OK || !caminho)
+        return url;  // the settings let no such URL through
+    std::string novo = caminho;
+    curl_free(caminho);
+    // Into the path, the query kept: /ping/abc?rid=42 -> /ping/abc/fail?rid=42.
+    while (!novo.empty() && novo.back() == '/') novo.pop_back();
+    novo += "/fail";
+    char* resultado = nullptr;
+    if (curl_url_set(u.get(), CURLUPART_PATH, novo.c_str(), 0) != CURLUE_OK ||
+        curl_url_get(u.get(), CURLUPART_URL, &resultado, 0) != CURLUE_OK || !resultado)
+        return url;
+    std::string r = resultado;
+    curl_free(resultado);
+    return r;
 }
 
 }  // namespace revorar

@@ -38,7 +38,9 @@ std::string MontarEmail(const AjustesAlertas& a, const std::string& assunto, con
 std::vector<std::string> EnviarEmail(const AjustesAlertas& a, const std::string& mensagem, const Interromper& parar,
                                      TemposEnvio tempos = {});
 void EnviarWebhook(const AjustesAlertas& a, const std::string& json, const Interromper& parar, TemposEnvio tempos = {});
-// The heartbeat's URL on success, <url>/fail after a failed pass.
+// The heartbeat's URL on success, UrlFalha of it after a failed pass.
 void EnviarPulso(const AjustesAlertas& a, bool falhou, const Interromper& parar, TemposEnvio tempos = {});
+// "/fail" appended to the URL's path, its query kept (Healthchecks' form).
+std::string UrlFalha(const std::string& url);
 
 }  // namespace revorar

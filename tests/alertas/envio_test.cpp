@@ -291,6 +291,27 @@ TEST_F(EnvioAlerta, ServidorMudoNaoSeguraOEncerramento) {
     EXPECT_NE(Registro().find("fica para o próximo início"), std::string::npos) << Registro();
 }
 
+TEST_F(EnvioAlerta, PulsoDeFalhaNoCaminhoComAConsultaMantida) {
+    struct Caso {
+        const char* url;
+        const char* falha;
+    } casos[] = {
+        {"https://hc-ping.com/abc", "https://hc-ping.com/abc/fail"},
+        {"https://hc-ping.com/abc/", "https://hc-ping.com/abc/fail"},
+        {"https://hc-ping.com/ping/abc?rid=42", "https://hc-ping.com/ping/abc/fail?rid=42"},
+        {"https://hc-ping.com", "https://hc-ping.com/fail"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(UrlFalha(c.url), c.falha) << c.url;
+    teste::ServidorHttps https(autoridade);
+    AjustesAlertas a;
+    a.pulso = https.Url("/ping/abc?rid=42");
+    a.ca = autoridade.Certificado();
+    auto remetente = Iniciar(a);
+    remetente->Pulso(true);
+    ASSERT_TRUE(https.EsperarPedidos(1, 20)) << Registro();
+    EXPECT_EQ(nlohmann::json::parse(https.Pedidos()[0])["caminho"], "/ping/abc/fail?rid=42");
+}
+
 TEST_F(EnvioAlerta, WebhookEPulsoPorHttps) {
     teste::ServidorHttps https(autoridade);
     AjustesAlertas a;
