@@ -1,5 +1,7 @@
 #include "alertas/envio_alerta.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -108,19 +110,23 @@ void Http(const AjustesAlertas& a, const std::string& url, const std::string* co
         throw ErroEnvio(servidor + ": o servidor respondeu HTTP " + std::to_string(codigo));
 }
 
-// RFC 2047: the subject may carry accents.
-std::string CabecalhoCodificado(const std::string& texto) {
+// RFC 2047: the subject may carry accents. Bytes that are no UTF-8 (a
+// server's message in another code page) are read as Windows-1252 first,
+// as the ERP's own texts are, so every encoded word is whole characters.
+std::string CabecalhoCodificado(const std::string& original) {
+    const std::string texto = ComoUtf8(original);
     bool ascii = true;
     for (const char c : texto)
         if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
     if (ascii) return texto;
     static const char* b64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string r;
-    // Encoded words of at most 45 bytes each, never splitting a character.
+    // Encoded words of at most 45 bytes each, never splitting a character
+    // (one is at most 4 bytes, so each word moves on).
     size_t i = 0;
     while (i < texto.size()) {
         size_t fim = std::min(texto.size(), i + 45);
-        while (fim < texto.size() && (static_cast<unsigned char>(texto[fim]) & 0xC0) == 0x80) --fim;
+        while (fim < texto.size() && fim > i + 1 && (static_cast<unsigned char>(texto[fim]) & 0xC0) == 0x80) --fim;
         std::string pedaco = texto.substr(i, fim - i), b;
         for (size_t k = 0; k < pedaco.size(); k += 3) {
             uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(pedaco[k])) << 16;
@@ -172,12 +178,28 @@ std::string QuotedPrintable(const std::string& texto) {
     return r;
 }
 
-std::string DataRfc5322() {
-    const std::time_t agora = std::time(nullptr);
+// RFC 5322's date: English names and a numeric zone whatever the user's
+// locale (Qt sets the process's from the environment), for the local time
+// `agora`.
+std::string DataRfc5322(DataHora agora) {
+    static const char* const kDias[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMeses[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::tm tm{};
-    localtime_r(&agora, &tm);
+    tm.tm_year = agora.Ano() - 1900;
+    tm.tm_mon = agora.Mes() - 1;
+    tm.tm_mday = agora.Dia();
+    tm.tm_hour = agora.Hora();
+    tm.tm_min = agora.Minuto();
+    tm.tm_sec = agora.Segundo();
+    tm.tm_isdst = -1;
+    const long zona = std::mktime(&tm) == static_cast<std::time_t>(-1) ? 0 : tm.tm_gmtoff / 60;
+    // 30 Dec 1899, day zero, was a Saturday.
+    const auto semana = static_cast<size_t>(((agora.Dias() % 7) + 7 + 6) % 7);
     char buf[64];
-    std::strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S %z", &tm);
+    std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d %c%02ld%02ld", kDias[semana], agora.Dia(),
+                  kMeses[agora.Mes() - 1], agora.Ano(), agora.Hora(), agora.Minuto(), agora.Segundo(),
+                  zona < 0 ? '-' : '+', std::labs(zona) / 60, std::labs(zona) % 60);
     return buf;
 }
 
@@ -188,8 +210,8 @@ std::string MontarEmail(const AjustesAlertas& a, const std::string& assunto, con
     for (const std::string& p : a.para) para += (para.empty() ? "" : ", ") + p;
     std::mt19937_64 sorte(static_cast<uint64_t>(agora.Ticks()) ^ std::random_device{}());
     const std::string dominio = a.de.find('@') != std::string::npos ? a.de.substr(a.de.find('@') + 1) : "localhost";
-    return "Date: " + DataRfc5322() + "\r\n" + "From: velmora Revorar OZO <" + a.de + ">\r\n" + "To: " + para + "\r\n" +
-           "Subject: " + CabecalhoCodificado(UmaLinha(assunto)) + "\r\n" + "Message-ID: <revorar." +
+    return "Date: " + DataRfc5322(agora) + "\r\n" + "From: velmora Revorar OZO <" + a.de + ">\r\n" + "To: " + para +
+           "\r\n" + "Subject: " + CabecalhoCodificado(UmaLinha(assunto)) + "\r\n" + "Message-ID: <revorar." +
            std::to_string(sorte()) + "@" + dominio + ">\r\n" + "MIME-Version: 1.0\r\n" +
            "Content-Type: text/plain; charset=UTF-8\r\n" + "Content-Transfer-Encoding: quoted-printable\r\n" +
            "Auto-Submitted: auto-generated\r\n" + "\r\n" + QuotedPrintable(corpo);

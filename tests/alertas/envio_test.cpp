@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
@@ -16,6 +20,7 @@
 #include "pasta_temporaria.h"
 #include "platform/registro.h"
 #include "platform/relogio.h"
+#include "processo.h"
 #include "servidores_alerta.h"
 
 namespace revorar {
@@ -273,6 +278,55 @@ TEST_F(EnvioAlerta, HistoricoTrocadoPorUmEstragadoOsAlertasAindaVao) {
         afastado = afastado || e.path().filename().string().starts_with("historico.sqlite3.corrompido-");
     EXPECT_TRUE(afastado) << Registro();
     EXPECT_NE(Registro().find("1 que esperavam nele foram levados"), std::string::npos) << Registro();
+}
+
+TEST_F(EnvioAlerta, DataEmInglesComFusoNumericoEAssuntoDeQualquerByte) {
+    // As in the monitor, where Qt set the locale from the environment.
+    const std::string localidade = std::setlocale(LC_TIME, nullptr);
+    ASSERT_TRUE(std::setlocale(LC_TIME, "pt_BR.UTF-8")) << "the pt_BR.UTF-8 locale is missing (scripts/setup)";
+    const char* tz = std::getenv("TZ");
+    const std::string fuso = tz ? tz : "";
+    ::setenv("TZ", "America/Sao_Paulo", 1);
+    ::tzset();
+    AjustesAlertas a;
+    a.de = "monitor@velmora.test";
+    a.para = {"ti@velmora.test"};
+    const DataHora sabado = DataHora::De(2027, 5, 1, 10, 30, 15);  // sáb, 01 mai in that locale
+    std::string euros;
+    for (int i = 0; i < 60; ++i) euros += "€";
+    struct Caso {
+        std::string assunto, lido;
+    } casos[] = {
+        {"[Revorar] Falha ao publicar Vendas Março", "[Revorar] Falha ao publicar Vendas Março"},
+        {"[Revorar] Falha ao publicar Relat\xf3rio", "[Revorar] Falha ao publicar Relatório"},  // Windows-1252
+        // Not UTF-8 at all, past an encoded word's length: read as Windows-1252 too.
+        {"[Revorar] " + std::string(60, '\x80'), "[Revorar] " + euros},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.lido);
+        // Built on a thread of its own: an encoder that never ends fails here, not the whole run.
+        auto pronta = std::make_shared<std::promise<std::string>>();
+        std::future<std::string> mensagem = pronta->get_future();
+        std::thread([pronta, a, c, sabado] {
+            pronta->set_value(MontarEmail(a, c.assunto, "corpo\n", sabado));
+        }).detach();
+        ASSERT_EQ(mensagem.wait_for(seconds(10)), std::future_status::ready);
+        const std::string texto = mensagem.get();
+        teste::EscreverArquivo(pasta / "mensagem.eml", texto);
+        EXPECT_EQ(teste::LerEmail(pasta / "mensagem.eml").assunto, c.lido);
+        const size_t inicio = texto.find("Date: ") + 6;
+        const std::string data = texto.substr(inicio, texto.find("\r\n", inicio) - inicio);
+        EXPECT_EQ(data, "Sat, 01 May 2027 10:30:15 -0300");
+        const teste::Saida lida = teste::Rodar(
+            "LC_TIME=pt_BR.UTF-8 /usr/bin/python3 -c 'import sys, email.utils; "
+            "print(email.utils.parsedate_to_datetime(sys.argv[1]).isoformat())' '" +
+            data + "'");
+        EXPECT_EQ(lida.texto, "2027-05-01T10:30:15-03:00\n") << data;
+    }
+    if (fuso.empty()) ::unsetenv("TZ");
+    else ::setenv("TZ", fuso.c_str(), 1);
+    ::tzset();
+    std::setlocale(LC_TIME, localidade.c_str());
 }
 
 TEST_F(EnvioAlerta, ServidorMudoNaoSeguraOEncerramento) {
