@@ -9,6 +9,7 @@ namespace revorar {
 namespace {
 
 constexpr const char* kChaveBanco = "banco";
+constexpr const char* kChaveInicio = "inicio";
 // The newest attempts of each report survive any pruning by age, so a clock
 // that jumped ahead leaves every report its recent story.
 constexpr int kTentativasMantidas = 100;
@@ -161,7 +162,7 @@ void Vigia::BancoComProblema(DataHora desde, const std::string& nota, DataHora a
     TransacaoSqlite t(banco_->Sqlite());
     const auto s = caixa_->Situacao(kChaveBanco);
     if (s && s->falhando) return;
-    caixa_->GravarSituacao(kChaveBanco, {true, agora, true});
+    caixa_->GravarSituacao(kChaveBanco, Anunciada(true, agora));
     EventoAlerta e;
     e.tipo = TipoEvento::BancoParado;
     e.desde = desde;
@@ -190,11 +191,52 @@ void Vigia::BancoSemResposta(int segundos) {
 
 void Vigia::InicioFalhou(const std::string& motivo) {
     NoHistorico("o início que falhou", [&] {
+        const DataHora agora = relogio_.Agora();
         TransacaoSqlite t(banco_->Sqlite());
-        EventoAlerta e;
-        e.tipo = TipoEvento::InicioFalhou;
-        e.nota = motivo;
-        Emitir({e}, relogio_.Agora(), t);
+        std::optional<SituacaoAlerta> s = caixa_->Situacao(kChaveInicio);
+        if (!s || !s->falhando) {
+            s = Anunciada(true, agora);
+            s->primeira = agora;
+        }
+        ++s->vezes;
+        // A service restarting every few minutes says so once per cause, then every lembreteH hours.
+        const bool novo = s->vezes == 1 || s->motivo != motivo;
+        const bool lembrar = !novo && agora >= Mais(s->desde, int64_t{ajustes_.lembreteH} * 3600);
+        std::vector<EventoAlerta> eventos;
+        if (novo || lembrar) {
+            EventoAlerta e;
+            e.tipo = novo ? TipoEvento::InicioFalhou : TipoEvento::InicioLembrete;
+            e.nota = motivo;
+            e.falhas = s->vezes;
+            e.desde = s->primeira;
+            eventos.push_back(e);
+            s->desde = agora;
+            s->motivo = motivo;
+        } else {
+            Registrar("O monitor não iniciou (" + std::to_string(s->vezes) +
+                      " vezes seguidas); o alerta já foi dado em " + s->desde.Formatar("dd/mm/yyyy hh:nn"));
+        }
+        caixa_->GravarSituacao(kChaveInicio, *s);
+        Emitir(eventos, agora, t);
+    });
+}
+
+void Vigia::Iniciou() {
+    NoHistorico("o início", [&] {
+        const DataHora agora = relogio_.Agora();
+        TransacaoSqlite t(banco_->Sqlite());
+        const std::optional<SituacaoAlerta> s = caixa_->Situacao(kChaveInicio);
+        std::vector<EventoAlerta> eventos;
+        if (s && s->falhando) {
+            EventoAlerta e;
+            e.tipo = TipoEvento::InicioVoltou;
+            e.nota = s->motivo;
+            e.falhas = s->vezes;
+            e.desde = s->primeira;
+            eventos.push_back(e);
+            caixa_->GravarSituacao(kChaveInicio, Anunciada(false, agora));
+        }
+        Emitir(eventos, agora, t);
     });
 }
 
@@ -211,7 +253,7 @@ void Vigia::FimPasso(bool falhou) {
         // The database answered this pass.
         inacessivelDesde_.reset();
         if (const auto s = caixa_->Situacao(kChaveBanco); s && s->falhando) {
-            caixa_->GravarSituacao(kChaveBanco, {false, agora, true});
+            caixa_->GravarSituacao(kChaveBanco, Anunciada(false, agora));
             EventoAlerta e;
             e.tipo = TipoEvento::BancoVoltou;
             e.desde = agora;
@@ -240,12 +282,12 @@ void Vigia::FimPasso(bool falhou) {
                     if (!r.ultima->servidor.empty()) e.servidor = r.ultima->protocolo + " " + r.ultima->servidor;
                 }
                 e.proximaTentativa = Mais(agora, ajustes_.intervaloMs / 1000);
-                caixa_->GravarSituacao(chave, {true, agora, true});
+                caixa_->GravarSituacao(chave, Anunciada(true, agora));
                 eventos.push_back(e);
             } else if (s && s->falhando) {
                 e.tipo = TipoEvento::Recuperado;
                 e.desde = r.ultimaPublicacao ? r.ultimaPublicacao : std::optional<DataHora>(agora);
-                caixa_->GravarSituacao(chave, {false, agora, true});
+                caixa_->GravarSituacao(chave, Anunciada(false, agora));
                 eventos.push_back(e);
             }
         }

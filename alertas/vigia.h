@@ -35,7 +35,11 @@ public:
     void FimPasso(bool falhou) override;
     void BancoSemResposta(int segundos) override;
     // The monitor could not start: `motivo` is what the user was shown.
+    // Counted across runs: one message per cause, a reminder while it
+    // lasts, and Iniciou's when a start gets through again.
     void InicioFalhou(const std::string& motivo);
+    // The monitor started and monitors.
+    void Iniciou();
 
     // How long an alert waits for a channel that was turned off before it is given up.
     static constexpr int kDiasCanalDesligado = 7;

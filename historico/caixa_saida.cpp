@@ -60,15 +60,27 @@ void CaixaSaida::Adiar(int64_t id, int tentativas, DataHora proxima) {
 void CaixaSaida::Descartar(int64_t id) { Comando(s_, "delete from alerta where id = ?").Ligar(1, id).Executar(); }
 
 std::optional<SituacaoAlerta> CaixaSaida::Situacao(const std::string& chave) {
-    Comando c(s_, "select falhando, desde, avisado from situacao_alerta where chave = ?");
+    Comando c(s_, "select falhando, desde, avisado, vezes, motivo, primeira from situacao_alerta where chave = ?");
     c.Ligar(1, chave);
     if (!c.Passo()) return std::nullopt;
-    return SituacaoAlerta{c.Inteiro(0) != 0, DataHora::DeTicks(c.Inteiro(1)), c.Inteiro(2) != 0};
+    SituacaoAlerta s;
+    s.falhando = c.Inteiro(0) != 0;
+    s.desde = DataHora::DeTicks(c.Inteiro(1));
+    s.avisado = c.Inteiro(2) != 0;
+    s.vezes = static_cast<int>(c.Inteiro(3));
+    s.motivo = c.Texto(4);
+    if (const auto primeira = c.InteiroOuNulo(5)) s.primeira = DataHora::DeTicks(*primeira);
+    return s;
 }
 
 void CaixaSaida::GravarSituacao(const std::string& chave, const SituacaoAlerta& s) {
-    Comando c(s_, "insert or replace into situacao_alerta (chave, falhando, desde, avisado) values (?, ?, ?, ?)");
+    Comando c(s_,
+              "insert or replace into situacao_alerta (chave, falhando, desde, avisado, vezes, motivo, primeira) "
+              "values (?, ?, ?, ?, ?, ?, ?)");
     c.Ligar(1, chave).Ligar(2, s.falhando ? 1 : 0).Ligar(3, s.desde.Ticks()).Ligar(4, s.avisado ? 1 : 0);
+    c.Ligar(5, s.vezes).Ligar(6, s.motivo);
+    if (s.primeira) c.Ligar(7, s.primeira->Ticks());
+    else c.LigarNulo(7);
     c.Executar();
 }
 

@@ -24,9 +24,21 @@ struct AlertaGuardado {
 // What was last announced of one subject.
 struct SituacaoAlerta {
     bool falhando = false;
-    DataHora desde;        // when it was announced (or last reminded)
-    bool avisado = false;  // a message went out for this state
+    DataHora desde;                    // when it was announced (or last reminded)
+    bool avisado = false;              // a message went out for this state
+    int vezes = 0;                     // how often it failed so far (the start-up's failures)
+    std::string motivo;                // why, as last announced
+    std::optional<DataHora> primeira;  // when the trouble began
 };
+
+// A state announced at `desde`, nothing more known of it.
+inline SituacaoAlerta Anunciada(bool falhando, DataHora desde) {
+    SituacaoAlerta s;
+    s.falhando = falhando;
+    s.desde = desde;
+    s.avisado = true;
+    return s;
+}
 
 class CaixaSaida {
 public:

@@ -179,6 +179,48 @@ TEST_F(VigiaTest, EstadoEAlertaGravadosJuntos) {
     EXPECT_EQ(Alertas()[0].assunto, "[Revorar] Falha ao publicar Vendas 1 (servidor-erp)");
 }
 
+TEST_F(VigiaTest, InicioQueFalhaContadoEntreExecucoesUmAlertaPorCausaENormalizado) {
+    const std::string semIni = "Não foi encontrado o arquivo de inicialização velmoraempresa.ini";
+    for (int i = 0; i < 3; ++i) {
+        Reiniciar();
+        vigia->InicioFalhou(semIni);
+        relogio.agora = DataHora::DeTicks(relogio.agora.Ticks() + 120 * DataHora::kTicksPorSegundo);
+    }
+    ASSERT_EQ(Alertas().size(), 1u);
+    EXPECT_EQ(Alertas()[0].assunto, "[Revorar] O monitor não iniciou (servidor-erp)");
+    EXPECT_NE(Registro().find("O monitor não iniciou (3 vezes seguidas); o alerta já foi dado em 19/12/2026 08:00"),
+              std::string::npos)
+        << Registro();
+
+    // Another cause is news; the same one a day later is reminded.
+    Reiniciar();
+    vigia->InicioFalhou("Sem conexão com o banco de dados: connection refused");
+    ASSERT_EQ(Alertas().size(), 2u);
+    EXPECT_NE(Alertas()[1].corpo.find("Motivo: Sem conexão com o banco de dados"), std::string::npos);
+    EXPECT_NE(Alertas()[1].corpo.find("Inícios com falha: 4 seguidos, desde 19/12/2026 08:00"), std::string::npos)
+        << Alertas()[1].corpo;
+    relogio.agora = relogio.agora.MaisDias(1);
+    Reiniciar();
+    vigia->InicioFalhou("Sem conexão com o banco de dados: connection refused");
+    ASSERT_EQ(Alertas().size(), 3u);
+    EXPECT_EQ(Alertas()[2].assunto, "[Revorar] O monitor ainda não iniciou (servidor-erp)");
+
+    Reiniciar();
+    vigia->Iniciou();
+    ASSERT_EQ(Alertas().size(), 4u);
+    EXPECT_EQ(Alertas()[3].assunto, "[Revorar] Normalizado: o monitor iniciou (servidor-erp)");
+    for (const char* trecho :
+         {"NORMALIZADO: o monitor iniciou", "Inícios com falha antes deste: 5, desde 19/12/2026 08:00",
+          "Último motivo: Sem conexão com o banco de dados"})
+        EXPECT_NE(Alertas()[3].corpo.find(trecho), std::string::npos) << trecho << "\n" << Alertas()[3].corpo;
+    Reiniciar();
+    vigia->Iniciou();
+    EXPECT_EQ(Alertas().size(), 4u);
+    // Counted anew from here.
+    vigia->InicioFalhou(semIni);
+    EXPECT_EQ(Alertas().size(), 5u);
+}
+
 TEST_F(VigiaTest, AlertaDeUmCanalDesligadoEsperaUmaSemanaEEhDescartado) {
     for (int i = 0; i < 3; ++i) Passo({{1, Desfecho::FalhaEnvio}});
     ASSERT_EQ(Alertas().size(), 1u);

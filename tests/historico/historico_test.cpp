@@ -144,6 +144,7 @@ TEST(Historico, ArquivoEmWalComVersaoDeEsquema) {
         const auto situacao = CaixaSaida(gravador).Situacao("relatorio:1");
         ASSERT_TRUE(situacao);
         EXPECT_TRUE(situacao->falhando);
+        EXPECT_EQ(situacao->vezes, 0);
     }
     EXPECT_EQ(valor("pragma user_version"), std::to_string(kVersaoEsquemaHistorico));
     // A file of a newer program is neither read nor set aside.
@@ -219,7 +220,7 @@ TEST(CaixaSaida, AlertaGuardadoAteSerEnviadoEAdiadoEntreTentativas) {
         BancoHistorico banco(pasta / "historico.sqlite3", BancoHistorico::Modo::Escrita);
         CaixaSaida caixa(banco);
         caixa.Guardar({0, {}, "email", "assunto", "corpo", 0}, Hora(1, 8));
-        caixa.GravarSituacao("relatorio:1", {true, Hora(1, 8), true});
+        caixa.GravarSituacao("relatorio:1", Anunciada(true, Hora(1, 8)));
     }
     // Another process (a restart) finds it.
     BancoHistorico banco(pasta / "historico.sqlite3", BancoHistorico::Modo::Uso);
