@@ -1,6 +1,8 @@
 #include "alertas/ajustes_alertas.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
 
 #include <cstdlib>
 
@@ -73,8 +75,16 @@ std::string UrlHttp(const char* nome, std::vector<std::string>& avisos) {
 bool HostLocal(const std::string& url) {
     const auto p = Partes(url);
     if (!p) return false;
-    const std::string& h = p->host;
-    return h == "localhost" || h == "[::1]" || h == "::1" || h.rfind("127.", 0) == 0;
+    std::string h = p->host;
+    if (IguaisSemCaixa(h, "localhost")) return true;
+    // The address itself, as curl parsed it (it writes 127.1 and 0x7f.0.0.1
+    // as 127.0.0.1): a name that merely starts with "127." is no address.
+    if (h.size() > 2 && h.front() == '[' && h.back() == ']') {
+        in6_addr v6{};
+        return ::inet_pton(AF_INET6, h.substr(1, h.size() - 2).c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+    }
+    in_addr v4{};
+    return ::inet_pton(AF_INET, h.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
 }
 
 std::string EnderecoVisivel(const std::string& url) {

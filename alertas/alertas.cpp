@@ -14,4 +14,6 @@ void Alertas::InicioFalhou(const std::string& motivo, std::chrono::milliseconds 
     if (remetente_) remetente_->Esvaziar(espera);
 }
 
+void Alertas::Iniciou() { vigia_->Iniciou(); }
+
 }  // namespace revorar

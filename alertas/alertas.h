@@ -16,9 +16,13 @@ class Alertas {
 public:
     Alertas(AjustesAlertas ajustes, const Relogio& relogio, std::string caminhoHistorico = CaminhoHistorico());
     ObservadorCiclo& Observador() { return *vigia_; }
-    // The start-up failed: the alert is stored and given up to `espera` to
-    // go out before the program ends (else the next start sends it).
+    // The start-up failed: counted (failed starts in a row, across runs),
+    // and when it deserves a message, the message is stored and given up
+    // to `espera` to go out before the program ends (else the next start
+    // sends it). Not for the hand-over to the updater, which is no failure.
     void InicioFalhou(const std::string& motivo, std::chrono::milliseconds espera);
+    // The start-up went through: after failed ones, one message says so.
+    void Iniciou();
 
 private:
     std::unique_ptr<Remetente> remetente_;

@@ -6,6 +6,7 @@
 // holds the program's stop.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "alertas/ajustes_alertas.h"
 #include "platform/data_hora.h"
@@ -32,10 +33,14 @@ using Interromper = std::function<bool()>;
 // there would add headers of its own.
 std::string MontarEmail(const AjustesAlertas& a, const std::string& assunto, const std::string& corpo, DataHora agora);
 
-void EnviarEmail(const AjustesAlertas& a, const std::string& mensagem, const Interromper& parar,
-                 TemposEnvio tempos = {});
+// Delivered when the server took it for at least one recipient; the ones
+// it refused, each with the server's reply ("x@y (550 ...)").
+std::vector<std::string> EnviarEmail(const AjustesAlertas& a, const std::string& mensagem, const Interromper& parar,
+                                     TemposEnvio tempos = {});
 void EnviarWebhook(const AjustesAlertas& a, const std::string& json, const Interromper& parar, TemposEnvio tempos = {});
-// The heartbeat's URL on success, <url>/fail after a failed pass.
+// The heartbeat's URL on success, UrlFalha of it after a failed pass.
 void EnviarPulso(const AjustesAlertas& a, bool falhou, const Interromper& parar, TemposEnvio tempos = {});
+// "/fail" appended to the URL's path, its query kept (Healthchecks' form).
+std::string UrlFalha(const std::string& url);
 
 }  // namespace revorar

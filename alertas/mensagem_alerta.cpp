@@ -22,13 +22,15 @@ const char* NomeTipo(TipoEvento t) {
         case TipoEvento::BancoParado: return "banco_parado";
         case TipoEvento::BancoVoltou: return "banco_voltou";
         case TipoEvento::InicioFalhou: return "inicio_falhou";
+        case TipoEvento::InicioLembrete: return "inicio_lembrete";
+        case TipoEvento::InicioVoltou: return "inicio_voltou";
     }
     return "";
 }
 
 bool EhProblema(TipoEvento t) {
     return t == TipoEvento::Falha || t == TipoEvento::Lembrete || t == TipoEvento::BancoParado ||
-           t == TipoEvento::InicioFalhou;
+           t == TipoEvento::InicioFalhou || t == TipoEvento::InicioLembrete;
 }
 
 std::string Plural(size_t n, const char* um, const char* varios) {
@@ -68,9 +70,20 @@ std::string Paragrafo(const EventoAlerta& e, DataHora agora) {
             if (e.desde) linha("Respondendo de novo desde", Quando(*e.desde));
             break;
         case TipoEvento::InicioFalhou:
-            t += "O MONITOR NÃO INICIOU\n";
+        case TipoEvento::InicioLembrete:
+            t += e.tipo == TipoEvento::InicioFalhou ? "O MONITOR NÃO INICIOU\n" : "O MONITOR AINDA NÃO INICIOU\n";
             linha("Motivo", UmaLinha(e.nota));
+            if (e.falhas > 1 && e.desde)
+                linha("Inícios com falha", std::to_string(e.falhas) + " seguidos, desde " + Quando(*e.desde) + " (" +
+                                               HaQuanto(*e.desde, agora) + ")");
             t += "Nenhum relatório será publicado até o monitor ser iniciado de novo.\n";
+            break;
+        case TipoEvento::InicioVoltou:
+            t += "NORMALIZADO: o monitor iniciou\n";
+            linha("Iniciado em", Quando(agora));
+            if (e.desde)
+                linha("Inícios com falha antes deste", std::to_string(e.falhas) + ", desde " + Quando(*e.desde));
+            linha("Último motivo", UmaLinha(e.nota));
             break;
     }
     return t;
@@ -111,6 +124,8 @@ MensagemAlerta ComporAlerta(const Instalacao& inst, const std::vector<EventoAler
             case TipoEvento::BancoParado: resumo = "Banco de dados sem resposta"; break;
             case TipoEvento::BancoVoltou: resumo = "Banco de dados normalizado"; break;
             case TipoEvento::InicioFalhou: resumo = "O monitor não iniciou"; break;
+            case TipoEvento::InicioLembrete: resumo = "O monitor ainda não iniciou"; break;
+            case TipoEvento::InicioVoltou: resumo = "Normalizado: o monitor iniciou"; break;
         }
     } else if (falhas > 0) {
         resumo = Plural(falhas, "relatório em falha", "relatórios em falha");
@@ -120,8 +135,10 @@ MensagemAlerta ComporAlerta(const Instalacao& inst, const std::vector<EventoAler
     } else {
         resumo = "Normalizado:";
         for (const EventoAlerta& e : eventos)
-            resumo += (resumo.back() == ':' ? " " : ", ") +
-                      (e.relatorio.empty() ? std::string("banco de dados") : e.relatorio);
+            resumo += (resumo.back() == ':' ? " " : ", ") + (!e.relatorio.empty() ? e.relatorio
+                                                             : e.tipo == TipoEvento::InicioVoltou
+                                                                 ? std::string("o monitor iniciou")
+                                                                 : std::string("banco de dados"));
     }
     m.assunto = "[Revorar] " + resumo + " (" + inst.host + ")";
 
@@ -149,6 +166,9 @@ MensagemAlerta ComporAlerta(const Instalacao& inst, const std::vector<EventoAler
             x["falhas_seguidas"] = e.falhas;
             x["atrasado"] = e.atrasado;
         }
+        if (e.tipo == TipoEvento::InicioFalhou || e.tipo == TipoEvento::InicioLembrete ||
+            e.tipo == TipoEvento::InicioVoltou)
+            x["inicios_com_falha"] = e.falhas;
         if (!e.nota.empty()) x["nota"] = e.nota;
         if (!e.servidor.empty()) x["servidor"] = e.servidor;
         if (!e.proximaPublicacao.empty()) x["proxima_publicacao"] = e.proximaPublicacao;

@@ -12,12 +12,14 @@
 namespace revorar {
 
 enum class TipoEvento {
-    Falha,         // a report fails (passes in a row, or overdue)
-    Lembrete,      // ... and still does, a while after the last message
-    Recuperado,    // it published again
-    BancoParado,   // the ERP's database does not answer, or cannot be reached
-    BancoVoltou,   // ... and is back
-    InicioFalhou,  // the monitor could not start
+    Falha,           // a report fails (passes in a row, or overdue)
+    Lembrete,        // ... and still does, a while after the last message
+    Recuperado,      // it published again
+    BancoParado,     // the ERP's database does not answer, or cannot be reached
+    BancoVoltou,     // ... and is back
+    InicioFalhou,    // the monitor could not start (for a new cause)
+    InicioLembrete,  // ... and still cannot, a while after the last message
+    InicioVoltou,    // it started again
 };
 
 struct EventoAlerta {
@@ -25,10 +27,10 @@ struct EventoAlerta {
     int idRelatorio = 0;
     std::string relatorio;  // its name; empty for the database and the start-up
     std::optional<DataHora> desde;
-    int falhas = 0;  // failed passes in a row
+    int falhas = 0;  // failed passes in a row; failed starts in a row for the start-up
     bool atrasado = false;
     std::string proximaPublicacao;  // DH_PROXIMA_PUBLIC as the grid shows it
-    std::string nota;               // the last note, or the start-up's message
+    std::string nota;               // the last note, or the start-up's message (the last one, when it started again)
     std::string servidor;           // "FTP 127.0.0.1:21" of the last attempt
     std::optional<DataHora> proximaTentativa;
 };

@@ -2,8 +2,9 @@
 // The thread that delivers alerts and heartbeats, so that a slow or dead
 // server never delays a pass or a stop. Alerts are read from the history's
 // outbox (on a connection of its own) and marked sent once delivered; a
-// failure is a log line and the alert is tried again later, each time after
-// a longer wait. At its start every waiting alert is tried at once.
+// failure is a log line and the alert is tried again when its wait is
+// over, each time after a longer one. At its start every waiting alert is
+// tried at once. Alerts of a channel that is off are left where they are.
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "alertas/ajustes_alertas.h"
 #include "alertas/envio_alerta.h"
@@ -19,6 +21,9 @@
 #include "platform/data_hora.h"
 
 namespace revorar {
+
+class CaixaSaida;
+struct AlertaGuardado;
 
 class Remetente {
 public:
@@ -41,12 +46,23 @@ public:
     static std::chrono::seconds Espera(int tentativas);
 
 private:
+    struct Rodada {
+        int restantes = 0;                // still waiting after this round
+        std::optional<DataHora> proxima;  // when the next of them is due
+    };
     void Laco();
-    // One round over the outbox; the number still waiting.
-    int Rodada(bool todos);
+    // One round over the outbox: every waiting alert when `todos`, else those due.
+    Rodada Enviar(bool todos);
+    void Entregar(CaixaSaida& caixa, const AlertaGuardado& a, const std::function<bool()>& parar, Rodada& r);
+    // Onto the file now at the history's path when it was replaced (a
+    // damaged one set aside), taking the alerts still waiting in the old one along.
+    void Seguir();
+    // How long the thread may sleep before it must look at the outbox again.
+    std::chrono::milliseconds AteAProxima(const std::optional<DataHora>& proxima) const;
 
     std::unique_ptr<BancoHistorico> banco_;  // the thread's own connection, opened when first needed
     AjustesAlertas ajustes_;
+    std::vector<std::string> canais_;  // the channels that are on
     std::string caminho_;
     Agora agora_;
     TemposEnvio tempos_;

@@ -35,14 +35,29 @@ public:
     void FimPasso(bool falhou) override;
     void BancoSemResposta(int segundos) override;
     // The monitor could not start: `motivo` is what the user was shown.
+    // Counted across runs: one message per cause, a reminder while it
+    // lasts, and Iniciou's when a start gets through again.
     void InicioFalhou(const std::string& motivo);
+    // The monitor started and monitors.
+    void Iniciou();
+
+    // How long an alert waits for a channel that was turned off before it is given up.
+    static constexpr int kDiasCanalDesligado = 7;
 
 private:
     // Runs `acao` on the history under the lock; its failures become log lines.
     template <typename F>
     void NoHistorico(const char* oque, F&& acao);
     void Abrir();
-    void Emitir(const std::vector<EventoAlerta>& eventos, DataHora agora);
+    // Queues the message of `eventos` inside `t`, the transaction in which
+    // what it announces was recorded, commits both at once and wakes the
+    // sending thread.
+    void Emitir(const std::vector<EventoAlerta>& eventos, DataHora agora, TransacaoSqlite& t);
+    // Once a day: old attempts and sent alerts go, and so do alerts that
+    // waited too long for a channel that is off.
+    void Podar(DataHora agora);
+    // Alerts queued for a channel that is off now: said at the start, given up after kDiasCanalDesligado.
+    void CanaisDesligados(DataHora agora, bool dizer);
     // Announces the database's trouble once.
     void BancoComProblema(DataHora desde, const std::string& nota, DataHora agora);
 

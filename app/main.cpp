@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
     TfrmPrincipal frmPrincipal(dep);
     try {
         frmPrincipal.FormCreate();
-    } catch (const FimDoPrograma&) {
+    } catch (const FimDoPrograma& fim) {
+        if (fim.entregueAoAtualizador) return kSaidaFalhaInicio;  // the updater goes on from here: no alert
         return falhaInicio();
     }
     // Only a stop ends the loop (a signal during start-up skips it). The
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
     if (!parada->Pedido()) {
         // A start-up error that the general handling showed leaves a monitor that never publishes.
         if (!frmPrincipal.Ciclo()) alertas.InicioFalhou(lembradas.ultima, std::chrono::seconds(0));
+        else alertas.Iniciou();
         frmPrincipal.show();
         app.exec();
     }

@@ -65,9 +65,30 @@ create table situacao_alerta (
 );
 )";
 
+// Version 2. Attempts are ordered by their row (the order they were
+// written), not by the wall clock, which steps back and jumps; what was
+// said of a subject keeps how often it failed, why, and since when (the
+// start-up's failures are counted across runs).
+constexpr const char* kEsquema2 = R"(
+drop index tentativa_relatorio;
+drop index tentativa_desfecho;
+create index tentativa_relatorio on tentativa (id_relatorio, id);
+create index tentativa_desfecho on tentativa (id_relatorio, desfecho, id);
+alter table situacao_alerta add column vezes integer not null default 0;
+alter table situacao_alerta add column motivo text not null default '';
+alter table situacao_alerta add column primeira integer;
+)";
+
 int UserVersion(sqlite3* banco) {
     Comando c(banco, "pragma user_version");
     return c.Passo() ? static_cast<int>(c.Inteiro(0)) : 0;
+}
+
+// Device and inode of the file now at `caminho`; {0, 0} when there is none.
+std::pair<uint64_t, uint64_t> Identidade(const std::string& caminho) {
+    struct stat st {};
+    if (::stat(caminho.c_str(), &st) != 0) return {0, 0};
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 }  // namespace
@@ -124,13 +145,17 @@ void BancoHistorico::Abrir(Modo modo) {
         ExecutarSql(s, "pragma foreign_keys = off");
         PrepararEsquema();
     } else {
+        // Version 1 reads as 2 does, more slowly, until the monitor's next start brings it up to date.
         const int versao = UserVersion(s);
-        if (versao != kVersaoEsquemaHistorico)
+        if (versao < 1 || versao > kVersaoEsquemaHistorico)
             throw ErroSqlite("o histórico tem a versão " + std::to_string(versao) + " do esquema; este programa lê a " +
                                  std::to_string(kVersaoEsquemaHistorico),
                              SQLITE_MISMATCH);
     }
+    identidade_ = Identidade(caminho_);
 }
+
+bool BancoHistorico::Substituido() const { return Identidade(caminho_) != identidade_; }
 
 void BancoHistorico::PrepararEsquema() {
     sqlite3* s = banco_.get();
@@ -140,9 +165,11 @@ void BancoHistorico::PrepararEsquema() {
         throw ErroSqlite("o histórico é de uma versão mais nova do programa (esquema " + std::to_string(versao) + ")",
                          SQLITE_MISMATCH);
     TransacaoSqlite t(s);
-    if (UserVersion(s) == 0) {  // another process may have made it meanwhile
-        ExecutarSql(s, kEsquema1);
-        ExecutarSql(s, "pragma user_version = 1");
+    const int agora = UserVersion(s);  // another process may have brought it up meanwhile
+    if (agora == 0) ExecutarSql(s, kEsquema1);
+    if (agora < 2) {
+        ExecutarSql(s, kEsquema2);
+        ExecutarSql(s, "pragma user_version = 2");
     }
     t.Confirmar();
 }
@@ -152,7 +179,9 @@ std::string BancoHistorico::Afastar(const std::string& caminho) {
     const std::tm tm = HoraLocal(agora);
     char carimbo[32];
     std::strftime(carimbo, sizeof carimbo, "%Y%m%d-%H%M%S", &tm);
-    const std::string destino = caminho + ".corrompido-" + carimbo;
+    std::string destino = caminho + ".corrompido-" + carimbo;
+    // Twice in one second (set aside, and the file put there next damaged too) keeps both.
+    for (int n = 2; ArquivoExiste(destino); ++n) destino = caminho + ".corrompido-" + carimbo + "-" + std::to_string(n);
     Renomear(caminho, destino);
     Renomear(caminho + "-wal", destino + "-wal");
     std::remove((caminho + "-shm").c_str());

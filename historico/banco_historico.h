@@ -2,13 +2,15 @@
 // The history's SQLite file: $XDG_STATE_HOME/velmora/historico.sqlite3, in
 // WAL mode so readers (the command line, the window's list) never wait for
 // the monitor writing. The schema's version is the file's user_version.
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "historico/sqlite.h"
 
 namespace revorar {
 
-inline constexpr int kVersaoEsquemaHistorico = 1;
+inline constexpr int kVersaoEsquemaHistorico = 2;
 
 // Beside the log file, under the same rules for XDG_STATE_HOME; empty when
 // there is no home.
@@ -28,6 +30,10 @@ public:
     const std::string& Caminho() const { return caminho_; }
     // Where a damaged file went when this opening set one aside, else empty.
     const std::string& ArquivoAfastado() const { return afastado_; }
+    // The file at the path is no longer the one this connection opened (set
+    // aside as damaged, removed, replaced): a new connection is needed to
+    // see what is there now.
+    bool Substituido() const;
 
     // Renames the file (and its WAL) to "<file>.corrompido-<stamp>" so a new
     // one can start; the name it went to.
@@ -39,6 +45,7 @@ private:
 
     std::string caminho_;
     std::string afastado_;
+    std::pair<uint64_t, uint64_t> identidade_;  // device and inode of the file opened
     ConexaoSqlite banco_;
 };
 

@@ -75,11 +75,24 @@ std::optional<DataHora> Historico::UltimoPasso() {
     return DataHora::DeTicks(c.Inteiro(0));
 }
 
-int64_t Historico::Podar(DataHora limite) {
+int64_t Historico::Podar(DataHora limite, int manter) {
     TransacaoSqlite t(s_);
-    Comando apagar(s_, "delete from tentativa where inicio < ?");
-    apagar.Ligar(1, limite.Ticks()).Executar();
-    const int64_t n = sqlite3_changes64(s_);
+    std::vector<int64_t> relatorios;
+    for (Comando c(s_, "select distinct id_relatorio from tentativa"); c.Passo();) relatorios.push_back(c.Inteiro(0));
+    // The newest `manter` rows of each report stay whatever their start
+    // says: a clock that jumped ahead must not make them all look old.
+    Comando limiar(s_, "select id from tentativa where id_relatorio = ? order by id desc limit 1 offset ?");
+    Comando apagar(s_, "delete from tentativa where id_relatorio = ? and id < ? and inicio < ?");
+    int64_t n = 0;
+    for (const int64_t id : relatorios) {
+        limiar.Reiniciar();
+        limiar.Ligar(1, id).Ligar(2, int64_t{manter} - 1);
+        if (!limiar.Passo()) continue;  // fewer rows than that
+        const int64_t primeiroMantido = limiar.Inteiro(0);
+        limiar.Reiniciar();
+        apagar.Ligar(1, id).Ligar(2, primeiroMantido).Ligar(3, limite.Ticks()).Executar();
+        n += sqlite3_changes64(s_);
+    }
     Comando(s_, "delete from alerta where enviado is not null and enviado < ?").Ligar(1, limite.Ticks()).Executar();
     t.Confirmar();
     return n;
@@ -87,7 +100,7 @@ int64_t Historico::Podar(DataHora limite) {
 
 std::vector<Tentativa> Historico::Ultimas(int n, int idRelatorio) {
     const std::string sql = std::string("select ") + kColunas + " from tentativa" +
-                            (idRelatorio ? " where id_relatorio = ?2" : "") + " order by inicio desc, id desc limit ?1";
+                            (idRelatorio ? " where id_relatorio = ?2" : "") + " order by id desc limit ?1";
     Comando c(s_, sql.c_str());
     c.Ligar(1, n);
     if (idRelatorio) c.Ligar(2, idRelatorio);
@@ -100,28 +113,32 @@ ResumoRelatorio Historico::Resumo(int idRelatorio, const std::string& nome) {
     ResumoRelatorio r;
     r.id = idRelatorio;
     r.nome = nome;
-    Comando ultima(s_, (std::string("select ") + kColunas +
-                        " from tentativa where id_relatorio = ? order by inicio desc, id desc limit 1")
-                           .c_str());
+    // By row, the order they were written in: the start times follow the
+    // wall clock, which an NTP step or the end of summer time sets back.
+    Comando ultima(
+        s_, (std::string("select ") + kColunas + " from tentativa where id_relatorio = ? order by id desc limit 1")
+                .c_str());
     ultima.Ligar(1, idRelatorio);
     if (ultima.Passo()) r.ultima = LerTentativa(ultima);
-    // Read through the (report, outcome, start) index: a year of rows is never scanned.
+    // Read through the (report, outcome, row) index: a year of rows is never scanned.
     Comando publicada(s_,
-                      "select inicio, fim from tentativa where id_relatorio = ? and desfecho = 0 order by inicio desc "
-                      "limit 1");
+                      "select id, fim from tentativa where id_relatorio = ? and desfecho = 0 order by id desc limit 1");
     publicada.Ligar(1, idRelatorio);
-    int64_t desde = INT64_MIN;
+    int64_t depois = 0;
     if (publicada.Passo()) {
-        desde = publicada.Inteiro(0);
+        depois = publicada.Inteiro(0);
         r.ultimaPublicacao = DataHora::DeTicks(publicada.Inteiro(1));
     }
     Comando falhas(s_,
-                   "select count(*), min(inicio) from tentativa where id_relatorio = ? and inicio > ? and "
+                   "select count(*), min(id) from tentativa where id_relatorio = ?1 and id > ?2 and "
                    "desfecho in (1, 2, 3)");
-    falhas.Ligar(1, idRelatorio).Ligar(2, desde);
+    falhas.Ligar(1, idRelatorio).Ligar(2, depois);
     if (falhas.Passo()) {
         r.falhasSeguidas = static_cast<int>(falhas.Inteiro(0));
-        if (const auto primeira = falhas.InteiroOuNulo(1)) r.falhandoDesde = DataHora::DeTicks(*primeira);
+        if (const auto primeira = falhas.InteiroOuNulo(1)) {
+            Comando inicio(s_, "select inicio from tentativa where id = ?");
+            if (inicio.Ligar(1, *primeira).Passo()) r.falhandoDesde = DataHora::DeTicks(inicio.Inteiro(0));
+        }
     }
     return r;
 }

@@ -19,8 +19,8 @@ struct ResumoRelatorio {
     std::string proxima;
     std::optional<Tentativa> ultima;           // its last attempt
     std::optional<DataHora> ultimaPublicacao;  // the end of its last published attempt
-    int falhasSeguidas = 0;                    // failed attempts since then (stops not counted)
-    std::optional<DataHora> falhandoDesde;     // the first of them
+    int falhasSeguidas = 0;                    // failed attempts written since then (stops not counted)
+    std::optional<DataHora> falhandoDesde;     // the start of the first of them
 };
 
 class Historico {
@@ -33,10 +33,11 @@ public:
     void GravarRelatorios(const std::vector<RelatorioVisto>& relatorios, DataHora agora);
     void MarcarPasso(DataHora agora);
     std::optional<DataHora> UltimoPasso();
-    // Attempts begun before `limite`, and alerts sent before it; how many attempts went.
-    int64_t Podar(DataHora limite);
+    // Attempts begun before `limite`, but never the newest `manter` of a
+    // report, and alerts sent before it; how many attempts went.
+    int64_t Podar(DataHora limite, int manter);
 
-    // The last `n` attempts, newest first; of one report when idRelatorio is not 0.
+    // The last `n` attempts, newest (last written) first; of one report when idRelatorio is not 0.
     std::vector<Tentativa> Ultimas(int n, int idRelatorio = 0);
     // Every active report, by name.
     std::vector<ResumoRelatorio> Resumos();

@@ -17,7 +17,10 @@ public:
 // Thrown by the operations whose message ends the program. It does not derive
 // from std::exception, so the general error handling never swallows it; the
 // program entry catches it and ends the process.
-struct FimDoPrograma {};
+struct FimDoPrograma {
+    // The updater was started to replace the program: an end, not a failure.
+    bool entregueAoAtualizador = false;
+};
 
 // Caption of every box but the second-copy warning.
 inline constexpr const char* kTituloAviso = "Aviso do Sistema";

@@ -83,10 +83,10 @@ void AtualizarAplicativo(const AmbienteAtualizacao& a, Conexao& conexao, Mensage
     }
     mensagens.Mostrar(kMsgAtualizacao, kTituloAviso, Icone::Aviso);
     const std::string parametros = ParametrosAtualizador(a);
-    if (IniciarComParametros(atualizador, parametros))
-        Registrar("Atualizador iniciado: " + atualizador + " " + parametros);
+    const bool iniciado = IniciarComParametros(atualizador, parametros);
+    if (iniciado) Registrar("Atualizador iniciado: " + atualizador + " " + parametros);
     else Registrar("O atualizador não pôde ser iniciado: " + atualizador);
-    throw FimDoPrograma{};
+    throw FimDoPrograma{.entregueAoAtualizador = iniciado};
 }
 
 }  // namespace revorar

@@ -15,8 +15,9 @@ AmbienteAtualizacao PrepararAmbienteAtualizacao(const std::string& arquivoIniSer
 
 // The update step of start-up, in the environment the probe prepared (an
 // empty one skips it). Throws FimDoPrograma when the program must end
-// (update due, files missing, failed download); database failures pass on
-// as ordinary exceptions.
+// (update due, files missing, failed download; entregueAoAtualizador once
+// the updater was started); database failures pass on as ordinary
+// exceptions.
 void AtualizarAplicativo(const AmbienteAtualizacao& ambiente, Conexao& conexao, Mensagens& mensagens);
 
 // A file's date stamp as a date-time text in the user's locale. Throws Erro

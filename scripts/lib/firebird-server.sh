@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A Firebird server of the tests' own on 127.0.0.1: its own root folder (its
 # firebird.conf with its own port and security database, a copy of the
-# system's), started and stopped by process id. It never touches a server,
-# a configuration or a security database of the machine.
+# system's, and its own lock folder: the machine's /tmp/firebird would let
+# any other Firebird process's trace sessions reach it), started and stopped
+# by process id. It never touches a server, a configuration or a security
+# database of the machine.
 #
 # Sourced:   fb_server_start [root] [port]; fb_server_stop
 #            (sets FB_RAIZ, FB_PID, REVORAR_TESTE_FB_PORTA, REVORAR_TESTE_FB_SENHA)
@@ -36,6 +38,7 @@ EOF
   for item in plugins lib firebird.msg plugins.conf; do ln -sfn "$FB_SISTEMA/$item" "$raiz/$item"; done
   rm -rf "$raiz/intl" && cp -r "$FB_SISTEMA/intl" "$raiz/intl" || return 1
   cp "$FB_SEGURANCA_SISTEMA" "$raiz/security3.fdb" || return 1
+  mkdir -p "$raiz/lock" || return 1
   chown -R firebird:firebird "$raiz" && chmod 0750 "$raiz"
 }
 
@@ -47,9 +50,10 @@ fb_server_start() {
   fb_raiz_preparar "$FB_RAIZ" "$REVORAR_TESTE_FB_PORTA" || return 1
   REVORAR_TESTE_FB_SENHA=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
   printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$REVORAR_TESTE_FB_SENHA" |
-    setpriv --reuid=firebird --regid=firebird --init-groups env FIREBIRD="$FB_RAIZ" \
+    setpriv --reuid=firebird --regid=firebird --init-groups env FIREBIRD="$FB_RAIZ" FIREBIRD_LOCK="$FB_RAIZ/lock" \
       isql-fb -q -user SYSDBA "$FB_RAIZ/security3.fdb" >/dev/null || return 1
-  setpriv --reuid=firebird --regid=firebird --init-groups env FIREBIRD="$FB_RAIZ" /usr/sbin/firebird \
+  setpriv --reuid=firebird --regid=firebird --init-groups env FIREBIRD="$FB_RAIZ" FIREBIRD_LOCK="$FB_RAIZ/lock" \
+    /usr/sbin/firebird \
     </dev/null >"$FB_RAIZ/servidor.log" 2>&1 &
   FB_PID=$!
   disown "$FB_PID" 2>/dev/null  # stopped by its id below, not as a job of this shell

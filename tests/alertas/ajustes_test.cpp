@@ -46,6 +46,10 @@ TEST(AjustesAlertas, EnderecosAceitosERecusados) {
         {"smtp://mail.exemplo.com.br:587", true, true},  // STARTTLS or nothing
         {"smtp://127.0.0.1:2525", true, false},          // a local relay may speak plain SMTP
         {"smtp://localhost", true, false},
+        {"smtp://127.8.9.10:25", true, false},  // the whole of 127.0.0.0/8
+        {"smtp://[::1]:2525", true, false},
+        {"smtp://127.example.com:25", true, true},  // a name, wherever it points
+        {"smtp://127.0.0.1.example.com", true, true},
         {"http://mail.exemplo.com.br", false, false},
         {"mail.exemplo.com.br", false, false},
     };
@@ -70,6 +74,7 @@ TEST(AjustesAlertas, EnderecosAceitosERecusados) {
         {"https://hooks.exemplo.com/T000/B000/segredo", true},
         {"http://127.0.0.1:8080/gancho", true},
         {"http://hooks.exemplo.com/gancho", false},  // a plain URL off the machine would show the alert to anyone
+        {"http://127.example.com/gancho", false},
         {"ftp://hooks.exemplo.com/", false},
     };
     for (const CasoHttp& c : http) {

@@ -232,6 +232,55 @@ TEST_F(AlertasPrograma, MonitorQueNaoIniciouAvisaAntesDeTerminar) {
     EXPECT_NE(e.corpo.find("Motivo: Não foi encontrado o arquivo de inicialização"), std::string::npos) << e.corpo;
 }
 
+TEST_F(AlertasPrograma, TresIniciosComFalhaUmAlertaEUmNormalizadoNoInicioSeguinte) {
+    teste::ServidorSmtp smtp(autoridade, {.usuario = "alertas@velmora.test", .senha = kSenhaSmtp});
+    const fs::path ini = inst.pasta / "Sistema/velmoraempresa.ini";
+    fs::rename(ini, inst.pasta / "velmoraempresa.ini.guardado");  // as a unit restarting every few minutes meets it
+    for (int i = 1; i <= 3; ++i) {
+        auto programa = Monitor(smtp.Url());
+        ASSERT_EQ(programa->Aguardar(30), 1) << programa->Saida();
+        if (i > 1) {
+            EXPECT_NE(programa->Saida().find("O monitor não iniciou (" + std::to_string(i) + " vezes seguidas)"),
+                      std::string::npos)
+                << programa->Saida();
+        }
+    }
+    EXPECT_EQ(smtp.Mensagens().size(), 1u);
+    fs::rename(inst.pasta / "velmoraempresa.ini.guardado", ini);
+    auto programa = Monitor(smtp.Url());
+    ASSERT_TRUE(smtp.EsperarMensagens(2, 30)) << programa->Saida();
+    ASSERT_TRUE(programa->EsperarTexto("Alerta enviado por e-mail", 10)) << programa->Saida();
+    Parar(*programa);
+    ASSERT_EQ(smtp.Mensagens().size(), 2u);
+    EXPECT_EQ(teste::LerEmail(smtp.Mensagens()[0]).assunto.rfind("[Revorar] O monitor não iniciou (", 0), 0u);
+    const teste::EmailLido normal = teste::LerEmail(smtp.Mensagens()[1]);
+    std::cout << "---- e-mail recebido ----\nAssunto: " << normal.assunto << "\n\n"
+              << normal.corpo << "-------------------------\n";
+    EXPECT_EQ(normal.assunto.rfind("[Revorar] Normalizado: o monitor iniciou (", 0), 0u) << normal.assunto;
+    EXPECT_NE(normal.corpo.find("Inícios com falha antes deste: 3, desde "), std::string::npos) << normal.corpo;
+    EXPECT_NE(normal.corpo.find("Último motivo: Não foi encontrado o arquivo de inicialização"), std::string::npos)
+        << normal.corpo;
+}
+
+TEST_F(AlertasPrograma, EntregaAoAtualizadorNaoEhFalhaDeInicio) {
+    teste::ServidorSmtp smtp(autoridade, {.usuario = "alertas@velmora.test", .senha = kSenhaSmtp});
+    // An update is due: the reference copy has another date, and the updater is there.
+    fs::remove(inst.pasta / "Sistema/DebugarRastel.tmp");
+    const fs::path update = inst.pasta / "Update";
+    fs::create_directories(update);
+    fs::copy_file(inst.Programa(), update / "velmoraRevorarOZO");
+    ASSERT_EQ(teste::Rodar("touch -d '2020-01-01 00:00:00' '" + (update / "velmoraRevorarOZO").string() + "'").status,
+              0);
+    teste::EscreverArquivo(update / "velmoraAtualizador.exe", "#!/bin/sh\nexit 0\n");
+    fs::permissions(update / "velmoraAtualizador.exe", fs::perms::owner_all);
+    auto programa = Monitor(smtp.Url());
+    ASSERT_EQ(programa->Aguardar(30), 1) << programa->Saida();
+    ASSERT_NE(programa->Saida().find("Atualizador iniciado"), std::string::npos) << programa->Saida();
+    std::this_thread::sleep_for(seconds(2));  // what would have gone, has
+    EXPECT_TRUE(smtp.Mensagens().empty()) << teste::LerArquivo(smtp.Mensagens()[0]);
+    EXPECT_EQ(programa->Saida().find("Alerta: "), std::string::npos) << programa->Saida();
+}
+
 TEST_F(AlertasPrograma, HistoricoDeCadaDesfechoEEstadoComOMonitorRodando) {
     Parametros();
     inst.banco.Executar(

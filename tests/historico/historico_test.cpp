@@ -40,10 +40,10 @@ TEST(Historico, TentativasLidasDeVoltaEResumidasPorRelatorio) {
     h.GravarRelatorios({{1, "Relatório 1", "20/12/2026 08:00"}, {2, "Relatório 2", "19/12/2026 08:00"}}, Hora(19, 9));
     h.Gravar(Uma(1, Desfecho::FalhaEnvio, Hora(18, 8), "recusado"));
     h.Gravar(Uma(1, Desfecho::Publicado, Hora(18, 8, 1)));
+    h.Gravar(Uma(2, Desfecho::Recusado, Hora(19, 8, 0), "Faltou informar os parâmetros para FTP"));
     h.Gravar(Uma(1, Desfecho::FalhaGeracao, Hora(19, 8, 0), "primeira"));
     h.Gravar(Uma(1, Desfecho::Interrompido, Hora(19, 8, 1), "parada"));  // a stop is not a failure
     h.Gravar(Uma(1, Desfecho::FalhaEnvio, Hora(19, 8, 2), "segunda"));
-    h.Gravar(Uma(2, Desfecho::Recusado, Hora(19, 8, 0), "Faltou informar os parâmetros para FTP"));
 
     const std::vector<ResumoRelatorio> r = h.Resumos();
     ASSERT_EQ(r.size(), 2u);
@@ -71,10 +71,37 @@ TEST(Historico, TentativasLidasDeVoltaEResumidasPorRelatorio) {
     EXPECT_EQ(h.Ultimas(10, 1).back().bytes, -1);
     EXPECT_EQ(h.Ultimas(10, 1)[3].bytes, 45056);
 
-    EXPECT_EQ(h.Podar(Hora(19, 0)), 2);
+    EXPECT_EQ(h.Podar(Hora(19, 0), 1), 2);
     EXPECT_EQ(h.Ultimas(10).size(), 4u);
     EXPECT_EQ(fs::status(pasta / "velmora/historico.sqlite3").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(Historico, OrdemDeGravacaoMesmoComORelogioVoltandoOuSaltando) {
+    teste::PastaTemporaria pasta;
+    BancoHistorico banco(pasta / "historico.sqlite3", BancoHistorico::Modo::Escrita);
+    Historico h(banco);
+    h.GravarRelatorios({{1, "Relatório 1", ""}, {2, "Relatório 2", ""}}, Hora(19, 9));
+    h.Gravar(Uma(2, Desfecho::Publicado, Hora(1, 8)));
+    h.Gravar(Uma(1, Desfecho::Publicado, Hora(19, 10)));
+    // The clock went back an hour after the publication.
+    h.Gravar(Uma(1, Desfecho::FalhaEnvio, Hora(19, 9, 5), "primeira"));
+    h.Gravar(Uma(1, Desfecho::FalhaEnvio, Hora(19, 9, 10), "segunda"));
+    ResumoRelatorio r = h.Resumo(1);
+    EXPECT_EQ(r.falhasSeguidas, 2);
+    EXPECT_EQ(r.falhandoDesde, Hora(19, 9, 5));
+    ASSERT_TRUE(r.ultima);
+    EXPECT_EQ(r.ultima->nota, "segunda");
+    EXPECT_EQ(h.Ultimas(1)[0].nota, "segunda");
+
+    // A jump a year ahead prunes by age, yet each report keeps its newest rows.
+    EXPECT_EQ(h.Podar(Hora(19, 12).MaisDias(365), 2), 1);
+    const std::vector<Tentativa> ficaram = h.Ultimas(10);
+    ASSERT_EQ(ficaram.size(), 3u);
+    EXPECT_EQ(ficaram[0].nota, "segunda");
+    EXPECT_EQ(ficaram[1].nota, "primeira");
+    EXPECT_EQ(ficaram[2].idRelatorio, 2);
+    EXPECT_EQ(h.Resumo(1).falhasSeguidas, 2);
 }
 
 TEST(Historico, ArquivoEmWalComVersaoDeEsquema) {
@@ -92,6 +119,33 @@ TEST(Historico, ArquivoEmWalComVersaoDeEsquema) {
         return v;
     };
     EXPECT_EQ(valor("pragma journal_mode"), "wal");
+    EXPECT_EQ(valor("pragma user_version"), std::to_string(kVersaoEsquemaHistorico));
+    // A file of the first version, with an attempt and a state in it: read as it is, brought up to date by a writer.
+    ASSERT_EQ(sqlite3_exec(s,
+                           "drop index tentativa_relatorio; drop index tentativa_desfecho; "
+                           "create index tentativa_relatorio on tentativa (id_relatorio, inicio); "
+                           "create index tentativa_desfecho on tentativa (id_relatorio, desfecho, inicio); "
+                           "alter table situacao_alerta drop column vezes; "
+                           "alter table situacao_alerta drop column motivo; "
+                           "alter table situacao_alerta drop column primeira; "
+                           "insert into tentativa (id_relatorio, nm_relatorio, inicio, fim, desfecho) "
+                           "values (1, 'Relatório 1', 1, 2, 2); "
+                           "insert into situacao_alerta values ('relatorio:1', 1, 5, 1); pragma user_version = 1",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(s);
+    {
+        BancoHistorico leitor(arquivo, BancoHistorico::Modo::Leitura);
+        EXPECT_EQ(Historico(leitor).Resumo(1).falhasSeguidas, 1);
+    }
+    {
+        BancoHistorico gravador(arquivo, BancoHistorico::Modo::Escrita);
+        EXPECT_EQ(Historico(gravador).Resumo(1).falhasSeguidas, 1);
+        const auto situacao = CaixaSaida(gravador).Situacao("relatorio:1");
+        ASSERT_TRUE(situacao);
+        EXPECT_TRUE(situacao->falhando);
+        EXPECT_EQ(situacao->vezes, 0);
+    }
     EXPECT_EQ(valor("pragma user_version"), std::to_string(kVersaoEsquemaHistorico));
     // A file of a newer program is neither read nor set aside.
     sqlite3_exec(s, "pragma user_version = 99", nullptr, nullptr, nullptr);
@@ -166,7 +220,7 @@ TEST(CaixaSaida, AlertaGuardadoAteSerEnviadoEAdiadoEntreTentativas) {
         BancoHistorico banco(pasta / "historico.sqlite3", BancoHistorico::Modo::Escrita);
         CaixaSaida caixa(banco);
         caixa.Guardar({0, {}, "email", "assunto", "corpo", 0}, Hora(1, 8));
-        caixa.GravarSituacao("relatorio:1", {true, Hora(1, 8), true});
+        caixa.GravarSituacao("relatorio:1", Anunciada(true, Hora(1, 8)));
     }
     // Another process (a restart) finds it.
     BancoHistorico banco(pasta / "historico.sqlite3", BancoHistorico::Modo::Uso);
@@ -176,12 +230,13 @@ TEST(CaixaSaida, AlertaGuardadoAteSerEnviadoEAdiadoEntreTentativas) {
     EXPECT_EQ(p[0].assunto, "assunto");
     caixa.Adiar(p[0].id, 1, Hora(1, 9));
     EXPECT_TRUE(caixa.Pendentes(Hora(1, 8, 30)).empty());
-    EXPECT_EQ(caixa.ProximaTentativa(), Hora(1, 9));
+    EXPECT_EQ(caixa.ProximaTentativa({"webhook", "email"}), Hora(1, 9));
+    EXPECT_FALSE(caixa.ProximaTentativa({"webhook"}));  // a channel turned off waits for nobody
     ASSERT_EQ(caixa.Pendentes(Hora(1, 9)).size(), 1u);
     EXPECT_EQ(caixa.Pendentes(Hora(1, 9))[0].tentativas, 1);
     caixa.MarcarEnviado(p[0].id, Hora(1, 9));
     EXPECT_TRUE(caixa.Pendentes(Hora(2, 9)).empty());
-    EXPECT_FALSE(caixa.ProximaTentativa());
+    EXPECT_FALSE(caixa.ProximaTentativa({"email"}));
     ASSERT_TRUE(caixa.Situacao("relatorio:1"));
     EXPECT_TRUE(caixa.Situacao("relatorio:1")->falhando);
     EXPECT_FALSE(caixa.Situacao("relatorio:2"));

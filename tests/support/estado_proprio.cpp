@@ -2,8 +2,12 @@
 // folders of its own for what the monitor and the tools it starts keep per
 // user (the log under XDG_STATE_HOME, the single-instance lock under
 // XDG_RUNTIME_DIR, anything under HOME), so no test writes into the
-// caller's. Children inherit them; a test that needs other folders sets its
-// own on top. Removed when the program ends.
+// caller's; and a lock folder of its own for the embedded Firebird engine
+// (FIREBIRD_LOCK): in the machine's /tmp/firebird, a trace or audit session
+// of any other Firebird process on the machine would reach our engines.
+// Children inherit them (a monitor and isql-fb opening the test's database
+// share its lock folder, as they must); a test that needs other folders
+// sets its own on top. Removed when the program ends.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,8 +24,9 @@ public:
         std::string modelo = std::string(base && *base ? base : "/tmp") + "/revorar-usuario-XXXXXX";
         if (!mkdtemp(modelo.data())) return;
         raiz_ = modelo;
-        for (const auto& [variavel, pasta] : {std::pair{"XDG_STATE_HOME", "estado"}, std::pair{"HOME", "casa"},
-                                              std::pair{"XDG_RUNTIME_DIR", "execucao"}}) {
+        for (const auto& [variavel, pasta] :
+             {std::pair{"XDG_STATE_HOME", "estado"}, std::pair{"HOME", "casa"},
+              std::pair{"XDG_RUNTIME_DIR", "execucao"}, std::pair{"FIREBIRD_LOCK", "firebird-trava"}}) {
             const std::string caminho = raiz_ + "/" + pasta;
             ::mkdir(caminho.c_str(), 0700);  // private, as the XDG folders are
             ::setenv(variavel, caminho.c_str(), 1);

@@ -1,5 +1,7 @@
 #pragma once
 // Test stand-ins for the two things the house injects: message boxes and time.
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,18 @@ public:
     std::vector<int> esperas;
     DataHora Agora() const override { return agora; }
     void Aguardar(int milissegundos) override { esperas.push_back(milissegundos); }
+};
+
+// The machine's clock, which a test moves ahead (a wait sat out in no
+// time); read safely from any thread, as the sending thread of alerts does.
+class RelogioAdiantavel : public Relogio {
+public:
+    void Adiantar(std::chrono::seconds s) { avanco_ += s.count() * DataHora::kTicksPorSegundo; }
+    DataHora Agora() const override { return DataHora::DeTicks(RelogioSistema().Agora().Ticks() + avanco_.load()); }
+    void Aguardar(int) override {}
+
+private:
+    std::atomic<int64_t> avanco_{0};
 };
 
 }  // namespace revorar::teste

@@ -1,6 +1,7 @@
 """An SMTP server for the alert tests (aiosmtpd): STARTTLS (or TLS from
 the first byte) with a test certificate, AUTH required and checked, every
-message received kept as a file. --modo mudo accepts connections and
+message received kept as a file; --recusar names a mailbox it refuses at
+RCPT TO (one that was removed). --modo mudo accepts connections and
 never answers (a stalled server); --modo fechar closes each at once (a
 mail service that is down, on a port kept for the one that comes later)."""
 import argparse
@@ -20,6 +21,7 @@ parser.add_argument("--chave")
 parser.add_argument("--usuario", default="")
 parser.add_argument("--senha", default="")
 parser.add_argument("--modo", choices=["starttls", "smtps", "mudo", "fechar"], default="starttls")
+parser.add_argument("--recusar", action="append", default=[])
 args = parser.parse_args()
 os.makedirs(args.pasta, exist_ok=True)
 registro = open(os.path.join(args.pasta, "sessoes.log"), "a", buffering=1)
@@ -56,6 +58,13 @@ def autenticar(server, session, envelope, mechanism, auth_data):
 
 
 class Guardar:
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower() in (r.lower() for r in args.recusar):
+            registro.write("recusado %s\n" % address)
+            return "550 5.1.1 <%s>: Recipient address rejected: mailbox unavailable" % address
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
     async def handle_DATA(self, server, session, envelope):
         contador[0] += 1
         nome = os.path.join(args.pasta, "mensagem-%03d.eml" % contador[0])

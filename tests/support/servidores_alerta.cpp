@@ -33,10 +33,13 @@ bool Esperar(const std::function<bool()>& condicao, double segundos) {
 
 ServidorSmtp::ServidorSmtp(const AutoridadeTeste& autoridade, Opcoes opcoes) : opcoes_(std::move(opcoes)) {
     const auto emitido = autoridade.Emitir("smtp", "IP:127.0.0.1");
-    processo_ = std::make_unique<ProcessoFilho>(std::vector<std::string>{
-        REVORAR_PYTHON, REVORAR_SERVIDOR_SMTP, "--porta", std::to_string(opcoes_.porta), "--pasta", pasta_ / "caixa",
-        "--certificado", emitido.certificado, "--chave", emitido.chave, "--usuario", opcoes_.usuario, "--senha",
-        opcoes_.senha, "--modo", opcoes_.modo});
+    std::vector<std::string> linha{
+        REVORAR_PYTHON, REVORAR_SERVIDOR_SMTP, "--porta",       std::to_string(opcoes_.porta),
+        "--pasta",      pasta_ / "caixa",      "--certificado", emitido.certificado,
+        "--chave",      emitido.chave,         "--usuario",     opcoes_.usuario,
+        "--senha",      opcoes_.senha,         "--modo",        opcoes_.modo};
+    for (const std::string& r : opcoes_.recusar) linha.insert(linha.end(), {"--recusar", r});
+    processo_ = std::make_unique<ProcessoFilho>(linha);
     porta_ = PortaImpressa(*processo_, "o servidor SMTP");
 }
 

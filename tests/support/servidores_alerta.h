@@ -20,7 +20,8 @@ public:
         std::string modo = "starttls";
         std::string usuario = "alertas@velmora.test";
         std::string senha = "s3nh@ do alerta";
-        int porta = 0;  // 0: a free one
+        int porta = 0;                          // 0: a free one
+        std::vector<std::string> recusar = {};  // mailboxes it answers RCPT TO with 550 (removed ones)
     };
     ServidorSmtp(const AutoridadeTeste& autoridade, Opcoes opcoes);
     int Porta() const { return porta_; }
