@@ -228,6 +228,7 @@ void ClienteFtp::Preparar(Alvo alvo, const std::string& nomeArquivo) {
     respostas_.clear();
     verbos_.clear();
     repetido_ = false;
+    todosEnviados_ = false;
     erro_[0] = '\0';
 }
 
@@ -239,7 +240,16 @@ int ClienteFtp::Executar() {
     const CURLcode r = curl_easy_perform(curl_.get());
     // A new connection starts in ASCII mode, whatever the old one was in.
     if (r != CURLE_OK || NovaConexao()) binario_ = false;
+    // curl keeps a connection whose wait for a reply was abandoned (the
+    // store's 226, a command after the transfer) and would send the next
+    // command, or the QUIT of the release, into the same silence.
+    if (parado_) Descartar();
     return r;
+}
+
+void ClienteFtp::Descartar() {
+    if (curl_) DerrubarConexaoCurl(curl_.get());
+    descartada_ = true;
 }
 
 bool ClienteFtp::NovaConexao() const {
@@ -260,7 +270,9 @@ void ClienteFtp::Falhar(int codigo, OperacaoFtp operacao, const std::string& nom
     if (interrompido_) {
         texto = "O envio da planilha para o " + Servidor() + " foi interrompido.";
     } else if (parado_) {
-        texto = Capitalizar("o " + Servidor()) + " parou de responder.";
+        texto = Capitalizar("o " + Servidor()) + (operacao == OperacaoFtp::Envio && todosEnviados_
+                                                      ? " parou de responder depois de receber os dados da planilha."
+                                                      : " parou de responder.");
     } else if (codigo == CURLE_PEER_FAILED_VERIFICATION && chave_.recusada) {
         texto = TextoChaveRecusada(Servidor(), chave_);
     } else if (codigo == CURLE_PEER_FAILED_VERIFICATION && UsaTls(endereco_.protocolo)) {
@@ -279,7 +291,7 @@ void ClienteFtp::Falhar(int codigo, OperacaoFtp operacao, const std::string& nom
         texto = TextoFalhaFtp(codigo, operacao, contexto);
     }
 
-    throw ErroFtp(texto, Detalhe(codigo), interrompido_);
+    throw ErroFtp(texto, Detalhe(codigo), interrompido_, parado_);
 }
 
 std::string ClienteFtp::Detalhe(int codigo) const {
@@ -328,6 +340,7 @@ void ClienteFtp::Armazenar(const std::string& arquivoLocal, const std::string& n
     // when it refused the store (or anything before it) outright.
     curl_off_t enviados = 0;
     curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &enviados);
+    todosEnviados_ = enviados >= tamanho;
     if (endereco_.protocolo == ProtocoloFtp::Sftp) {
         alterado_ = enviados > 0 || !(r == CURLE_REMOTE_FILE_NOT_FOUND || r == CURLE_REMOTE_ACCESS_DENIED ||
                                       r == CURLE_LOGIN_DENIED || r == CURLE_PEER_FAILED_VERIFICATION ||
@@ -485,10 +498,35 @@ ClienteFtp::Renomeacao ClienteFtp::Renomear(const std::string& de, const std::st
     return codigo == 500 || codigo == 502 || codigo == 504 ? Renomeacao::NaoImplementada : Renomeacao::Recusada;
 }
 
+void ClienteFtp::Despedir() {
+    // SFTP's end of session waits a second at most, of libcurl's own.
+    if (endereco_.protocolo == ProtocoloFtp::Sftp) return;
+    // A stop asked for waits for nothing.
+    if (Interromper && Interromper()) return Descartar();
+    // No connection kept (curl closed it), or one the server has closed.
+    if (!ConexaoCurlAberta(curl_.get())) return Descartar();
+    // Released with the handle, the connection would say QUIT under curl's
+    // own reply limit and with no watch. A request that closes its
+    // connection when done says it under ours; it sends nothing else, as
+    // the connection is already logged in and in the folder.
+    try {
+        Preparar(Alvo::Pasta);
+    } catch (const ErroFtp&) {
+        return Descartar();
+    }
+    CURL* c = curl_.get();
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, tempos_.respostaS);
+    if (Executar() != CURLE_OK) Descartar();
+}
+
 void ClienteFtp::Desconectar() {
-    curl_.reset();  // QUIT when the control connection is still good
+    if (curl_ && !descartada_) Despedir();
+    curl_.reset();
     url_.reset();
     comandos_.reset();
+    descartada_ = false;
 }
 
 }  // namespace revorar

@@ -36,6 +36,7 @@ public:
         } catch (const ErroFtp& e) {
             if (!ftp_.Conectado()) throw;  // refused before any connection
             interrompido_ = e.Interrompido();
+            calado_ = e.Silencio();
             Desistir(e, ftp_.ArquivoAlterado() ? SemTemporario() : kNada);
         }
         if (resultado_.tamanhoRemoto != tamanhoLocal_) {
@@ -56,6 +57,7 @@ public:
         } catch (const ErroFtp& e) {
             if (desistiu_) throw;  // already says what the server holds
             interrompido_ = e.Interrompido();
+            calado_ = e.Silencio();
             if (direto_) Desistir(e, SemArquivoCortado() + " " + SemRenomear());
             Desistir(e, DepoisDaTroca());
         }
@@ -69,8 +71,8 @@ private:
     [[noreturn]] void Desistir(const ErroFtp& e, const std::string& situacao) {
         desistiu_ = true;
         ftp_.Desconectar();
-        throw ErroFtp(std::string(e.what()) + " " + situacao, e.Detalhe() + detalhe_,
-                      e.Interrompido() || interrompido_);
+        throw ErroFtp(std::string(e.what()) + " " + situacao, e.Detalhe() + detalhe_, e.Interrompido() || interrompido_,
+                      e.Silencio() || calado_);
     }
     [[noreturn]] void Recusar(const std::string& texto, const std::string& detalhe, const std::string& situacao) {
         Desistir(ErroFtp(texto, detalhe), situacao);
@@ -144,8 +146,8 @@ private:
     // under the report's name is not touched.
     std::string SemTemporario(const std::string& anterior = {}) {
         const std::string ficou = ", e o arquivo temporário '" + temporario_ + "' pode ter ficado lá";
-        // A stop was asked for: no more waiting on the server.
-        if (interrompido_) return Situacao(anterior + ficou);
+        // A stop was asked for, or the server went silent: no more waiting on it.
+        if (interrompido_ || calado_) return Situacao(anterior + ficou);
         try {
             const ClienteFtp::ArquivoRemoto arquivo = ftp_.Consultar(temporario_);
             // "File unavailable" to SIZE in binary mode: there is none.
@@ -153,6 +155,7 @@ private:
                 ftp_.Apagar(temporario_);
         } catch (const ErroFtp& e) {
             interrompido_ = interrompido_ || e.Interrompido();
+            calado_ = calado_ || e.Silencio();
             AnotarFalha(detalhe_, "exclusão do temporário", e);
             return Situacao(anterior + ficou);
         }
@@ -168,13 +171,14 @@ private:
     // A failure while renaming: the temporary file may be gone because the
     // rename took effect and only its reply was lost.
     std::string DepoisDaTroca() {
-        if (!interrompido_) {
+        if (!interrompido_ && !calado_) {
             try {
                 if (ftp_.Consultar(temporario_).existencia == ClienteFtp::Existencia::NaoExiste)
                     return "A planilha não foi confirmada: o arquivo temporário já não está no servidor, que pode ter "
                            "ficado com a nova planilha.";
             } catch (const ErroFtp& e) {
                 interrompido_ = interrompido_ || e.Interrompido();
+                calado_ = calado_ || e.Silencio();
                 AnotarFalha(detalhe_, "conferência do temporário", e);
             }
         }
@@ -186,7 +190,8 @@ private:
     // does; nothing is touched when the store never went out.
     std::string SemArquivoCortado() {
         if (!ftp_.ArquivoAlterado()) return kNada;
-        if (interrompido_) return "A planilha não foi enviada; o arquivo no servidor pode ter ficado incompleto.";
+        if (interrompido_ || calado_)
+            return "A planilha não foi enviada; o arquivo no servidor pode ter ficado incompleto.";
         ClienteFtp::ArquivoRemoto arquivo;
         try {
             arquivo = ftp_.Consultar(remoto_);
@@ -198,6 +203,7 @@ private:
             ftp_.Apagar(remoto_);
         } catch (const ErroFtp& e) {
             interrompido_ = interrompido_ || e.Interrompido();
+            calado_ = calado_ || e.Silencio();
             AnotarFalha(detalhe_, "conferência depois da falha", e);
             // "File unavailable" to both SIZE and DELE: there is none.
             if (arquivo.existencia == ClienteFtp::Existencia::Incerta && arquivo.resposta == 550 &&
@@ -224,6 +230,7 @@ private:
     ResultadoEnvio resultado_;
     std::string detalhe_;           // what went wrong while cleaning up, for the log line
     bool interrompido_ = false;     // a stop was asked for during the clean-up
+    bool calado_ = false;           // the server stopped answering: nothing more is asked of it
     bool anteriorApagado_ = false;  // the server refused to rename over it, so it was deleted
     bool direto_ = false;           // stored under the report's name (no rename on the server)
     bool temporarioFicou_ = false;

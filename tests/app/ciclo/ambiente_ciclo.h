@@ -4,8 +4,12 @@
 // the ERP database, the program folder and a real FTP server.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -166,6 +170,17 @@ inline std::unique_ptr<ServidorFtp> NovoServidorFtp(ServidorFtp::Opcoes opcoes =
     auto s = std::make_unique<ServidorFtp>(std::move(opcoes));
     std::filesystem::create_directories(s->Raiz() + "/relatorios");
     return s;
+}
+
+// Runs `f`, and ends the test program when it has not returned within
+// `limite`: a hang is reported as a failure instead of holding the run.
+inline void SemTravar(std::chrono::seconds limite, const std::function<void()>& f) {
+    auto feito = std::async(std::launch::async, f);
+    if (feito.wait_for(limite) == std::future_status::ready) return feito.get();
+    // On standard output: a test may be capturing standard error.
+    std::printf("FALHA: ainda rodando depois de %lld s\n", static_cast<long long>(limite.count()));
+    std::fflush(stdout);
+    std::_Exit(1);
 }
 
 // Short FTP timeouts, so a stalled server costs a test seconds.

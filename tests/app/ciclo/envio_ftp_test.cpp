@@ -221,12 +221,13 @@ TEST_F(Envio, ServidorParadoECortadoPeloTempoLimite) {
         const char* travar;
         TemposFtp tempos;
         std::string falha;
+        bool calado;  // cut by the client's own reply watch: nothing more is asked of the server
     };
     Caso casos[] = {
-        {"STOR", longe, " parou de responder."},   // no reply to STOR
-        {"dados", longe, " parou de responder."},  // data connection never read
-        {"porta", longe,
-         " não abriu a conexão de dados da transferência (modo ativo)."},  // never connects for the data
+        {"STOR", longe, " parou de responder.", true},    // no reply to STOR
+        {"dados", longe, " parou de responder.", false},  // data connection never read
+        {"porta", longe, " não abriu a conexão de dados da transferência (modo ativo).",
+         false},  // never connects for the data
     };
     casos[0].tempos.respostaS = 1;
     casos[1].tempos.tempoVelocidadeS = 1;
@@ -244,18 +245,95 @@ TEST_F(Envio, ServidorParadoECortadoPeloTempoLimite) {
         Enviar();
         const auto duracao = std::chrono::steady_clock::now() - inicio;
         EXPECT_LT(duracao, std::chrono::seconds(20));  // the defaults would wait a minute or more
-        // The store was sent and never finished: the server is asked what it
-        // holds under the temporary name (nothing: it never opened the file).
-        EXPECT_EQ(painel.Notas(),
-                  std::vector<std::string>{"O servidor FTP 127.0.0.1:" + std::to_string(ftp->Porta()) + c.falha +
-                                           " A planilha não foi enviada; o arquivo anterior no servidor foi mantido."})
-            << registro;
+        // The store was sent and never finished. Cut by curl, the connection
+        // is gone and a new one asks what the server holds under the
+        // temporary name (nothing: it never opened the file). A silent
+        // server is asked nothing more: the note names the temporary file.
+        const std::string mantido = " A planilha não foi enviada; o arquivo anterior no servidor foi mantido";
+        ASSERT_EQ(painel.Notas().size(), 1u) << registro;
+        if (c.calado)
+            EXPECT_EQ(ComTemp({painel.Notas()[0].substr(0, painel.Notas()[0].find(".part'") + 5)})[0],
+                      "O servidor FTP 127.0.0.1:" + std::to_string(ftp->Porta()) + c.falha + mantido +
+                          ", e o arquivo temporário 'TEMP")
+                << painel.Notas()[0];
+        else
+            EXPECT_EQ(painel.Notas()[0],
+                      "O servidor FTP 127.0.0.1:" + std::to_string(ftp->Porta()) + c.falha + mantido + ".");
         EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), "versão de ontem");
         const std::vector<std::string> verbos = ftp->Verbos(false);
+        if (c.calado) {
+            EXPECT_EQ(verbos.back(), "STOR") << ::testing::PrintToString(verbos);
+        }
         EXPECT_EQ(std::count(verbos.begin(), verbos.end(), "DELE"), 0);
         EXPECT_EQ(std::count(verbos.begin(), verbos.end(), "RNTO"), 0);
         ExpectCarimbosAntigos();
     }
+}
+
+// A server that takes the workbook's bytes, then never answers again (no
+// 226, nothing to what follows): the report fails within the reply limit,
+// its connection dropped without a QUIT into the silence; the next report
+// goes out in the same pass, and the silent one once the server answers.
+TEST_F(Envio, ServidorQueCalaDepoisDosDadosNaoSeguraAPassagem) {
+    ftp = NovoServidorFtp({.calarDepoisDosDados = true});
+    const auto outro = NovoServidorFtp();
+    Consulta q(banco.Con());
+    q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()));
+    q.CommitRetaining();
+    Inserir({.id = 8, .nome = "Vitrine de produtos", .porta = outro->Porta(), .proxima = "2024-03-21 08:00:00"});
+    EscreverArquivo(NoServidor("Vendas do mês.xls"), "versão de ontem");
+    ciclo.Tempos.respostaS = 2;
+
+    CaptureStderr();
+    const auto inicio = std::chrono::steady_clock::now();
+    SemTravar(std::chrono::seconds(60), [&] { ciclo.PublicarRelatorios(); });
+    const auto duracao = std::chrono::steady_clock::now() - inicio;
+    registro = GetCapturedStderr();
+
+    EXPECT_LT(duracao, std::chrono::seconds(15)) << registro;  // two seconds of silence, and a little
+    const std::string servidor = "O servidor FTP 127.0.0.1:" + std::to_string(ftp->Porta());
+    const std::string falha = servidor +
+                              " parou de responder depois de receber os dados da planilha. A planilha não foi "
+                              "enviada; o arquivo anterior no servidor foi mantido, e o arquivo temporário 'TEMP' "
+                              "pode ter ficado lá.";
+    const std::vector<std::string> notas = painel.Notas();
+    ASSERT_FALSE(notas.empty()) << registro;
+    EXPECT_EQ(std::regex_replace(notas[0], std::regex(R"(\.Vendas do mês\.xls\.[0-9a-f]{16}\.part)"), "TEMP"), falha);
+    EXPECT_NE(registro.find("Envio do relatório 7 ('Vendas do mês')"), std::string::npos) << registro;
+    ExpectCarimbosAntigos();
+    EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), "versão de ontem");
+    // The workbook reached the server whole under the name the note gives.
+    const std::vector<std::string> pasta = NaPasta();
+    ASSERT_EQ(pasta.size(), 2u) << ::testing::PrintToString(pasta);
+    EXPECT_TRUE(Temporario(pasta[0])) << pasta[0];
+    EXPECT_NE(notas[0].find(pasta[0]), std::string::npos);
+    EXPECT_EQ(LerArquivo(NoServidor(pasta[0])), "planilha de teste Vendas do mês");
+    // Nothing was said to the silent session after the store.
+    EXPECT_EQ(ftp->Verbos(false).back(), "STOR") << ::testing::PrintToString(ftp->Comandos(false));
+    // The next report, in the same pass.
+    EXPECT_EQ(LerArquivo(outro->Raiz() + "/relatorios/Vitrine de produtos.xls"),
+              "planilha de teste Vitrine de produtos");
+    EXPECT_EQ(Carimbo(8, "dh_proxima_public"), "22.03.2024 08:00:00");
+
+    // The server answers again: the report goes out at the next pass.
+    SemTravar(std::chrono::seconds(60), [&] { ciclo.PublicarRelatorios(); });
+    EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), "planilha de teste Vendas do mês");
+    EXPECT_EQ(Carimbo(7, "dh_proxima_public"), "22.03.2024 08:00:00");
+}
+
+// The QUIT of a good upload waits for its reply no longer than any command.
+TEST_F(Envio, QuitSemRespostaNaoSeguraOEnvio) {
+    ftp = NovoServidorFtp({.travar = "QUIT"});
+    Consulta q(banco.Con());
+    q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()));
+    q.CommitRetaining();
+    ciclo.Tempos.respostaS = 2;
+    const auto inicio = std::chrono::steady_clock::now();
+    SemTravar(std::chrono::seconds(60), [&] { Enviar(); });
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
+    EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), std::string(50000, 'v'));
+    EXPECT_EQ(Carimbo(7, "dh_proxima_public"), "22.03.2024 08:00:00");
+    EXPECT_EQ(ftp->Verbos().back(), "QUIT");
 }
 
 // The server closes the control connection after the store's 226, and curl
