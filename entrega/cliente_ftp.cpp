@@ -438,6 +438,8 @@ ClienteFtp::ArquivoRemoto ClienteFtp::Consultar(const std::string& nomeRemoto) {
         }
         inicio = fim + 1;
     }
+    // "File unavailable" to SIZE in binary mode: there is none.
+    if (arquivo.existencia != Existencia::Existe && arquivo.resposta == 550) arquivo.existencia = Existencia::NaoExiste;
     return arquivo;
 }
 
@@ -447,16 +449,21 @@ int64_t ClienteFtp::Tamanho(const std::string& nomeRemoto) {
 }
 
 bool ClienteFtp::SumiuDepoisDeRepetir(const std::string& nomeRemoto) {
-    if (!repetido_ || interrompido_) return false;
-    if (endereco_.protocolo != ProtocoloFtp::Sftp) return UltimoCodigo() == 550;
-    // curl does not hand over SFTP's status code: the file is looked for.
+    if (!repetido_ || interrompido_ || parado_) return false;
+    const bool sftp = endereco_.protocolo == ProtocoloFtp::Sftp;
+    // FTP's 550 says "file unavailable", which a file in use or locked
+    // earns as well as a missing one; curl does not hand over SFTP's status
+    // code at all. Either way the server is asked whether the file is
+    // still there (a server without SIZE cannot tell, and its 550 stands).
     // The failed request's texts stay for its error.
+    if (!sftp && UltimoCodigo() != 550) return false;
     const std::string respostas = respostas_;
     char erro[CURL_ERROR_SIZE];
     std::memcpy(erro, erro_, sizeof erro);
     bool sumiu = false;
     try {
-        sumiu = Consultar(nomeRemoto).existencia == Existencia::NaoExiste;
+        const Existencia existencia = Consultar(nomeRemoto).existencia;
+        sumiu = sftp ? existencia == Existencia::NaoExiste : existencia != Existencia::Existe;
     } catch (const ErroFtp&) {
     }
     respostas_ = respostas;

@@ -75,7 +75,8 @@ public:
     // Size of a remote file; -1 when the server gives no size.
     int64_t Tamanho(const std::string& nomeRemoto);
     // A delete repeated on a new connection after the first one's reply was
-    // lost counts as done when the file is no longer there (FTP: 550).
+    // lost, and refused (FTP: 550), counts as done when the server, asked
+    // again, no longer holds the file.
     void Apagar(const std::string& nomeRemoto);
 
     enum class Renomeacao {
@@ -85,8 +86,9 @@ public:
     };
     // Renames `de` to `para` in the folder, over a file of that name where
     // the server allows it (FTP: RNFR, RNTO; SFTP: rename). A rename
-    // repeated after a lost reply counts as done when `de` is gone. A
-    // failure of the network or the server throws ErroFtp.
+    // repeated after a lost reply, and refused, counts as done when the
+    // server, asked again, no longer holds `de`. A failure of the network
+    // or the server throws ErroFtp.
     Renomeacao Renomear(const std::string& de, const std::string& para);
     // QUIT, waiting for its reply no longer than for any other, and close;
     // a connection dropped after a silence or while stopping just closes.
@@ -96,7 +98,8 @@ public:
     // The protocol of the last Conectar.
     ProtocoloFtp Protocolo() const { return endereco_.protocolo; }
 
-    // What the server may hold under a name, as far as it tells.
+    // What the server may hold under a name, as far as it tells (FTP: SIZE
+    // in binary mode, where 550 means there is none; SFTP: stat).
     enum class Existencia { Existe, NaoExiste, Incerta };
     struct ArquivoRemoto {
         Existencia existencia = Existencia::Incerta;

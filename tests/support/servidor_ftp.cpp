@@ -52,6 +52,10 @@ ServidorFtp::ServidorFtp(Opcoes opcoes) : opcoes_(std::move(opcoes)) {
     if (opcoes_.calarDepoisDosDados) args.push_back("--calar-depois-dos-dados");
     if (opcoes_.semPermissaoRenomear) args.push_back("--sem-permissao-renomear");
     if (opcoes_.rntoEmUso) args.push_back("--rnto-em-uso");
+    if (!opcoes_.falharRepeticao.empty()) {
+        args.push_back("--falhar-repeticao");
+        args.push_back(opcoes_.falharRepeticao);
+    }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -36,7 +36,11 @@ public:
         // answers again (no 226); later sessions are served as usual.
         bool calarDepoisDosDados = false;
         bool semPermissaoRenomear = false;  // RNFR (and so RNTO): 550 Not enough privileges
-        bool rntoEmUso = false;             // RNTO: 550, the file is being used by another process
+        bool rntoEmUso = false;             // RNTO of a .part file: 550, being used by another process
+        // "DELE", "RNFR": the first one is not carried out and its connection
+        // closed unanswered; the second one answers 550 "in use", the file
+        // still there.
+        std::string falharRepeticao = {};
     };
 
     ServidorFtp();

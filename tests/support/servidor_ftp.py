@@ -8,6 +8,7 @@
 #                   [--limitar-envio BYTES_POR_S] [--tls CERTIFICADO CHAVE]
 #                   [--dados-mudos] [--calar-depois-dos-dados]
 #                   [--sem-permissao-renomear] [--rnto-em-uso]
+#                   [--falhar-repeticao DELE|RNFR]
 #
 # Prints "PORTA <n>" once it listens, then serves until it is killed or
 # its parent process goes away.
@@ -44,6 +45,7 @@ def main():
     p.add_argument("--calar-depois-dos-dados", action="store_true")
     p.add_argument("--sem-permissao-renomear", action="store_true")
     p.add_argument("--rnto-em-uso", action="store_true")
+    p.add_argument("--falhar-repeticao", choices=["DELE", "RNFR"])
     a = p.parse_args()
 
     registro = open(a.log, "a", encoding="utf-8", errors="backslashreplace")
@@ -137,8 +139,9 @@ def main():
                 super().respond(resp, logfun)
 
         def ftp_RNTO(self, path):
-            # As a Windows server does while a scanner holds the new file.
-            if a.rnto_em_uso and self._rnfr:
+            # As a Windows server does while a scanner holds the file just
+            # stored (the upload's temporary one).
+            if a.rnto_em_uso and self._rnfr and self._rnfr.endswith(".part"):
                 self._rnfr = None
                 self.respond("550 The process cannot access the file because it is being used by another process.")
                 return
@@ -172,6 +175,16 @@ def main():
             registro.write(("PASS ****" if cmd == "PASS" else line) + "\n")
             registro.flush()
             if self.calado:
+                return
+            if a.falhar_repeticao == cmd and cmd not in perdidas:
+                # The first one is dropped undone with its connection; the
+                # repetition is refused while the file is still there.
+                if cmd + " cortado" not in perdidas:
+                    perdidas.add(cmd + " cortado")
+                    self.close()
+                    return
+                perdidas.add(cmd)
+                self.respond("550 The process cannot access the file because it is being used by another process.")
                 return
             if a.travar in ("STOR", "QUIT") and cmd == a.travar:
                 return  # never answers

@@ -57,10 +57,12 @@ bool Temporario(const std::string& nome) {
     return std::regex_match(nome, forma);
 }
 
-// The command lines with the temporary name written as TEMP.
+// The command lines (or notes) with the temporary name written as TEMP, and
+// the name the previous workbook steps aside under as ANTERIOR.
 std::vector<std::string> ComTemp(std::vector<std::string> comandos) {
-    static const std::regex forma(R"(\.Vendas do mês\.xls\.[0-9a-f]{16}\.part$)");
-    for (std::string& c : comandos) c = std::regex_replace(c, forma, "TEMP");
+    static const std::regex forma(R"(\.Vendas do mês\.xls\.[0-9a-f]{16}\.part)");
+    static const std::regex aParte(R"(\.Vendas do mês\.xls\.[0-9a-f]{16}\.anterior)");
+    for (std::string& c : comandos) c = std::regex_replace(std::regex_replace(c, forma, "TEMP"), aParte, "ANTERIOR");
     return comandos;
 }
 
@@ -104,7 +106,8 @@ TEST_F(Envio, SubstituiVerificaEReagendaComOsDoisCarimbos) {
 // No size to check: the temporary file goes, the previous workbook stays,
 // and the note is the known one. The same when the reply to the DELE is
 // lost after the server carried it out: the DELE repeated on a new
-// connection finds no file, which is what was asked for.
+// connection finds no file, which is what was asked for (and SIZE, which
+// this server lacks, cannot say otherwise).
 TEST_F(Envio, ServidorSemSizeApagaOTemporarioEMantemOAnterior) {
     for (const std::string perder : {"", "DELE"}) {
         SCOPED_TRACE("resposta perdida: " + perder);
@@ -120,9 +123,10 @@ TEST_F(Envio, ServidorSemSizeApagaOTemporarioEMantemOAnterior) {
         EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), "versão de ontem");
         EXPECT_EQ(NaPasta(), std::vector<std::string>{"Vendas do mês.xls"});
         const std::vector<std::string> comandos = ComTemp(ftp->Comandos());
-        const std::vector<std::string> fim(comandos.end() - 4, comandos.end());
-        if (perder.empty()) EXPECT_EQ(fim, (std::vector<std::string>{"STOR TEMP", "SIZE TEMP", "DELE TEMP", "QUIT"}));
-        else EXPECT_EQ(fim, (std::vector<std::string>{"PWD", "CWD relatorios", "DELE TEMP", "QUIT"}));
+        const std::vector<std::string> fim(comandos.end() - 5, comandos.end());
+        if (perder.empty())
+            EXPECT_EQ(fim, (std::vector<std::string>{"TYPE I", "STOR TEMP", "SIZE TEMP", "DELE TEMP", "QUIT"}));
+        else EXPECT_EQ(fim, (std::vector<std::string>{"CWD relatorios", "DELE TEMP", "TYPE I", "SIZE TEMP", "QUIT"}));
         EXPECT_EQ(std::count(comandos.begin(), comandos.end(), "DELE Vendas do mês.xls"), 0);
         ExpectCarimbosAntigos();
         EXPECT_NE(registro.find("falhou: o servidor informou -1 bytes; o arquivo temporário '"), std::string::npos)
@@ -445,40 +449,70 @@ std::vector<std::string> DeArquivos(const std::vector<std::string>& comandos) {
 }
 
 // Servers that rename in other ways still end with the new workbook under
-// the report's name and nothing else in the folder: one that refuses to
-// rename over an existing file gets the old one deleted just before the
-// rename; a DELE or RNTO whose reply is lost after the server carried it
-// out counts as done when repeated on a new connection (550: the file is
-// gone). A server without RNFR/RNTO gets the plain store, with a note.
+// the report's name: one that refuses to rename over an existing file gets
+// the old one renamed aside, the new one renamed in, and the old one
+// deleted; a DELE or RNTO whose reply is lost after the server carried it
+// out counts as done when, repeated on a new connection, it is refused and
+// the server no longer holds the file. A repetition refused while the file
+// is still there is no success: a rename goes on by the other way, a
+// delete leaves a note. A server without RNFR/RNTO, or an account that may
+// not rename (and no file under the report's name to lose), gets the plain
+// store, with a note.
 TEST_F(Envio, PublicaPorRenomeacaoEmTodoServidor) {
     const std::string semRenomear =
         "O servidor FTP 127.0.0.1:{porta} não aceita renomear arquivos (RNFR/RNTO): a planilha é gravada direto com "
         "o nome do relatório, e quem baixar o arquivo durante o envio pode receber uma cópia incompleta.";
     const std::string nome = "Vendas do mês.xls";
+    const std::vector<std::string> troca = {"STOR TEMP", "SIZE TEMP",    "RNFR TEMP",    "RNTO " + nome,
+                                            "SIZE TEMP", "SIZE " + nome, "RNFR " + nome, "RNTO ANTERIOR",
+                                            "RNFR TEMP", "RNTO " + nome, "DELE ANTERIOR"};
+    const auto mais = [](std::vector<std::string> v, const std::vector<std::string>& resto) {
+        v.insert(v.end(), resto.begin(), resto.end());
+        return v;
+    };
     const struct {
         const char* nome;
         ServidorFtp::Opcoes servidor;
+        bool anterior;                      // a previous workbook under the report's name
         std::vector<std::string> comandos;  // after the login, those that touch files
         std::string nota;
+        std::vector<std::string> pasta = {"Vendas do mês.xls"};
     } casos[] = {
-        {"renomeia por cima", {}, {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "QUIT"}, ""},
-        {"não renomeia por cima de um arquivo",
-         {.recusarSobrescrever = true},
-         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "SIZE " + nome, "DELE " + nome, "RNFR TEMP",
-          "RNTO " + nome, "QUIT"},
-         ""},
+        {"renomeia por cima", {}, true, {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "QUIT"}, ""},
+        {"não renomeia por cima de um arquivo", {.recusarSobrescrever = true}, true, mais(troca, {"QUIT"}), ""},
         {"não renomeia por cima, e a resposta ao DELE se perde",
          {.recusarSobrescrever = true, .perderResposta = "DELE"},
-         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "SIZE " + nome, "DELE " + nome, "DELE " + nome,
-          "RNFR TEMP", "RNTO " + nome, "QUIT"},
+         true,
+         mais(troca, {"DELE ANTERIOR", "SIZE ANTERIOR", "QUIT"}),
          ""},
+        {"não renomeia por cima, e o DELE repetido é recusado com o arquivo lá",
+         {.recusarSobrescrever = true, .falharRepeticao = "DELE"},
+         true,
+         mais(troca, {"DELE ANTERIOR", "SIZE ANTERIOR", "QUIT"}),
+         "A planilha foi enviada, mas o arquivo anterior ficou no servidor FTP 127.0.0.1:{porta} como 'ANTERIOR' e "
+         "não pôde ser apagado.",
+         {"ANTERIOR", "Vendas do mês.xls"}},
         {"a resposta ao RNTO se perde",
          {.perderResposta = "RNTO"},
-         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "RNFR TEMP", "QUIT"},
+         true,
+         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "RNFR TEMP", "SIZE TEMP", "QUIT"},
+         ""},
+        {"o RNFR repetido é recusado com o arquivo lá",
+         {.falharRepeticao = "RNFR"},
+         true,
+         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNFR TEMP", "SIZE TEMP", "SIZE TEMP", "SIZE " + nome, "RNFR " + nome,
+          "RNTO ANTERIOR", "RNFR TEMP", "RNTO " + nome, "DELE ANTERIOR", "QUIT"},
          ""},
         {"sem RNFR nem RNTO",
          {.semRenomear = true},
+         true,
          {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "DELE TEMP", "STOR " + nome, "SIZE " + nome, "QUIT"},
+         semRenomear},
+        {"sem permissão de renomear, nem arquivo anterior",
+         {.semPermissaoRenomear = true},
+         false,
+         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "SIZE TEMP", "SIZE " + nome, "DELE TEMP", "STOR " + nome,
+          "SIZE " + nome, "QUIT"},
          semRenomear},
     };
     for (const auto& c : casos) {
@@ -488,19 +522,74 @@ TEST_F(Envio, PublicaPorRenomeacaoEmTodoServidor) {
         q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()) +
                    ", dh_proxima_public = '2024-03-21 08:00:00'");
         q.CommitRetaining();
-        EscreverArquivo(NoServidor(nome), "versão de ontem");
+        if (c.anterior) EscreverArquivo(NoServidor(nome), "versão de ontem");
         painel.eventos.clear();
         Enviar();
 
         EXPECT_EQ(LerArquivo(NoServidor(nome)), std::string(50000, 'v'));
-        EXPECT_EQ(NaPasta(), std::vector<std::string>{nome});
+        EXPECT_EQ(ComTemp(NaPasta()), c.pasta);
         EXPECT_EQ(DeArquivos(ftp->Comandos()), c.comandos);
         if (c.nota.empty()) EXPECT_EQ(painel.Notas(), std::vector<std::string>{});
         else
-            EXPECT_EQ(painel.Notas(),
+            EXPECT_EQ(ComTemp(painel.Notas()),
                       std::vector<std::string>{Substituir(c.nota, "{porta}", std::to_string(ftp->Porta()))});
         EXPECT_EQ(Carimbo(7, "dh_proxima_public"), "22.03.2024 08:00:00");
         EXPECT_NE(registro.find(": enviado"), std::string::npos) << registro;
+    }
+}
+
+// A refused rename never leaves the report's name empty: after every pass
+// the server holds the previous workbook or the new one, byte for byte.
+// An RNTO refused because the new file is in use (a Windows server whose
+// scanner holds it) gets the previous workbook renamed back; an account
+// that may not rename at all, and has a previous workbook, gets the plain
+// store.
+TEST_F(Envio, RenomeacaoRecusadaNuncaDeixaONomeVazio) {
+    const std::string nome = "Vendas do mês.xls";
+    const std::string anterior = std::string("versão de ontem\r\n") + '\0' + " com bytes de todo tipo \xff";
+    const struct {
+        const char* nome;
+        ServidorFtp::Opcoes servidor;
+        std::string fica;  // what the report's name holds after each pass
+        std::vector<std::string> comandos;
+        std::string nota;
+    } casos[] = {
+        {"RNTO recusado: arquivo em uso",
+         {.rntoEmUso = true},
+         anterior,
+         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "SIZE TEMP", "SIZE " + nome, "RNFR " + nome,
+          "RNTO ANTERIOR", "RNFR TEMP", "RNTO " + nome, "SIZE TEMP", "RNFR ANTERIOR", "RNTO " + nome, "SIZE TEMP",
+          "DELE TEMP", "QUIT"},
+         "O servidor FTP 127.0.0.1:{porta} recusou renomear o arquivo temporário 'TEMP' para 'Vendas do mês.xls'. A "
+         "planilha não foi enviada; o arquivo anterior no servidor foi mantido."},
+        {"sem permissão de renomear",
+         {.semPermissaoRenomear = true},
+         std::string(50000, 'v'),
+         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "SIZE TEMP", "SIZE " + nome, "RNFR " + nome, "SIZE " + nome,
+          "DELE TEMP", "STOR " + nome, "SIZE " + nome, "QUIT"},
+         "O servidor FTP 127.0.0.1:{porta} não aceita renomear arquivos (RNFR/RNTO): a planilha é gravada direto com "
+         "o nome do relatório, e quem baixar o arquivo durante o envio pode receber uma cópia incompleta."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ftp = NovoServidorFtp(c.servidor);
+        Consulta q(banco.Con());
+        q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()));
+        q.CommitRetaining();
+        EscreverArquivo(NoServidor(nome), anterior);
+        for (int passagem = 0; passagem < 2; ++passagem) {
+            SCOPED_TRACE(passagem);
+            painel.eventos.clear();
+            const size_t antes = ftp->Comandos(false).size();
+            Enviar();
+            EXPECT_EQ(LerArquivo(NoServidor(nome)), c.fica);
+            EXPECT_EQ(NaPasta(), std::vector<std::string>{nome});
+            const std::vector<std::string> comandos = ftp->Comandos();
+            EXPECT_EQ(DeArquivos({comandos.begin() + static_cast<long>(antes), comandos.end()}), c.comandos);
+            EXPECT_EQ(ComTemp(painel.Notas()),
+                      std::vector<std::string>{Substituir(c.nota, "{porta}", std::to_string(ftp->Porta()))})
+                << registro;
+        }
     }
 }
 
