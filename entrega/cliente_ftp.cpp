@@ -140,6 +140,7 @@ void ClienteFtp::Conectar(const std::string& pasta) {
     pasta_ = pasta;
     binario_ = false;
     alterado_ = false;
+    armazenou_ = false;
     chave_ = {};
 
     CURL* c = curl_.get();
@@ -315,6 +316,15 @@ int ClienteFtp::UltimoCodigo() const {
 
 void ClienteFtp::Armazenar(const std::string& arquivoLocal, const std::string& nomeRemoto) {
     ValidarTexto(nomeRemoto, "O nome do arquivo");
+    // A second store on one connection under TLS resumes its data
+    // connection with the session ticket the first one used up (TLS 1.3),
+    // which vsftpd refuses ("522 ... session reuse required"): it gets a
+    // connection, and a session, of its own.
+    if (UsaTls(endereco_.protocolo) && armazenou_) {
+        const std::string pasta = pasta_;
+        Conectar(pasta);
+    }
+    armazenou_ = true;
     const Fluxo arquivo(std::fopen(arquivoLocal.c_str(), "rb"));
     if (!arquivo) throw Erro("Não foi possível abrir o arquivo " + arquivoLocal + ": " + std::strerror(errno));
     std::fseek(arquivo.get(), 0, SEEK_END);

@@ -170,6 +170,7 @@ private:
     ChaveDoServidor chave_;
     bool binario_ = false;  // TYPE I is in force on the control connection
     bool alterado_ = false;
+    bool armazenou_ = false;  // a store went out on this connection
     // The last request went out twice: the first one's reply may have been
     // lost after the server had done the work.
     bool repetido_ = false;
