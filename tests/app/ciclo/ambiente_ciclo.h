@@ -88,6 +88,8 @@ public:
     std::set<std::string> falhar;  // report names whose builder throws
     std::set<std::string> vazios;  // report names whose builder writes nothing (a report without columns)
     std::string conteudo = "planilha de teste";
+    // Runs while a report's workbook is built (an ERP user changing its row meanwhile).
+    std::function<void(const std::string& nome)> durante;
 
     GeradorTeste() {
         tipos[1] = {.porPeriodo = true, .gerar = [this](const revorar::Relatorio& r, const Periodo& p, Conexao&) {
@@ -104,6 +106,7 @@ public:
 
 private:
     std::string Escrever(const std::string& nome) {
+        if (durante) durante(nome);
         if (falhar.count(nome)) throw Erro("Falha ao gerar " + nome);
         if (vazios.count(nome)) return "";
         const std::string caminho = PastaPrograma() + "/Excel/" + nome + ".xls";

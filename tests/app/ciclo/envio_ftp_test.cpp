@@ -768,6 +768,59 @@ TEST_F(Envio, CaractereDeControleRecusadoAntesDeConectar) {
     }
 }
 
+// The upload reads the report's row again: a destination or an hour that
+// an ERP user changes while the workbook is built is the one used, and a
+// destination that has become unusable fails the report with its note.
+TEST_F(Envio, LinhaLidaDeNovoParaOEnvio) {
+    const auto outro = NovoServidorFtp();
+    std::filesystem::create_directories(outro->Raiz() + "/novos");
+    const struct {
+        const char* nome;
+        std::string sql;      // the change made while the workbook is built
+        std::string nota;     // "" when published
+        std::string onde;     // where the workbook arrives ("": nowhere)
+        std::string proxima;  // DH_PROXIMA_PUBLIC afterwards
+    } casos[] = {
+        {"outro servidor, pasta e hora",
+         "no_porta_ftp = " + std::to_string(outro->Porta()) + ", ds_pasta_ftp = 'novos', ho_publicacao = '09:15'", "",
+         outro->Raiz() + "/novos/Vendas do mês.xls", "21.03.2024 09:15:00"},
+        {"senha apagada", "ds_senha_ftp = null", kMsgFaltouFtp, "", "21.03.2024 08:00:00"},
+        {"protocolo desconhecido", "ds_servidor_ftp = 'http://127.0.0.1'",
+         "O relatório 'Vendas do mês' tem em DS_SERVIDOR_FTP 'http://127.0.0.1', de um protocolo que o monitor não "
+         "conhece: escreva só o nome do servidor (FTP), ou ftpes://, ftps:// ou sftp:// antes dele. A planilha não "
+         "foi enviada.",
+         "", "21.03.2024 08:00:00"},
+        {"renomeado", "nm_relatorio = 'Vendas do mês (novo)'", kMsgNaoEnviada, "", "21.03.2024 08:00:00"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        banco.Executar("delete from tab_relatorio;\n");
+        Inserir({.id = 7,
+                 .nome = "Vendas do mês",
+                 .tipo = 1,
+                 .meses = 3,
+                 .proxima = "2024-03-21 08:00:00",
+                 .ultima = "2024-03-20 08:01:00"});
+        geradores.durante = [&](const std::string&) {
+            Consulta q(banco.Con());
+            q.Executar("update tab_relatorio set " + c.sql);
+            q.CommitRetaining();
+        };
+        painel.eventos.clear();
+        CaptureStderr();
+        ciclo.PublicarRelatorios();
+        registro = GetCapturedStderr();
+
+        if (c.nota.empty()) EXPECT_EQ(painel.Notas(), std::vector<std::string>{}) << registro;
+        else EXPECT_EQ(painel.Notas().back(), c.nota) << registro;
+        if (!c.onde.empty()) {
+            EXPECT_EQ(LerArquivo(c.onde), "planilha de teste Vendas do mês");
+        }
+        EXPECT_FALSE(std::filesystem::exists(NoServidor("Vendas do mês.xls")));
+        EXPECT_EQ(Carimbo(7, "dh_proxima_public"), c.proxima);
+    }
+}
+
 TEST_F(Envio, HoraDePublicacao) {
     const struct {
         std::optional<std::string> hora;
