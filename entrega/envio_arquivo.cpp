@@ -104,15 +104,16 @@ private:
         // Servers that never rename over a file (OpenSSH's SFTP, some FTP
         // servers): the previous workbook steps aside under a hidden name,
         // the new one takes the name, and the previous one comes back when
-        // it cannot.
-        // Refused too, and the file still there: the server renames nothing
-        // at all (and one that is gone with nothing set aside leaves
-        // nothing to keep either).
+        // it cannot. Refused too, and the file still there: the server
+        // renames nothing at all (and one that is gone with nothing set
+        // aside leaves nothing to keep either).
         if (ftp_.Renomear(remoto_, anterior_) != Renomeacao::Feita && (!Ausente(remoto_) || !Existe(anterior_)))
             return Direto();
         aParte_ = true;
-        if (ftp_.Renomear(temporario_, remoto_) != Renomeacao::Feita && !(Ausente(temporario_) && Existe(remoto_))) {
-            const std::string detalheTroca = ftp_.Detalhe(CURLE_QUOTE_ERROR);
+        const Renomeacao troca = ftp_.Renomear(temporario_, remoto_);
+        const std::string detalheTroca = ftp_.Detalhe(CURLE_QUOTE_ERROR);
+        // With the name free, whatever holds it now came from the temporary file.
+        if (troca != Renomeacao::Feita && !(Ausente(temporario_) && Existe(remoto_))) {
             Devolver();
             Recusar(recusa, detalhe + "; de novo, com o nome livre: " + detalheTroca, SemTemporario());
         }
