@@ -97,6 +97,7 @@ int ClienteFtp::Progresso(void* eu, curl_off_t recebidos, curl_off_t, curl_off_t
             cliente->desdeProgresso_ = agora;
         } else if (agora - cliente->desdeProgresso_ > std::chrono::seconds(cliente->LimiteParado(enviados))) {
             cliente->parado_ = true;
+            cliente->segundosParado_ = cliente->LimiteParado(enviados);
             return 1;
         }
     }
@@ -300,6 +301,10 @@ std::string ClienteFtp::Detalhe(int codigo) const {
     // 7.88 leaves a harmless "inet_ntop() failed" there when it accepts the
     // data connection; that text says nothing about the failure.
     const bool textoValido = erro_[0] && !std::strstr(erro_, "inet_ntop() failed");
+    // curl only knows that its callback gave up.
+    if (parado_)
+        return "curl " + std::to_string(codigo) + ": nenhuma resposta nem byte do servidor em " +
+               std::to_string(segundosParado_) + " s";
     std::string detalhe =
         "curl " + std::to_string(codigo) + ": " +
         (textoValido ? std::string(erro_) : std::string(curl_easy_strerror(static_cast<CURLcode>(codigo))));

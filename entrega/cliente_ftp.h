@@ -176,6 +176,7 @@ private:
     bool repetido_ = false;
     bool interrompido_ = false;
     bool parado_ = false;           // neither a reply nor a byte for LimiteParado
+    long segundosParado_ = 0;       // that limit, for the log line
     bool descartada_ = false;       // the connection was dropped (Descartar)
     bool todosEnviados_ = false;    // the last store handed its last byte over
     curl_off_t tamanhoEnvio_ = -1;  // the store's size, while it runs

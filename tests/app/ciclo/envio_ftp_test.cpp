@@ -304,6 +304,7 @@ TEST_F(Envio, ServidorQueCalaDepoisDosDadosNaoSeguraAPassagem) {
     ASSERT_FALSE(notas.empty()) << registro;
     EXPECT_EQ(std::regex_replace(notas[0], std::regex(R"(\.Vendas do mês\.xls\.[0-9a-f]{16}\.part)"), "TEMP"), falha);
     EXPECT_NE(registro.find("Envio do relatório 7 ('Vendas do mês')"), std::string::npos) << registro;
+    EXPECT_NE(registro.find("(curl 42: nenhuma resposta nem byte do servidor em 2 s)"), std::string::npos) << registro;
     ExpectCarimbosAntigos();
     EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), "versão de ontem");
     // The workbook reached the server whole under the name the note gives.
