@@ -97,6 +97,7 @@ int ClienteFtp::Progresso(void* eu, curl_off_t recebidos, curl_off_t, curl_off_t
             cliente->desdeProgresso_ = agora;
         } else if (agora - cliente->desdeProgresso_ > std::chrono::seconds(cliente->LimiteParado(enviados))) {
             cliente->parado_ = true;
+            cliente->segundosParado_ = cliente->LimiteParado(enviados);
             return 1;
         }
     }
@@ -140,6 +141,7 @@ void ClienteFtp::Conectar(const std::string& pasta) {
     pasta_ = pasta;
     binario_ = false;
     alterado_ = false;
+    armazenou_ = false;
     chave_ = {};
 
     CURL* c = curl_.get();
@@ -228,6 +230,7 @@ void ClienteFtp::Preparar(Alvo alvo, const std::string& nomeArquivo) {
     respostas_.clear();
     verbos_.clear();
     repetido_ = false;
+    todosEnviados_ = false;
     erro_[0] = '\0';
 }
 
@@ -239,7 +242,16 @@ int ClienteFtp::Executar() {
     const CURLcode r = curl_easy_perform(curl_.get());
     // A new connection starts in ASCII mode, whatever the old one was in.
     if (r != CURLE_OK || NovaConexao()) binario_ = false;
+    // curl keeps a connection whose wait for a reply was abandoned (the
+    // store's 226, a command after the transfer) and would send the next
+    // command, or the QUIT of the release, into the same silence.
+    if (parado_) Descartar();
     return r;
+}
+
+void ClienteFtp::Descartar() {
+    if (curl_) DerrubarConexaoCurl(curl_.get());
+    descartada_ = true;
 }
 
 bool ClienteFtp::NovaConexao() const {
@@ -260,7 +272,9 @@ void ClienteFtp::Falhar(int codigo, OperacaoFtp operacao, const std::string& nom
     if (interrompido_) {
         texto = "O envio da planilha para o " + Servidor() + " foi interrompido.";
     } else if (parado_) {
-        texto = Capitalizar("o " + Servidor()) + " parou de responder.";
+        texto = Capitalizar("o " + Servidor()) + (operacao == OperacaoFtp::Envio && todosEnviados_
+                                                      ? " parou de responder depois de receber os dados da planilha."
+                                                      : " parou de responder.");
     } else if (codigo == CURLE_PEER_FAILED_VERIFICATION && chave_.recusada) {
         texto = TextoChaveRecusada(Servidor(), chave_);
     } else if (codigo == CURLE_PEER_FAILED_VERIFICATION && UsaTls(endereco_.protocolo)) {
@@ -279,7 +293,7 @@ void ClienteFtp::Falhar(int codigo, OperacaoFtp operacao, const std::string& nom
         texto = TextoFalhaFtp(codigo, operacao, contexto);
     }
 
-    throw ErroFtp(texto, Detalhe(codigo), interrompido_);
+    throw ErroFtp(texto, Detalhe(codigo), interrompido_, parado_);
 }
 
 std::string ClienteFtp::Detalhe(int codigo) const {
@@ -287,6 +301,10 @@ std::string ClienteFtp::Detalhe(int codigo) const {
     // 7.88 leaves a harmless "inet_ntop() failed" there when it accepts the
     // data connection; that text says nothing about the failure.
     const bool textoValido = erro_[0] && !std::strstr(erro_, "inet_ntop() failed");
+    // curl only knows that its callback gave up.
+    if (parado_)
+        return "curl " + std::to_string(codigo) + ": nenhuma resposta nem byte do servidor em " +
+               std::to_string(segundosParado_) + " s";
     std::string detalhe =
         "curl " + std::to_string(codigo) + ": " +
         (textoValido ? std::string(erro_) : std::string(curl_easy_strerror(static_cast<CURLcode>(codigo))));
@@ -303,6 +321,15 @@ int ClienteFtp::UltimoCodigo() const {
 
 void ClienteFtp::Armazenar(const std::string& arquivoLocal, const std::string& nomeRemoto) {
     ValidarTexto(nomeRemoto, "O nome do arquivo");
+    // A second store on one connection under TLS resumes its data
+    // connection with the session ticket the first one used up (TLS 1.3),
+    // which vsftpd refuses ("522 ... session reuse required"): it gets a
+    // connection, and a session, of its own.
+    if (UsaTls(endereco_.protocolo) && armazenou_) {
+        const std::string pasta = pasta_;
+        Conectar(pasta);
+    }
+    armazenou_ = true;
     const Fluxo arquivo(std::fopen(arquivoLocal.c_str(), "rb"));
     if (!arquivo) throw Erro("Não foi possível abrir o arquivo " + arquivoLocal + ": " + std::strerror(errno));
     std::fseek(arquivo.get(), 0, SEEK_END);
@@ -328,6 +355,7 @@ void ClienteFtp::Armazenar(const std::string& arquivoLocal, const std::string& n
     // when it refused the store (or anything before it) outright.
     curl_off_t enviados = 0;
     curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &enviados);
+    todosEnviados_ = enviados >= tamanho;
     if (endereco_.protocolo == ProtocoloFtp::Sftp) {
         alterado_ = enviados > 0 || !(r == CURLE_REMOTE_FILE_NOT_FOUND || r == CURLE_REMOTE_ACCESS_DENIED ||
                                       r == CURLE_LOGIN_DENIED || r == CURLE_PEER_FAILED_VERIFICATION ||
@@ -425,6 +453,8 @@ ClienteFtp::ArquivoRemoto ClienteFtp::Consultar(const std::string& nomeRemoto) {
         }
         inicio = fim + 1;
     }
+    // "File unavailable" to SIZE in binary mode: there is none.
+    if (arquivo.existencia != Existencia::Existe && arquivo.resposta == 550) arquivo.existencia = Existencia::NaoExiste;
     return arquivo;
 }
 
@@ -434,16 +464,21 @@ int64_t ClienteFtp::Tamanho(const std::string& nomeRemoto) {
 }
 
 bool ClienteFtp::SumiuDepoisDeRepetir(const std::string& nomeRemoto) {
-    if (!repetido_ || interrompido_) return false;
-    if (endereco_.protocolo != ProtocoloFtp::Sftp) return UltimoCodigo() == 550;
-    // curl does not hand over SFTP's status code: the file is looked for.
+    if (!repetido_ || interrompido_ || parado_) return false;
+    const bool sftp = endereco_.protocolo == ProtocoloFtp::Sftp;
+    // FTP's 550 says "file unavailable", which a file in use or locked
+    // earns as well as a missing one; curl does not hand over SFTP's status
+    // code at all. Either way the server is asked whether the file is
+    // still there (a server without SIZE cannot tell, and its 550 stands).
     // The failed request's texts stay for its error.
+    if (!sftp && UltimoCodigo() != 550) return false;
     const std::string respostas = respostas_;
     char erro[CURL_ERROR_SIZE];
     std::memcpy(erro, erro_, sizeof erro);
     bool sumiu = false;
     try {
-        sumiu = Consultar(nomeRemoto).existencia == Existencia::NaoExiste;
+        const Existencia existencia = Consultar(nomeRemoto).existencia;
+        sumiu = sftp ? existencia == Existencia::NaoExiste : existencia != Existencia::Existe;
     } catch (const ErroFtp&) {
     }
     respostas_ = respostas;
@@ -485,10 +520,35 @@ ClienteFtp::Renomeacao ClienteFtp::Renomear(const std::string& de, const std::st
     return codigo == 500 || codigo == 502 || codigo == 504 ? Renomeacao::NaoImplementada : Renomeacao::Recusada;
 }
 
+void ClienteFtp::Despedir() {
+    // SFTP's end of session waits a second at most, of libcurl's own.
+    if (endereco_.protocolo == ProtocoloFtp::Sftp) return;
+    // A stop asked for waits for nothing.
+    if (Interromper && Interromper()) return Descartar();
+    // No connection kept (curl closed it), or one the server has closed.
+    if (!ConexaoCurlAberta(curl_.get())) return Descartar();
+    // Released with the handle, the connection would say QUIT under curl's
+    // own reply limit and with no watch. A request that closes its
+    // connection when done says it under ours; it sends nothing else, as
+    // the connection is already logged in and in the folder.
+    try {
+        Preparar(Alvo::Pasta);
+    } catch (const ErroFtp&) {
+        return Descartar();
+    }
+    CURL* c = curl_.get();
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, tempos_.respostaS);
+    if (Executar() != CURLE_OK) Descartar();
+}
+
 void ClienteFtp::Desconectar() {
-    curl_.reset();  // QUIT when the control connection is still good
+    if (curl_ && !descartada_) Despedir();
+    curl_.reset();
     url_.reset();
     comandos_.reset();
+    descartada_ = false;
 }
 
 }  // namespace revorar

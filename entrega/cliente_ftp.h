@@ -25,16 +25,21 @@ namespace revorar {
 // reply) is for the log line.
 class ErroFtp : public Erro {
 public:
-    explicit ErroFtp(const std::string& texto, std::string detalhe = {}, bool interrompido = false)
-        : Erro(texto), detalhe_(std::move(detalhe)), interrompido_(interrompido) {}
+    explicit ErroFtp(const std::string& texto, std::string detalhe = {}, bool interrompido = false,
+                     bool silencio = false)
+        : Erro(texto), detalhe_(std::move(detalhe)), interrompido_(interrompido), silencio_(silencio) {}
     const char* NomeClasse() const override { return "ErroFtp"; }
     const std::string& Detalhe() const { return detalhe_; }
     // Abandoned because Interromper asked for it.
     bool Interrompido() const { return interrompido_; }
+    // The server stopped answering: its connection was dropped, and nothing
+    // more is worth asking of it in this upload.
+    bool Silencio() const { return silencio_; }
 
 private:
     std::string detalhe_;
     bool interrompido_ = false;
+    bool silencio_ = false;
 };
 
 // An unattended monitor must never hang on a silent server.
@@ -70,7 +75,8 @@ public:
     // Size of a remote file; -1 when the server gives no size.
     int64_t Tamanho(const std::string& nomeRemoto);
     // A delete repeated on a new connection after the first one's reply was
-    // lost counts as done when the file is no longer there (FTP: 550).
+    // lost, and refused (FTP: 550), counts as done when the server, asked
+    // again, no longer holds the file.
     void Apagar(const std::string& nomeRemoto);
 
     enum class Renomeacao {
@@ -80,16 +86,20 @@ public:
     };
     // Renames `de` to `para` in the folder, over a file of that name where
     // the server allows it (FTP: RNFR, RNTO; SFTP: rename). A rename
-    // repeated after a lost reply counts as done when `de` is gone. A
-    // failure of the network or the server throws ErroFtp.
+    // repeated after a lost reply, and refused, counts as done when the
+    // server, asked again, no longer holds `de`. A failure of the network
+    // or the server throws ErroFtp.
     Renomeacao Renomear(const std::string& de, const std::string& para);
-    // QUIT and close; nothing when not connected.
+    // QUIT, waiting for its reply no longer than for any other, and close;
+    // a connection dropped after a silence or while stopping just closes.
+    // Nothing when not connected.
     void Desconectar();
     bool Conectado() const { return curl_ != nullptr; }
     // The protocol of the last Conectar.
     ProtocoloFtp Protocolo() const { return endereco_.protocolo; }
 
-    // What the server may hold under a name, as far as it tells.
+    // What the server may hold under a name, as far as it tells (FTP: SIZE
+    // in binary mode, where 550 means there is none; SFTP: stat).
     enum class Existencia { Existe, NaoExiste, Incerta };
     struct ArquivoRemoto {
         Existencia existencia = Existencia::Incerta;
@@ -132,6 +142,11 @@ private:
     // connection when the old one turned out to be dead.
     int ComandoNaPasta(const std::vector<std::string>& comandos);
     bool NovaConexao() const;
+    // Drops the connection curl keeps without a word: a server that stopped
+    // answering would hold the QUIT of the release for curl's own limit.
+    void Descartar();
+    // The bounded QUIT of Desconectar.
+    void Despedir();
     // After a failed request that went out twice: whether `nomeRemoto` is
     // gone (FTP: the last reply was 550).
     bool SumiuDepoisDeRepetir(const std::string& nomeRemoto);
@@ -155,11 +170,15 @@ private:
     ChaveDoServidor chave_;
     bool binario_ = false;  // TYPE I is in force on the control connection
     bool alterado_ = false;
+    bool armazenou_ = false;  // a store went out on this connection
     // The last request went out twice: the first one's reply may have been
     // lost after the server had done the work.
     bool repetido_ = false;
     bool interrompido_ = false;
     bool parado_ = false;           // neither a reply nor a byte for LimiteParado
+    long segundosParado_ = 0;       // that limit, for the log line
+    bool descartada_ = false;       // the connection was dropped (Descartar)
+    bool todosEnviados_ = false;    // the last store handed its last byte over
     curl_off_t tamanhoEnvio_ = -1;  // the store's size, while it runs
     // curl's own reply limit, far behind ours (see Progresso).
     static constexpr long kSemLimiteRespostaS = 24L * 3600;

@@ -25,6 +25,7 @@ public:
           local_(std::move(local)),
           remoto_(std::move(remoto)),
           temporario_(NomeTemporario(remoto_)),
+          anterior_(NomeAnterior(temporario_)),
           tamanhoLocal_(tamanhoLocal) {}
 
     ResultadoEnvio Executar(const std::string& pasta) {
@@ -36,6 +37,7 @@ public:
         } catch (const ErroFtp& e) {
             if (!ftp_.Conectado()) throw;  // refused before any connection
             interrompido_ = e.Interrompido();
+            calado_ = e.Silencio();
             Desistir(e, ftp_.ArquivoAlterado() ? SemTemporario() : kNada);
         }
         if (resultado_.tamanhoRemoto != tamanhoLocal_) {
@@ -56,6 +58,7 @@ public:
         } catch (const ErroFtp& e) {
             if (desistiu_) throw;  // already says what the server holds
             interrompido_ = e.Interrompido();
+            calado_ = e.Silencio();
             if (direto_) Desistir(e, SemArquivoCortado() + " " + SemRenomear());
             Desistir(e, DepoisDaTroca());
         }
@@ -69,42 +72,80 @@ private:
     [[noreturn]] void Desistir(const ErroFtp& e, const std::string& situacao) {
         desistiu_ = true;
         ftp_.Desconectar();
-        throw ErroFtp(std::string(e.what()) + " " + situacao, e.Detalhe() + detalhe_,
-                      e.Interrompido() || interrompido_);
+        throw ErroFtp(std::string(e.what()) + " " + situacao, e.Detalhe() + detalhe_, e.Interrompido() || interrompido_,
+                      e.Silencio() || calado_);
     }
     [[noreturn]] void Recusar(const std::string& texto, const std::string& detalhe, const std::string& situacao) {
         Desistir(ErroFtp(texto, detalhe), situacao);
     }
 
+    using Existencia = ClienteFtp::Existencia;
+    using Renomeacao = ClienteFtp::Renomeacao;
+
+    bool Existe(const std::string& nome) { return ftp_.Consultar(nome).existencia == Existencia::Existe; }
+    // Not there, as far as the server tells (a server without SIZE tells nothing).
+    bool Ausente(const std::string& nome) { return ftp_.Consultar(nome).existencia == Existencia::NaoExiste; }
+
+    // The report's file is never removed before the new workbook has taken
+    // its place. A refused rename is read by what the server then holds,
+    // never by its reply's text: servers word "file exists", "permission
+    // denied" and "in use" alike (FTP 550; SFTP's one "failure").
     void Publicar() {
-        ClienteFtp::Renomeacao r = ftp_.Renomear(temporario_, remoto_);
-        if (r == ClienteFtp::Renomeacao::NaoImplementada) return Direto();
-        if (r == ClienteFtp::Renomeacao::Recusada) {
-            const int codigo = ftp_.UltimoCodigo();
-            const std::string detalhe = ftp_.Detalhe(CURLE_QUOTE_ERROR);
-            const std::string recusa = Capitalizar(Servidor()) + " recusou renomear o arquivo temporário '" +
-                                       temporario_ + "' para '" + remoto_ + "'.";
-            // Some servers never rename over an existing file (FTP "file
-            // unavailable" or "name not allowed"; OpenSSH's SFTP): the old
-            // one goes first, and the gap is the one rename.
-            const bool sftp = ftp_.Protocolo() == ProtocoloFtp::Sftp;
-            const bool existe = (sftp || codigo == 550 || codigo == 553) &&
-                                ftp_.Consultar(remoto_).existencia == ClienteFtp::Existencia::Existe;
-            if (!existe) Recusar(recusa, detalhe, SemTemporario());
-            try {
-                ftp_.Apagar(remoto_);
-            } catch (const ErroFtp& e) {
-                if (e.Interrompido()) throw;
-                AnotarFalha(detalhe_, "exclusão do arquivo anterior", e);
-                Recusar(recusa, detalhe, SemTemporario(" (o servidor não renomeia por cima dele nem o apagou)"));
-            }
-            anteriorApagado_ = true;
-            r = ftp_.Renomear(temporario_, remoto_);
-            if (r != ClienteFtp::Renomeacao::Feita) Recusar(recusa, ftp_.Detalhe(CURLE_QUOTE_ERROR), SemTemporario());
-            resultado_.situacao =
-                "o servidor não renomeia por cima de um arquivo: o anterior foi apagado logo antes da troca";
+        const Renomeacao r = ftp_.Renomear(temporario_, remoto_);
+        if (r == Renomeacao::Feita) return Publicado();
+        if (r == Renomeacao::NaoImplementada) return Direto();
+        const std::string recusa = Capitalizar(Servidor()) + " recusou renomear o arquivo temporário '" + temporario_ +
+                                   "' para '" + remoto_ + "'.";
+        const std::string detalhe = ftp_.Detalhe(CURLE_QUOTE_ERROR);
+        if (!Existe(temporario_)) Recusar(recusa, detalhe, NaoConfirmada());
+        // Nothing under the report's name to keep: the server will not
+        // rename this file for us, and the workbook goes there directly.
+        if (Ausente(remoto_)) return Direto();
+        // Servers that never rename over a file (OpenSSH's SFTP, some FTP
+        // servers): the previous workbook steps aside under a hidden name,
+        // the new one takes the name, and the previous one comes back when
+        // it cannot. Refused too, and the file still there: the server
+        // renames nothing at all (and one that is gone with nothing set
+        // aside leaves nothing to keep either).
+        if (ftp_.Renomear(remoto_, anterior_) != Renomeacao::Feita && (!Ausente(remoto_) || !Existe(anterior_)))
+            return Direto();
+        aParte_ = true;
+        const Renomeacao troca = ftp_.Renomear(temporario_, remoto_);
+        const std::string detalheTroca = ftp_.Detalhe(CURLE_QUOTE_ERROR);
+        // With the name free, whatever holds it now came from the temporary file.
+        if (troca != Renomeacao::Feita && !(Ausente(temporario_) && Existe(remoto_))) {
+            Devolver();
+            Recusar(recusa, detalhe + "; de novo, com o nome livre: " + detalheTroca, SemTemporario());
         }
-        resultado_.certo = true;
+        aParte_ = false;
+        resultado_.situacao =
+            "o servidor não renomeia por cima de um arquivo: o anterior foi renomeado para '" + anterior_ + "' e ";
+        try {
+            ftp_.Apagar(anterior_);
+            resultado_.situacao += "apagado depois da troca";
+        } catch (const ErroFtp& e) {
+            // Published all the same; the user learns of the file left there.
+            AnotarFalha(detalhe_, "exclusão do arquivo anterior", e);
+            resultado_.situacao += "não pôde ser apagado depois da troca";
+            resultado_.aviso = "A planilha foi enviada, mas o arquivo anterior ficou no " + ftp_.Servidor() +
+                               " como '" + anterior_ + "' e não pôde ser apagado.";
+        }
+        Publicado();
+    }
+    void Publicado() { resultado_.certo = true; }
+
+    // The previous workbook back under the report's name, after the new one
+    // could not take it. Nothing is asked of a server gone silent, nor
+    // after a stop.
+    void Devolver() {
+        if (!aParte_ || interrompido_ || calado_) return;
+        try {
+            if (ftp_.Renomear(anterior_, remoto_) == Renomeacao::Feita) aParte_ = false;
+        } catch (const ErroFtp& e) {
+            interrompido_ = interrompido_ || e.Interrompido();
+            calado_ = calado_ || e.Silencio();
+            AnotarFalha(detalhe_, "volta do arquivo anterior", e);
+        }
     }
 
     // A server that cannot rename at all: the workbook goes under the
@@ -134,8 +175,9 @@ private:
     }
 
     std::string SemRenomear() const {
-        return Capitalizar(Servidor()) +
-               " não aceita renomear arquivos (RNFR/RNTO): a planilha é gravada direto com o nome do relatório, e "
+        return Capitalizar(Servidor()) + " não aceita renomear arquivos" +
+               (ftp_.Protocolo() == ProtocoloFtp::Sftp ? "" : " (RNFR/RNTO)") +
+               ": a planilha é gravada direto com o nome do relatório, e "
                "quem baixar o arquivo durante o envio pode receber uma cópia incompleta." +
                (temporarioFicou_ ? " O arquivo temporário '" + temporario_ + "' não pôde ser apagado." : "");
     }
@@ -144,40 +186,46 @@ private:
     // under the report's name is not touched.
     std::string SemTemporario(const std::string& anterior = {}) {
         const std::string ficou = ", e o arquivo temporário '" + temporario_ + "' pode ter ficado lá";
-        // A stop was asked for: no more waiting on the server.
-        if (interrompido_) return Situacao(anterior + ficou);
+        // A stop was asked for, or the server went silent: no more waiting on it.
+        if (interrompido_ || calado_) return Situacao(anterior + ficou);
         try {
-            const ClienteFtp::ArquivoRemoto arquivo = ftp_.Consultar(temporario_);
-            // "File unavailable" to SIZE in binary mode: there is none.
-            if (arquivo.existencia != ClienteFtp::Existencia::NaoExiste && arquivo.resposta != 550)
-                ftp_.Apagar(temporario_);
+            if (!Ausente(temporario_)) ftp_.Apagar(temporario_);
         } catch (const ErroFtp& e) {
             interrompido_ = interrompido_ || e.Interrompido();
+            calado_ = calado_ || e.Silencio();
             AnotarFalha(detalhe_, "exclusão do temporário", e);
             return Situacao(anterior + ficou);
         }
         return Situacao(anterior);
     }
     std::string Situacao(const std::string& resto) const {
-        if (!anteriorApagado_) return Mantido(resto);
-        return "A planilha não foi enviada; o arquivo anterior tinha sido apagado para a troca, e o servidor ficou sem "
-               "arquivo com esse nome" +
-               resto + ".";
+        if (!aParte_) return Mantido(resto);
+        return "A planilha não foi enviada; o arquivo anterior foi renomeado para '" + anterior_ +
+               "' para a troca e não voltou ao nome do relatório" + resto + ".";
     }
 
-    // A failure while renaming: the temporary file may be gone because the
-    // rename took effect and only its reply was lost.
+    // The rename refused, and the temporary file gone: renamed after all,
+    // or removed by someone else.
+    static std::string NaoConfirmada() {
+        return "A planilha não foi confirmada: o arquivo temporário já não está no servidor, que pode ter ficado com "
+               "a nova planilha.";
+    }
+
+    // A failure of the server or the network while renaming: the temporary
+    // file may be gone because the rename took effect and only its reply
+    // was lost; a previous workbook set aside goes back.
     std::string DepoisDaTroca() {
-        if (!interrompido_) {
+        if (!interrompido_ && !calado_) {
             try {
-                if (ftp_.Consultar(temporario_).existencia == ClienteFtp::Existencia::NaoExiste)
-                    return "A planilha não foi confirmada: o arquivo temporário já não está no servidor, que pode ter "
-                           "ficado com a nova planilha.";
+                if (ftp_.Consultar(temporario_).existencia == ClienteFtp::Existencia::NaoExiste && !aParte_)
+                    return NaoConfirmada();
             } catch (const ErroFtp& e) {
                 interrompido_ = interrompido_ || e.Interrompido();
+                calado_ = calado_ || e.Silencio();
                 AnotarFalha(detalhe_, "conferência do temporário", e);
             }
         }
+        Devolver();
         return SemTemporario();
     }
 
@@ -186,7 +234,8 @@ private:
     // does; nothing is touched when the store never went out.
     std::string SemArquivoCortado() {
         if (!ftp_.ArquivoAlterado()) return kNada;
-        if (interrompido_) return "A planilha não foi enviada; o arquivo no servidor pode ter ficado incompleto.";
+        if (interrompido_ || calado_)
+            return "A planilha não foi enviada; o arquivo no servidor pode ter ficado incompleto.";
         ClienteFtp::ArquivoRemoto arquivo;
         try {
             arquivo = ftp_.Consultar(remoto_);
@@ -198,11 +247,8 @@ private:
             ftp_.Apagar(remoto_);
         } catch (const ErroFtp& e) {
             interrompido_ = interrompido_ || e.Interrompido();
+            calado_ = calado_ || e.Silencio();
             AnotarFalha(detalhe_, "conferência depois da falha", e);
-            // "File unavailable" to both SIZE and DELE: there is none.
-            if (arquivo.existencia == ClienteFtp::Existencia::Incerta && arquivo.resposta == 550 &&
-                ftp_.UltimoCodigo() == 550)
-                return "A planilha não foi enviada e o servidor não tem arquivo com esse nome.";
             if (arquivo.existencia == ClienteFtp::Existencia::Existe)
                 return "A planilha não foi enviada; o arquivo no servidor ficou com " +
                        std::to_string(arquivo.tamanho) + " bytes em vez de " + std::to_string(tamanhoLocal_) +
@@ -220,17 +266,23 @@ private:
     const std::string local_;
     const std::string remoto_;
     const std::string temporario_;
+    const std::string anterior_;  // where the previous workbook steps aside for the swap
     const int64_t tamanhoLocal_;
     ResultadoEnvio resultado_;
-    std::string detalhe_;           // what went wrong while cleaning up, for the log line
-    bool interrompido_ = false;     // a stop was asked for during the clean-up
-    bool anteriorApagado_ = false;  // the server refused to rename over it, so it was deleted
-    bool direto_ = false;           // stored under the report's name (no rename on the server)
+    std::string detalhe_;        // what went wrong while cleaning up, for the log line
+    bool interrompido_ = false;  // a stop was asked for during the clean-up
+    bool calado_ = false;        // the server stopped answering: nothing more is asked of it
+    bool aParte_ = false;        // the previous workbook is there, the report's name free
+    bool direto_ = false;        // stored under the report's name (no rename on the server)
     bool temporarioFicou_ = false;
     bool desistiu_ = false;  // the error thrown already carries the situation
 };
 
 }  // namespace
+
+std::string NomeAnterior(const std::string& temporario) {
+    return temporario.substr(0, temporario.size() - std::string(".part").size()) + ".anterior";
+}
 
 std::string NomeTemporario(const std::string& remoto) {
     std::random_device fonte;

@@ -5,9 +5,10 @@
 // reader of the folder sees the previous workbook until the rename and the
 // new one after it, never a cut one; a failed pass removes only the
 // temporary file. A server that refuses to rename over an existing file
-// gets the old one deleted first; one that cannot rename at all gets the
-// workbook stored under the report's name directly. The note says what the
-// server was left with.
+// gets the old one renamed aside first, then deleted once the new one has
+// its name (or renamed back when it could not take it); one that cannot
+// rename at all gets the workbook stored under the report's name directly.
+// The note says what the server was left with.
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,9 @@ struct ResultadoEnvio {
 // leading dot), not matched by a reader's "*.xls", and different for every
 // upload, so two monitors sending the same report never meet.
 std::string NomeTemporario(const std::string& remoto);
+// Where the previous workbook steps aside while a server that never renames
+// over a file gets the new one: the temporary name ending in ".anterior".
+std::string NomeAnterior(const std::string& temporario);
 
 // `ftp` holds the server, port, user and password; `relatorio` names the
 // report in the note of a server text no protocol matches. A failure other

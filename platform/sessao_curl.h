@@ -40,6 +40,15 @@ struct OpcoesCurl {
     long tempoVelocidadeS = 0;    // ... for this long a transfer is cut off
 };
 
+// Cuts the connection `sessao` keeps for its next request, at once and
+// without a goodbye: whatever curl then sends on it (FTP's QUIT when the
+// handle is released) fails instead of waiting for a server that has
+// stopped answering. Nothing when no connection is kept.
+void DerrubarConexaoCurl(CURL* sessao);
+// Whether `sessao` keeps a connection that the server has neither closed
+// nor written to unasked: one a last command can still go out on.
+bool ConexaoCurlAberta(CURL* sessao);
+
 // A new handle with the shared set-up and `opcoes`; null when libcurl
 // cannot make one. `erro` (CURL_ERROR_SIZE bytes) receives curl's text of
 // a failure and must outlive the handle.

@@ -1,7 +1,8 @@
 #pragma once
-// One row of tab_relatorio as the publication pass reads it, read once and
-// handed down to the checks, the builder and the delivery. Columns nothing
-// here converts are kept as the row shows them.
+// One row of tab_relatorio as the publication pass reads it, handed down to
+// the checks and the builder; the upload reads its name, publication hour
+// and destination again (LerColunasDeEnvio), as they stand by then. Columns
+// nothing here converts are kept as the row shows them.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -39,6 +40,11 @@ struct Relatorio {
 // The report of row `linha` of a query that selects the columns above by
 // these names. An id or kind beyond 32 bits is refused with an Erro.
 Relatorio LerRelatorio(const Consulta& q, size_t linha);
+
+// Over `r`, the columns the upload reads again: NM_RELATORIO,
+// HO_PUBLICACAO and the five of the destination, from row `linha` of a
+// query that selects them by these names.
+void LerColunasDeEnvio(const Consulta& q, size_t linha, Relatorio& r);
 
 // `valor` as an int, or an Erro naming it.
 int Inteiro32(int64_t valor);

@@ -1,6 +1,7 @@
 #include "app/ciclo/ciclo.h"
 
 #include <exception>
+#include <filesystem>
 
 #include "app/ciclo/horario.h"
 #include "app/ciclo/periodo.h"
@@ -50,6 +51,12 @@ std::string SqlRelatoriosAtivos() {
 
 std::string SqlPublicacaoImediata(int idRelatorio) {
     return " update tab_relatorio set dh_proxima_public = current_timestamp where id_relatorio = " +
+           std::to_string(idRelatorio);
+}
+
+std::string SqlRelatorioParaEnvio(int idRelatorio) {
+    return " select ID_RELATORIO, NM_RELATORIO, HO_PUBLICACAO,  DS_PASTA_FTP, DS_SERVIDOR_FTP, DS_USUARIO_FTP, "
+           "DS_SENHA_FTP, NO_PORTA_FTP from tab_relatorio where id_relatorio = " +
            std::to_string(idRelatorio);
 }
 
@@ -267,8 +274,29 @@ void CicloPublicacao::AgendarPublicacaoImediata(int idRelatorio) {
     q.CommitRetaining();
 }
 
-void CicloPublicacao::EnviarPlanilhaFTP(const Relatorio& relatorio, const std::string& arquivo) {
-    if (arquivo.empty() || !ArquivoExiste(arquivo)) return;  // stays due; nothing shown
+void CicloPublicacao::EnviarPlanilhaFTP(const Relatorio& lido, const std::string& arquivo) {
+    // The row as it stands now: an ERP user may have changed the
+    // destination or the hour while the workbook was built.
+    Relatorio relatorio = lido;
+    {
+        Consulta q(conexao_);
+        q.Abrir(SqlRelatorioParaEnvio(lido.id));
+        if (q.Linhas() == 0) return;  // deleted meanwhile: nothing to publish
+        LerColunasDeEnvio(q, 0, relatorio);
+    }
+    // A workbook built under a name the row no longer has is not the
+    // report's file; the next pass builds it under the new one.
+    if (arquivo.empty() || std::filesystem::path(arquivo).stem() != relatorio.nome || !ArquivoExiste(arquivo))
+        return;  // stays due; nothing shown
+    std::string recusa = kMsgFaltouFtp;
+    if (!relatorio.pastaFtp.empty() && !relatorio.servidorFtp.empty() && !relatorio.usuarioFtp.empty() &&
+        !relatorio.senhaFtp.empty() && relatorio.portaFtp)
+        recusa = RecusaDestino(PedidoDe(relatorio));
+    if (!recusa.empty()) {
+        Observar(recusa, false);
+        return Anotar("Envio do relatório " + std::to_string(relatorio.id) + " ('" + relatorio.nome +
+                      "'): falhou: " + recusa);
+    }
 
     painel_.SituacaoMonitor(Situacao::EnviandoParaFtp);
     PedidoEntrega pedido = PedidoDe(relatorio);

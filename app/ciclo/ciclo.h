@@ -29,6 +29,8 @@ inline constexpr const char* kMsgNaoEnviada = "A planilha não foi enviada.";
 // The statements of the cycle, exactly as the ERP's peers expect them.
 std::string SqlRelatoriosAtivos();
 std::string SqlPublicacaoImediata(int idRelatorio);
+// The report's row read again for its upload.
+std::string SqlRelatorioParaEnvio(int idRelatorio);
 std::string SqlProximaPublicacao(int idRelatorio, DataHora proxima);
 
 class CicloPublicacao {
@@ -53,10 +55,14 @@ public:
     bool EmAndamento() const { return emAndamento_; }
 
     void AgendarPublicacaoImediata(int idRelatorio);
-    // Hands the workbook `arquivo` of `relatorio` to delivery and, when it
-    // arrived whole, schedules the report. Delivery failures end in
-    // lblObservacoes; a missing file sends nothing (the report stays due);
-    // a local file another program holds locked fails to the caller.
+    // Reads the report's row again (its name, publication hour and
+    // destination as they stand now), hands the workbook `arquivo` of
+    // `relatorio` to delivery and, when it arrived whole, schedules the
+    // report. Delivery failures, and a destination refused as read again,
+    // end in lblObservacoes; a missing file, or a workbook built under a
+    // name the row no longer has, sends nothing (the report stays due); a
+    // failed read of the row and a local file another program holds locked
+    // fail to the caller.
     void EnviarPlanilhaFTP(const Relatorio& relatorio, const std::string& arquivo);
     void AgendarProximaPublicacao(int idRelatorio, DataHora proxima);
 

@@ -1,5 +1,6 @@
 // The real program, offscreen, told to stop at the moments that used to
-// hold it: an upload to a server that never answers, the 3-second wait, a
+// hold it: an upload to a server that never answers (from the greeting on,
+// or once it has the workbook's bytes), the 3-second wait, a
 // statement that runs for minutes. Each of these lasts far longer than the
 // stop may take, so only the cancel can end it: the program must end within
 // 1.5 s, with status 0 and without the forced end, leave the report due with
@@ -24,6 +25,7 @@
 #include "processo.h"
 #include "processo_filho.h"
 #include "relatorio_lento.h"
+#include "servidor_ftp.h"
 
 namespace revorar {
 namespace {
@@ -110,6 +112,8 @@ protected:
 TEST_F(Encerramento, UmSinalEmQualquerMomentoTerminaLogoSemPerderORelatorio) {
     // An FTP server that accepts and never answers, new for every case.
     std::unique_ptr<teste::OuvinteMudo> mudo;
+    // One that takes the workbook's bytes and then never answers.
+    std::unique_ptr<teste::ServidorFtp> calado;
     using Momento = std::function<bool(ProcessoFilho&)>;
     const auto depoisDe = [](const char* linha, double folga) -> Momento {
         return [=](ProcessoFilho& p) {
@@ -127,6 +131,28 @@ TEST_F(Encerramento, UmSinalEmQualquerMomentoTerminaLogoSemPerderORelatorio) {
         {"envio a um servidor que não responde",
          [&] { InserirProdutos(mudo->Porta(), "2024-01-01 00:00:00"); },
          [&](ProcessoFilho&) { return mudo->EsperarConexao(30); },
+         {SIGTERM}},
+        {"servidor que cala depois dos dados",
+         [&] {
+             // The server's process must not inherit the engine's hold on the database.
+             inst.banco.FecharConexao();
+             calado = std::make_unique<teste::ServidorFtp>(
+                 teste::ServidorFtp::Opcoes{.usuario = "u", .senha = "s", .calarDepoisDosDados = true});
+             fs::create_directories(calado->Raiz() + "/relatorios");
+             InserirProdutos(calado->Porta(), "2024-01-01 00:00:00");
+         },
+         [&](ProcessoFilho&) {
+             for (int i = 0; i < 300; ++i) {
+                 const std::vector<std::string> verbos = calado->Verbos(false);
+                 if (std::find(verbos.begin(), verbos.end(), "STOR") != verbos.end()) {
+                     // The bytes are sent and the wait for the 226 has begun.
+                     std::this_thread::sleep_for(std::chrono::seconds(1));
+                     return true;
+                 }
+                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+             }
+             return false;
+         },
          {SIGTERM}},
         {"dois sinais seguidos",
          [&] { InserirProdutos(mudo->Porta(), "2024-01-01 00:00:00"); },

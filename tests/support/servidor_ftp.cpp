@@ -49,6 +49,13 @@ ServidorFtp::ServidorFtp(Opcoes opcoes) : opcoes_(std::move(opcoes)) {
         args.push_back(opcoes_.chave);
     }
     if (opcoes_.dadosMudos) args.push_back("--dados-mudos");
+    if (opcoes_.calarDepoisDosDados) args.push_back("--calar-depois-dos-dados");
+    if (opcoes_.semPermissaoRenomear) args.push_back("--sem-permissao-renomear");
+    if (opcoes_.rntoEmUso) args.push_back("--rnto-em-uso");
+    if (!opcoes_.falharRepeticao.empty()) {
+        args.push_back("--falhar-repeticao");
+        args.push_back(opcoes_.falharRepeticao);
+    }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -20,8 +20,9 @@ public:
         bool derrubarDados = false;     // keeps 1 KiB of a STOR, then drops its data connection (426)
         bool derrubarControle = false;  // closes the control connection after a STOR's 226
         bool somenteLeitura = false;    // refuses STOR and DELE (550)
-        // "STOR": never answers STOR; "dados": answers 150 and never reads
-        // the data connection; "porta": accepts PORT and never connects.
+        // "STOR", "QUIT": never answers that command; "dados": answers 150
+        // and never reads the data connection; "porta": accepts PORT and
+        // never connects.
         std::string travar = {};
         bool recusarSobrescrever = false;  // RNTO onto an existing file: 550
         bool semRenomear = false;          // RNFR and RNTO: 500
@@ -31,6 +32,15 @@ public:
         // FTP over TLS (ftpes://) with this certificate and key (PEM files).
         std::string certificado = {}, chave = {};
         bool dadosMudos = false;  // the passive port in EPSV/PASV never accepts a connection
+        // The first STOR's data are kept whole, then that session never
+        // answers again (no 226); later sessions are served as usual.
+        bool calarDepoisDosDados = false;
+        bool semPermissaoRenomear = false;  // RNFR (and so RNTO): 550 Not enough privileges
+        bool rntoEmUso = false;             // RNTO of a .part file: 550, being used by another process
+        // "DELE", "RNFR": the first one is not carried out and its connection
+        // closed unanswered; the second one answers 550 "in use", the file
+        // still there.
+        std::string falharRepeticao = {};
     };
 
     ServidorFtp();

@@ -3,10 +3,12 @@
 #
 #   servidor_ftp.py PASTA USUARIO SENHA LOG [--sem-size] [--derrubar-dados]
 #                   [--derrubar-controle] [--somente-leitura]
-#                   [--travar STOR|dados|porta] [--recusar-sobrescrever]
+#                   [--travar STOR|dados|porta|QUIT] [--recusar-sobrescrever]
 #                   [--sem-renomear] [--perder-resposta DELE|RNTO]
 #                   [--limitar-envio BYTES_POR_S] [--tls CERTIFICADO CHAVE]
-#                   [--dados-mudos]
+#                   [--dados-mudos] [--calar-depois-dos-dados]
+#                   [--sem-permissao-renomear] [--rnto-em-uso]
+#                   [--falhar-repeticao DELE|RNFR]
 #
 # Prints "PORTA <n>" once it listens, then serves until it is killed or
 # its parent process goes away.
@@ -33,13 +35,17 @@ def main():
     p.add_argument("--derrubar-dados", action="store_true")
     p.add_argument("--derrubar-controle", action="store_true")
     p.add_argument("--somente-leitura", action="store_true")
-    p.add_argument("--travar", choices=["STOR", "dados", "porta"])
+    p.add_argument("--travar", choices=["STOR", "dados", "porta", "QUIT"])
     p.add_argument("--recusar-sobrescrever", action="store_true")
     p.add_argument("--sem-renomear", action="store_true")
     p.add_argument("--perder-resposta", choices=["DELE", "RNTO"])
     p.add_argument("--limitar-envio", type=int, default=0)
     p.add_argument("--tls", nargs=2)
     p.add_argument("--dados-mudos", action="store_true")
+    p.add_argument("--calar-depois-dos-dados", action="store_true")
+    p.add_argument("--sem-permissao-renomear", action="store_true")
+    p.add_argument("--rnto-em-uso", action="store_true")
+    p.add_argument("--falhar-repeticao", choices=["DELE", "RNFR"])
     a = p.parse_args()
 
     registro = open(a.log, "a", encoding="utf-8", errors="backslashreplace")
@@ -57,6 +63,18 @@ def main():
             self.close()
 
         handle_read_event = handle_read
+
+    perdidas = set()
+
+    class DadosECala(DTPHandler):
+        # The first store's data arrive whole and are kept; then its session
+        # never answers again (no 226, nothing to later commands), as a
+        # server wedged after the data leaves it. Later sessions are served.
+        def close(self):
+            if not self._closed and self.receive and self.transfer_finished and "calar" not in perdidas:
+                perdidas.add("calar")
+                self.cmd_channel.calado = True
+            DTPHandler.close(self)
 
     base = FTPHandler
     if a.tls:
@@ -80,8 +98,6 @@ def main():
         time.sleep(0.2)
         porta_muda = buraco.getsockname()[1]
 
-    perdidas = set()
-
     class Handler(base):
         proto_cmds = base.proto_cmds.copy()
         if a.sem_size:
@@ -89,8 +105,11 @@ def main():
         if a.sem_renomear:
             del proto_cmds["RNFR"]
             del proto_cmds["RNTO"]
+        calado = False
         if a.derrubar_dados:
             dtp_handler = DadosQueCaem
+        elif a.calar_depois_dos_dados:
+            dtp_handler = DadosECala
         elif a.limitar_envio:
             # Slow uploads: a reader has time to fetch the file meanwhile.
             # Each session has a thread of its own (below), so the pause
@@ -115,7 +134,17 @@ def main():
                 return super().ftp_PASV(line)
             self.respond("227 Entering passive mode (127,0,0,1,%d,%d)." % (porta_muda >> 8, porta_muda & 255))
 
+        def respond(self, resp, logfun=logging.debug):
+            if not self.calado:
+                super().respond(resp, logfun)
+
         def ftp_RNTO(self, path):
+            # As a Windows server does while a scanner holds the file just
+            # stored (the upload's temporary one).
+            if a.rnto_em_uso and self._rnfr and self._rnfr.endswith(".part"):
+                self._rnfr = None
+                self.respond("550 The process cannot access the file because it is being used by another process.")
+                return
             # As some servers do: no rename over an existing file.
             if a.recusar_sobrescrever and self._rnfr and self.fs.lexists(path):
                 self._rnfr = None
@@ -145,7 +174,19 @@ def main():
         def pre_process_command(self, line, cmd, arg):
             registro.write(("PASS ****" if cmd == "PASS" else line) + "\n")
             registro.flush()
-            if a.travar == "STOR" and cmd == "STOR":
+            if self.calado:
+                return
+            if a.falhar_repeticao == cmd and cmd not in perdidas:
+                # The first one is dropped undone with its connection; the
+                # repetition is refused while the file is still there.
+                if cmd + " cortado" not in perdidas:
+                    perdidas.add(cmd + " cortado")
+                    self.close()
+                    return
+                perdidas.add(cmd)
+                self.respond("550 The process cannot access the file because it is being used by another process.")
+                return
+            if a.travar in ("STOR", "QUIT") and cmd == a.travar:
                 return  # never answers
             if a.travar == "porta" and cmd == "PORT":
                 self.respond("200 PORT command successful.")
@@ -160,7 +201,9 @@ def main():
             super().pre_process_command(line, cmd, arg)
 
     autorizador = DummyAuthorizer()
-    autorizador.add_user(a.usuario, a.senha, a.pasta, perm="elr" if a.somente_leitura else "elradfmwMT")
+    # pyftpdlib's "f" is the rename permission: RNFR answers 550 without it.
+    permissoes = "elr" if a.somente_leitura else "elradmwMT" if a.sem_permissao_renomear else "elradfmwMT"
+    autorizador.add_user(a.usuario, a.senha, a.pasta, perm=permissoes)
     Handler.authorizer = autorizador
     Handler.timeout = 600
     Handler.auth_failed_timeout = 0.2  # a refused login answers at once

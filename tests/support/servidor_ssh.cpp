@@ -27,7 +27,8 @@ ServidorSsh::ServidorSsh(const UsuarioSistema& usuario, Opcoes opcoes) {
     const std::string pedidos = pasta_ / "pedidos_sftp.log";
     EscreverArquivo(pedidos, "");
     usuario.DarPosse(pedidos);
-    std::string subsistema = "/usr/lib/openssh/sftp-server -e -l INFO 2>>'" + pedidos + "'";
+    std::string subsistema = std::string("/usr/lib/openssh/sftp-server -e -l INFO") +
+                             (opcoes.semRenomear ? " -P rename" : "") + " 2>>'" + pedidos + "'";
     if (!opcoes.sftp.empty()) {
         const std::string script = pasta_ / "sftp_intermediario.py";
         EscreverArquivo(script, LerArquivo(REVORAR_SFTP_INTERMEDIARIO));

@@ -19,6 +19,8 @@ public:
         // "": OpenSSH's own SFTP; "perder-escrita": stores only the first
         // write of a file; "parar": never answers after opening a file.
         std::string sftp = {};
+        // OpenSSH's SFTP refusing every rename (sftp-server -P rename).
+        bool semRenomear = false;
     };
     ServidorSsh(const UsuarioSistema& usuario, Opcoes opcoes);
 

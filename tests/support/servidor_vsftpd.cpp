@@ -31,8 +31,8 @@ ServidorVsftpd::ServidorVsftpd(const UsuarioSistema& usuario, Opcoes opcoes) {
                         "\n"
                         "pasv_enable=YES\nport_enable=NO\n"
                         "secure_chroot_dir=" +
-                        vazia +
-                        "\nseccomp_sandbox=NO\n"
+                        vazia + "\nseccomp_sandbox=NO\n" +
+                        (opcoes.negados.empty() ? "" : "cmds_denied=" + opcoes.negados + "\n") +
                         "xferlog_enable=YES\nxferlog_std_format=NO\nlog_ftp_protocol=YES\n"
                         "vsftpd_log_file=" +
                         (pasta_ / "vsftpd.log") + "\n");

@@ -20,6 +20,9 @@ public:
         bool implicito = false;   // TLS from the first byte (ftps://) instead of AUTH TLS (ftpes://)
         std::string certificado;  // PEM files of the server's certificate and key
         std::string chave;
+        // Commands the account may not use (vsftpd's cmds_denied, "RNFR,RNTO"),
+        // answered "550 Permission denied.".
+        std::string negados = {};
     };
     ServidorVsftpd(const UsuarioSistema& usuario, Opcoes opcoes);
 

@@ -4,8 +4,12 @@
 // the ERP database, the program folder and a real FTP server.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -84,6 +88,8 @@ public:
     std::set<std::string> falhar;  // report names whose builder throws
     std::set<std::string> vazios;  // report names whose builder writes nothing (a report without columns)
     std::string conteudo = "planilha de teste";
+    // Runs while a report's workbook is built (an ERP user changing its row meanwhile).
+    std::function<void(const std::string& nome)> durante;
 
     GeradorTeste() {
         tipos[1] = {.porPeriodo = true, .gerar = [this](const revorar::Relatorio& r, const Periodo& p, Conexao&) {
@@ -100,6 +106,7 @@ public:
 
 private:
     std::string Escrever(const std::string& nome) {
+        if (durante) durante(nome);
         if (falhar.count(nome)) throw Erro("Falha ao gerar " + nome);
         if (vazios.count(nome)) return "";
         const std::string caminho = PastaPrograma() + "/Excel/" + nome + ".xls";
@@ -166,6 +173,17 @@ inline std::unique_ptr<ServidorFtp> NovoServidorFtp(ServidorFtp::Opcoes opcoes =
     auto s = std::make_unique<ServidorFtp>(std::move(opcoes));
     std::filesystem::create_directories(s->Raiz() + "/relatorios");
     return s;
+}
+
+// Runs `f`, and ends the test program when it has not returned within
+// `limite`: a hang is reported as a failure instead of holding the run.
+inline void SemTravar(std::chrono::seconds limite, const std::function<void()>& f) {
+    auto feito = std::async(std::launch::async, f);
+    if (feito.wait_for(limite) == std::future_status::ready) return feito.get();
+    // On standard output: a test may be capturing standard error.
+    std::printf("FALHA: ainda rodando depois de %lld s\n", static_cast<long long>(limite.count()));
+    std::fflush(stdout);
+    std::_Exit(1);
 }
 
 // Short FTP timeouts, so a stalled server costs a test seconds.

@@ -57,10 +57,12 @@ bool Temporario(const std::string& nome) {
     return std::regex_match(nome, forma);
 }
 
-// The command lines with the temporary name written as TEMP.
+// The command lines (or notes) with the temporary name written as TEMP, and
+// the name the previous workbook steps aside under as ANTERIOR.
 std::vector<std::string> ComTemp(std::vector<std::string> comandos) {
-    static const std::regex forma(R"(\.Vendas do mês\.xls\.[0-9a-f]{16}\.part$)");
-    for (std::string& c : comandos) c = std::regex_replace(c, forma, "TEMP");
+    static const std::regex forma(R"(\.Vendas do mês\.xls\.[0-9a-f]{16}\.part)");
+    static const std::regex aParte(R"(\.Vendas do mês\.xls\.[0-9a-f]{16}\.anterior)");
+    for (std::string& c : comandos) c = std::regex_replace(std::regex_replace(c, forma, "TEMP"), aParte, "ANTERIOR");
     return comandos;
 }
 
@@ -104,7 +106,8 @@ TEST_F(Envio, SubstituiVerificaEReagendaComOsDoisCarimbos) {
 // No size to check: the temporary file goes, the previous workbook stays,
 // and the note is the known one. The same when the reply to the DELE is
 // lost after the server carried it out: the DELE repeated on a new
-// connection finds no file, which is what was asked for.
+// connection finds no file, which is what was asked for (and SIZE, which
+// this server lacks, cannot say otherwise).
 TEST_F(Envio, ServidorSemSizeApagaOTemporarioEMantemOAnterior) {
     for (const std::string perder : {"", "DELE"}) {
         SCOPED_TRACE("resposta perdida: " + perder);
@@ -120,9 +123,10 @@ TEST_F(Envio, ServidorSemSizeApagaOTemporarioEMantemOAnterior) {
         EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), "versão de ontem");
         EXPECT_EQ(NaPasta(), std::vector<std::string>{"Vendas do mês.xls"});
         const std::vector<std::string> comandos = ComTemp(ftp->Comandos());
-        const std::vector<std::string> fim(comandos.end() - 4, comandos.end());
-        if (perder.empty()) EXPECT_EQ(fim, (std::vector<std::string>{"STOR TEMP", "SIZE TEMP", "DELE TEMP", "QUIT"}));
-        else EXPECT_EQ(fim, (std::vector<std::string>{"PWD", "CWD relatorios", "DELE TEMP", "QUIT"}));
+        const std::vector<std::string> fim(comandos.end() - 5, comandos.end());
+        if (perder.empty())
+            EXPECT_EQ(fim, (std::vector<std::string>{"TYPE I", "STOR TEMP", "SIZE TEMP", "DELE TEMP", "QUIT"}));
+        else EXPECT_EQ(fim, (std::vector<std::string>{"CWD relatorios", "DELE TEMP", "TYPE I", "SIZE TEMP", "QUIT"}));
         EXPECT_EQ(std::count(comandos.begin(), comandos.end(), "DELE Vendas do mês.xls"), 0);
         ExpectCarimbosAntigos();
         EXPECT_NE(registro.find("falhou: o servidor informou -1 bytes; o arquivo temporário '"), std::string::npos)
@@ -221,12 +225,13 @@ TEST_F(Envio, ServidorParadoECortadoPeloTempoLimite) {
         const char* travar;
         TemposFtp tempos;
         std::string falha;
+        bool calado;  // cut by the client's own reply watch: nothing more is asked of the server
     };
     Caso casos[] = {
-        {"STOR", longe, " parou de responder."},   // no reply to STOR
-        {"dados", longe, " parou de responder."},  // data connection never read
-        {"porta", longe,
-         " não abriu a conexão de dados da transferência (modo ativo)."},  // never connects for the data
+        {"STOR", longe, " parou de responder.", true},    // no reply to STOR
+        {"dados", longe, " parou de responder.", false},  // data connection never read
+        {"porta", longe, " não abriu a conexão de dados da transferência (modo ativo).",
+         false},  // never connects for the data
     };
     casos[0].tempos.respostaS = 1;
     casos[1].tempos.tempoVelocidadeS = 1;
@@ -244,18 +249,96 @@ TEST_F(Envio, ServidorParadoECortadoPeloTempoLimite) {
         Enviar();
         const auto duracao = std::chrono::steady_clock::now() - inicio;
         EXPECT_LT(duracao, std::chrono::seconds(20));  // the defaults would wait a minute or more
-        // The store was sent and never finished: the server is asked what it
-        // holds under the temporary name (nothing: it never opened the file).
-        EXPECT_EQ(painel.Notas(),
-                  std::vector<std::string>{"O servidor FTP 127.0.0.1:" + std::to_string(ftp->Porta()) + c.falha +
-                                           " A planilha não foi enviada; o arquivo anterior no servidor foi mantido."})
-            << registro;
+        // The store was sent and never finished. Cut by curl, the connection
+        // is gone and a new one asks what the server holds under the
+        // temporary name (nothing: it never opened the file). A silent
+        // server is asked nothing more: the note names the temporary file.
+        const std::string mantido = " A planilha não foi enviada; o arquivo anterior no servidor foi mantido";
+        ASSERT_EQ(painel.Notas().size(), 1u) << registro;
+        if (c.calado)
+            EXPECT_EQ(ComTemp({painel.Notas()[0].substr(0, painel.Notas()[0].find(".part'") + 5)})[0],
+                      "O servidor FTP 127.0.0.1:" + std::to_string(ftp->Porta()) + c.falha + mantido +
+                          ", e o arquivo temporário 'TEMP")
+                << painel.Notas()[0];
+        else
+            EXPECT_EQ(painel.Notas()[0],
+                      "O servidor FTP 127.0.0.1:" + std::to_string(ftp->Porta()) + c.falha + mantido + ".");
         EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), "versão de ontem");
         const std::vector<std::string> verbos = ftp->Verbos(false);
+        if (c.calado) {
+            EXPECT_EQ(verbos.back(), "STOR") << ::testing::PrintToString(verbos);
+        }
         EXPECT_EQ(std::count(verbos.begin(), verbos.end(), "DELE"), 0);
         EXPECT_EQ(std::count(verbos.begin(), verbos.end(), "RNTO"), 0);
         ExpectCarimbosAntigos();
     }
+}
+
+// A server that takes the workbook's bytes, then never answers again (no
+// 226, nothing to what follows): the report fails within the reply limit,
+// its connection dropped without a QUIT into the silence; the next report
+// goes out in the same pass, and the silent one once the server answers.
+TEST_F(Envio, ServidorQueCalaDepoisDosDadosNaoSeguraAPassagem) {
+    ftp = NovoServidorFtp({.calarDepoisDosDados = true});
+    const auto outro = NovoServidorFtp();
+    Consulta q(banco.Con());
+    q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()));
+    q.CommitRetaining();
+    Inserir({.id = 8, .nome = "Vitrine de produtos", .porta = outro->Porta(), .proxima = "2024-03-21 08:00:00"});
+    EscreverArquivo(NoServidor("Vendas do mês.xls"), "versão de ontem");
+    ciclo.Tempos.respostaS = 2;
+
+    CaptureStderr();
+    const auto inicio = std::chrono::steady_clock::now();
+    SemTravar(std::chrono::seconds(60), [&] { ciclo.PublicarRelatorios(); });
+    const auto duracao = std::chrono::steady_clock::now() - inicio;
+    registro = GetCapturedStderr();
+
+    EXPECT_LT(duracao, std::chrono::seconds(15)) << registro;  // two seconds of silence, and a little
+    const std::string servidor = "O servidor FTP 127.0.0.1:" + std::to_string(ftp->Porta());
+    const std::string falha = servidor +
+                              " parou de responder depois de receber os dados da planilha. A planilha não foi "
+                              "enviada; o arquivo anterior no servidor foi mantido, e o arquivo temporário 'TEMP' "
+                              "pode ter ficado lá.";
+    const std::vector<std::string> notas = painel.Notas();
+    ASSERT_FALSE(notas.empty()) << registro;
+    EXPECT_EQ(std::regex_replace(notas[0], std::regex(R"(\.Vendas do mês\.xls\.[0-9a-f]{16}\.part)"), "TEMP"), falha);
+    EXPECT_NE(registro.find("Envio do relatório 7 ('Vendas do mês')"), std::string::npos) << registro;
+    EXPECT_NE(registro.find("(curl 42: nenhuma resposta nem byte do servidor em 2 s)"), std::string::npos) << registro;
+    ExpectCarimbosAntigos();
+    EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), "versão de ontem");
+    // The workbook reached the server whole under the name the note gives.
+    const std::vector<std::string> pasta = NaPasta();
+    ASSERT_EQ(pasta.size(), 2u) << ::testing::PrintToString(pasta);
+    EXPECT_TRUE(Temporario(pasta[0])) << pasta[0];
+    EXPECT_NE(notas[0].find(pasta[0]), std::string::npos);
+    EXPECT_EQ(LerArquivo(NoServidor(pasta[0])), "planilha de teste Vendas do mês");
+    // Nothing was said to the silent session after the store.
+    EXPECT_EQ(ftp->Verbos(false).back(), "STOR") << ::testing::PrintToString(ftp->Comandos(false));
+    // The next report, in the same pass.
+    EXPECT_EQ(LerArquivo(outro->Raiz() + "/relatorios/Vitrine de produtos.xls"),
+              "planilha de teste Vitrine de produtos");
+    EXPECT_EQ(Carimbo(8, "dh_proxima_public"), "22.03.2024 08:00:00");
+
+    // The server answers again: the report goes out at the next pass.
+    SemTravar(std::chrono::seconds(60), [&] { ciclo.PublicarRelatorios(); });
+    EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), "planilha de teste Vendas do mês");
+    EXPECT_EQ(Carimbo(7, "dh_proxima_public"), "22.03.2024 08:00:00");
+}
+
+// The QUIT of a good upload waits for its reply no longer than any command.
+TEST_F(Envio, QuitSemRespostaNaoSeguraOEnvio) {
+    ftp = NovoServidorFtp({.travar = "QUIT"});
+    Consulta q(banco.Con());
+    q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()));
+    q.CommitRetaining();
+    ciclo.Tempos.respostaS = 2;
+    const auto inicio = std::chrono::steady_clock::now();
+    SemTravar(std::chrono::seconds(60), [&] { Enviar(); });
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
+    EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), std::string(50000, 'v'));
+    EXPECT_EQ(Carimbo(7, "dh_proxima_public"), "22.03.2024 08:00:00");
+    EXPECT_EQ(ftp->Verbos().back(), "QUIT");
 }
 
 // The server closes the control connection after the store's 226, and curl
@@ -367,40 +450,70 @@ std::vector<std::string> DeArquivos(const std::vector<std::string>& comandos) {
 }
 
 // Servers that rename in other ways still end with the new workbook under
-// the report's name and nothing else in the folder: one that refuses to
-// rename over an existing file gets the old one deleted just before the
-// rename; a DELE or RNTO whose reply is lost after the server carried it
-// out counts as done when repeated on a new connection (550: the file is
-// gone). A server without RNFR/RNTO gets the plain store, with a note.
+// the report's name: one that refuses to rename over an existing file gets
+// the old one renamed aside, the new one renamed in, and the old one
+// deleted; a DELE or RNTO whose reply is lost after the server carried it
+// out counts as done when, repeated on a new connection, it is refused and
+// the server no longer holds the file. A repetition refused while the file
+// is still there is no success: a rename goes on by the other way, a
+// delete leaves a note. A server without RNFR/RNTO, or an account that may
+// not rename (and no file under the report's name to lose), gets the plain
+// store, with a note.
 TEST_F(Envio, PublicaPorRenomeacaoEmTodoServidor) {
     const std::string semRenomear =
         "O servidor FTP 127.0.0.1:{porta} não aceita renomear arquivos (RNFR/RNTO): a planilha é gravada direto com "
         "o nome do relatório, e quem baixar o arquivo durante o envio pode receber uma cópia incompleta.";
     const std::string nome = "Vendas do mês.xls";
+    const std::vector<std::string> troca = {"STOR TEMP", "SIZE TEMP",    "RNFR TEMP",    "RNTO " + nome,
+                                            "SIZE TEMP", "SIZE " + nome, "RNFR " + nome, "RNTO ANTERIOR",
+                                            "RNFR TEMP", "RNTO " + nome, "DELE ANTERIOR"};
+    const auto mais = [](std::vector<std::string> v, const std::vector<std::string>& resto) {
+        v.insert(v.end(), resto.begin(), resto.end());
+        return v;
+    };
     const struct {
         const char* nome;
         ServidorFtp::Opcoes servidor;
+        bool anterior;                      // a previous workbook under the report's name
         std::vector<std::string> comandos;  // after the login, those that touch files
         std::string nota;
+        std::vector<std::string> pasta = {"Vendas do mês.xls"};
     } casos[] = {
-        {"renomeia por cima", {}, {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "QUIT"}, ""},
-        {"não renomeia por cima de um arquivo",
-         {.recusarSobrescrever = true},
-         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "SIZE " + nome, "DELE " + nome, "RNFR TEMP",
-          "RNTO " + nome, "QUIT"},
-         ""},
+        {"renomeia por cima", {}, true, {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "QUIT"}, ""},
+        {"não renomeia por cima de um arquivo", {.recusarSobrescrever = true}, true, mais(troca, {"QUIT"}), ""},
         {"não renomeia por cima, e a resposta ao DELE se perde",
          {.recusarSobrescrever = true, .perderResposta = "DELE"},
-         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "SIZE " + nome, "DELE " + nome, "DELE " + nome,
-          "RNFR TEMP", "RNTO " + nome, "QUIT"},
+         true,
+         mais(troca, {"DELE ANTERIOR", "SIZE ANTERIOR", "QUIT"}),
          ""},
+        {"não renomeia por cima, e o DELE repetido é recusado com o arquivo lá",
+         {.recusarSobrescrever = true, .falharRepeticao = "DELE"},
+         true,
+         mais(troca, {"DELE ANTERIOR", "SIZE ANTERIOR", "QUIT"}),
+         "A planilha foi enviada, mas o arquivo anterior ficou no servidor FTP 127.0.0.1:{porta} como 'ANTERIOR' e "
+         "não pôde ser apagado.",
+         {"ANTERIOR", "Vendas do mês.xls"}},
         {"a resposta ao RNTO se perde",
          {.perderResposta = "RNTO"},
-         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "RNFR TEMP", "QUIT"},
+         true,
+         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "RNFR TEMP", "SIZE TEMP", "QUIT"},
+         ""},
+        {"o RNFR repetido é recusado com o arquivo lá",
+         {.falharRepeticao = "RNFR"},
+         true,
+         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNFR TEMP", "SIZE TEMP", "SIZE TEMP", "SIZE " + nome, "RNFR " + nome,
+          "RNTO ANTERIOR", "RNFR TEMP", "RNTO " + nome, "DELE ANTERIOR", "QUIT"},
          ""},
         {"sem RNFR nem RNTO",
          {.semRenomear = true},
+         true,
          {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "DELE TEMP", "STOR " + nome, "SIZE " + nome, "QUIT"},
+         semRenomear},
+        {"sem permissão de renomear, nem arquivo anterior",
+         {.semPermissaoRenomear = true},
+         false,
+         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "SIZE TEMP", "SIZE " + nome, "DELE TEMP", "STOR " + nome,
+          "SIZE " + nome, "QUIT"},
          semRenomear},
     };
     for (const auto& c : casos) {
@@ -410,19 +523,74 @@ TEST_F(Envio, PublicaPorRenomeacaoEmTodoServidor) {
         q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()) +
                    ", dh_proxima_public = '2024-03-21 08:00:00'");
         q.CommitRetaining();
-        EscreverArquivo(NoServidor(nome), "versão de ontem");
+        if (c.anterior) EscreverArquivo(NoServidor(nome), "versão de ontem");
         painel.eventos.clear();
         Enviar();
 
         EXPECT_EQ(LerArquivo(NoServidor(nome)), std::string(50000, 'v'));
-        EXPECT_EQ(NaPasta(), std::vector<std::string>{nome});
+        EXPECT_EQ(ComTemp(NaPasta()), c.pasta);
         EXPECT_EQ(DeArquivos(ftp->Comandos()), c.comandos);
         if (c.nota.empty()) EXPECT_EQ(painel.Notas(), std::vector<std::string>{});
         else
-            EXPECT_EQ(painel.Notas(),
+            EXPECT_EQ(ComTemp(painel.Notas()),
                       std::vector<std::string>{Substituir(c.nota, "{porta}", std::to_string(ftp->Porta()))});
         EXPECT_EQ(Carimbo(7, "dh_proxima_public"), "22.03.2024 08:00:00");
         EXPECT_NE(registro.find(": enviado"), std::string::npos) << registro;
+    }
+}
+
+// A refused rename never leaves the report's name empty: after every pass
+// the server holds the previous workbook or the new one, byte for byte.
+// An RNTO refused because the new file is in use (a Windows server whose
+// scanner holds it) gets the previous workbook renamed back; an account
+// that may not rename at all, and has a previous workbook, gets the plain
+// store.
+TEST_F(Envio, RenomeacaoRecusadaNuncaDeixaONomeVazio) {
+    const std::string nome = "Vendas do mês.xls";
+    const std::string anterior = std::string("versão de ontem\r\n") + '\0' + " com bytes de todo tipo \xff";
+    const struct {
+        const char* nome;
+        ServidorFtp::Opcoes servidor;
+        std::string fica;  // what the report's name holds after each pass
+        std::vector<std::string> comandos;
+        std::string nota;
+    } casos[] = {
+        {"RNTO recusado: arquivo em uso",
+         {.rntoEmUso = true},
+         anterior,
+         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "RNTO " + nome, "SIZE TEMP", "SIZE " + nome, "RNFR " + nome,
+          "RNTO ANTERIOR", "RNFR TEMP", "RNTO " + nome, "SIZE TEMP", "RNFR ANTERIOR", "RNTO " + nome, "SIZE TEMP",
+          "DELE TEMP", "QUIT"},
+         "O servidor FTP 127.0.0.1:{porta} recusou renomear o arquivo temporário 'TEMP' para 'Vendas do mês.xls'. A "
+         "planilha não foi enviada; o arquivo anterior no servidor foi mantido."},
+        {"sem permissão de renomear",
+         {.semPermissaoRenomear = true},
+         std::string(50000, 'v'),
+         {"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "SIZE TEMP", "SIZE " + nome, "RNFR " + nome, "SIZE " + nome,
+          "DELE TEMP", "STOR " + nome, "SIZE " + nome, "QUIT"},
+         "O servidor FTP 127.0.0.1:{porta} não aceita renomear arquivos (RNFR/RNTO): a planilha é gravada direto com "
+         "o nome do relatório, e quem baixar o arquivo durante o envio pode receber uma cópia incompleta."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ftp = NovoServidorFtp(c.servidor);
+        Consulta q(banco.Con());
+        q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()));
+        q.CommitRetaining();
+        EscreverArquivo(NoServidor(nome), anterior);
+        for (int passagem = 0; passagem < 2; ++passagem) {
+            SCOPED_TRACE(passagem);
+            painel.eventos.clear();
+            const size_t antes = ftp->Comandos(false).size();
+            Enviar();
+            EXPECT_EQ(LerArquivo(NoServidor(nome)), c.fica);
+            EXPECT_EQ(NaPasta(), std::vector<std::string>{nome});
+            const std::vector<std::string> comandos = ftp->Comandos();
+            EXPECT_EQ(DeArquivos({comandos.begin() + static_cast<long>(antes), comandos.end()}), c.comandos);
+            EXPECT_EQ(ComTemp(painel.Notas()),
+                      std::vector<std::string>{Substituir(c.nota, "{porta}", std::to_string(ftp->Porta()))})
+                << registro;
+        }
     }
 }
 
@@ -598,6 +766,59 @@ TEST_F(Envio, CaractereDeControleRecusadoAntesDeConectar) {
         ExpectCarimbosAntigos();
         EXPECT_TRUE(ftp->Comandos(false).empty());
         EXPECT_EQ(registro.find("segredo"), std::string::npos);
+    }
+}
+
+// The upload reads the report's row again: a destination or an hour that
+// an ERP user changes while the workbook is built is the one used, and a
+// destination that has become unusable fails the report with its note.
+TEST_F(Envio, LinhaLidaDeNovoParaOEnvio) {
+    const auto outro = NovoServidorFtp();
+    std::filesystem::create_directories(outro->Raiz() + "/novos");
+    const struct {
+        const char* nome;
+        std::string sql;      // the change made while the workbook is built
+        std::string nota;     // "" when published
+        std::string onde;     // where the workbook arrives ("": nowhere)
+        std::string proxima;  // DH_PROXIMA_PUBLIC afterwards
+    } casos[] = {
+        {"outro servidor, pasta e hora",
+         "no_porta_ftp = " + std::to_string(outro->Porta()) + ", ds_pasta_ftp = 'novos', ho_publicacao = '09:15'", "",
+         outro->Raiz() + "/novos/Vendas do mês.xls", "21.03.2024 09:15:00"},
+        {"senha apagada", "ds_senha_ftp = null", kMsgFaltouFtp, "", "21.03.2024 08:00:00"},
+        {"protocolo desconhecido", "ds_servidor_ftp = 'http://127.0.0.1'",
+         "O relatório 'Vendas do mês' tem em DS_SERVIDOR_FTP 'http://127.0.0.1', de um protocolo que o monitor não "
+         "conhece: escreva só o nome do servidor (FTP), ou ftpes://, ftps:// ou sftp:// antes dele. A planilha não "
+         "foi enviada.",
+         "", "21.03.2024 08:00:00"},
+        {"renomeado", "nm_relatorio = 'Vendas do mês (novo)'", kMsgNaoEnviada, "", "21.03.2024 08:00:00"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        banco.Executar("delete from tab_relatorio;\n");
+        Inserir({.id = 7,
+                 .nome = "Vendas do mês",
+                 .tipo = 1,
+                 .meses = 3,
+                 .proxima = "2024-03-21 08:00:00",
+                 .ultima = "2024-03-20 08:01:00"});
+        geradores.durante = [&](const std::string&) {
+            Consulta q(banco.Con());
+            q.Executar("update tab_relatorio set " + c.sql);
+            q.CommitRetaining();
+        };
+        painel.eventos.clear();
+        CaptureStderr();
+        ciclo.PublicarRelatorios();
+        registro = GetCapturedStderr();
+
+        if (c.nota.empty()) EXPECT_EQ(painel.Notas(), std::vector<std::string>{}) << registro;
+        else EXPECT_EQ(painel.Notas().back(), c.nota) << registro;
+        if (!c.onde.empty()) {
+            EXPECT_EQ(LerArquivo(c.onde), "planilha de teste Vendas do mês");
+        }
+        EXPECT_FALSE(std::filesystem::exists(NoServidor("Vendas do mês.xls")));
+        EXPECT_EQ(Carimbo(7, "dh_proxima_public"), c.proxima);
     }
 }
 

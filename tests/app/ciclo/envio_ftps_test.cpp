@@ -116,6 +116,39 @@ TEST_F(EnvioFtps, ExplicitoEImplicitoEnviamConferemEReagendam) {
     }
 }
 
+// vsftpd with an account that may not rename (cmds_denied): the refusal is
+// read by what the server holds, the previous workbook stays until the new
+// one is stored directly under the report's name, with the note that says
+// so.
+TEST_F(EnvioFtps, ContaSemRenomearRecebeAPlanilhaDireto) {
+    const AutoridadeTeste::Emitido certificado = autoridade.Emitir("servidor", "IP:127.0.0.1");
+    const ServidorVsftpd vsftpd(
+        *usuario, {.certificado = certificado.certificado, .chave = certificado.chave, .negados = "RNFR,RNTO"});
+    EscreverArquivo(NaCasa("Vendas do mês.xls"), "versão de ontem");
+    usuario->DarPosse(NaCasa("Vendas do mês.xls"));
+    Enviar("ftpes://127.0.0.1", vsftpd);
+
+    EXPECT_EQ(painel.Notas(), std::vector<std::string>{"O servidor FTPS 127.0.0.1:" + std::to_string(vsftpd.Porta()) +
+                                                       " não aceita renomear arquivos (RNFR/RNTO): a planilha é "
+                                                       "gravada direto com o nome do relatório, e quem baixar o "
+                                                       "arquivo durante o envio pode receber uma cópia incompleta."})
+        << registro;
+    EXPECT_EQ(LerArquivo(NaCasa("Vendas do mês.xls")), std::string(50000, 'v'));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(usuario->Casa() + "/relatorios"), {}), 1);
+    EXPECT_EQ(Carimbo(7, "dh_proxima_public"), "22.03.2024 08:00:00");
+    std::vector<std::string> arquivos;
+    const std::regex temporario(R"(\.Vendas do m\?\?s\.xls\.[0-9a-f]{16}\.part$)");
+    for (const std::string& l : vsftpd.Comandos()) {
+        const std::string verbo = l.substr(0, l.find(' '));
+        if (verbo == "STOR" || verbo == "SIZE" || verbo == "DELE" || verbo == "RNFR" || verbo == "RNTO")
+            arquivos.push_back(std::regex_replace(l, temporario, "TEMP"));
+    }
+    const std::string nome = "Vendas do m??s.xls";
+    EXPECT_EQ(arquivos,
+              (std::vector<std::string>{"STOR TEMP", "SIZE TEMP", "RNFR TEMP", "SIZE TEMP", "SIZE " + nome,
+                                        "RNFR " + nome, "SIZE " + nome, "DELE TEMP", "STOR " + nome, "SIZE " + nome}));
+}
+
 // A certificate from an authority this installation does not trust, or made
 // out to another name, is refused before the login: nothing is sent or
 // stored, the report stays due, and the note says why.

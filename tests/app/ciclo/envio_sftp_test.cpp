@@ -62,6 +62,23 @@ protected:
         registro = GetCapturedStderr();
     }
     std::string NaCasa(const std::string& nome) const { return usuario->Casa() + "/relatorios/" + nome; }
+    // The requests OpenSSH's SFTP server logged, the temporary name written
+    // as TEMP and the previous workbook's one set aside as ANTERIOR; the
+    // absolute folder of the user's home cut to its relative form.
+    std::vector<std::string> Pedidos(const ServidorSsh& sshd) const {
+        std::vector<std::string> pedidos;
+        std::istringstream log(sshd.PedidosSftp());
+        const std::regex temporario(R"(\.Vendas do m\\303\\252s\.xls\.[0-9a-f]{16}\.part)");
+        const std::regex anterior(R"(\.Vendas do m\\303\\252s\.xls\.[0-9a-f]{16}\.anterior)");
+        for (std::string l; std::getline(log, l);) {
+            l = std::regex_replace(std::regex_replace(l, temporario, "TEMP"), anterior, "ANTERIOR");
+            l = Substituir(l, usuario->Casa() + "/", "");
+            l = l.substr(0, l.find(" flags"));
+            if (l.ends_with('\r')) l.pop_back();
+            if (!l.starts_with("session")) pedidos.push_back(l);
+        }
+        return pedidos;
+    }
     std::string Servidor(const ServidorSsh& s) const { return "servidor SFTP 127.0.0.1:" + std::to_string(s.Porta()); }
     size_t NaPasta() const {
         return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(usuario->Casa() + "/relatorios"),
@@ -98,18 +115,9 @@ TEST_F(EnvioSftp, EnviaSubstituiConfereEReagenda) {
     EXPECT_NE(sshd->Log().find("Accepted password for " + usuario->Nome()), std::string::npos) << sshd->Log();
 
     // Published by rename. curl's SFTP rename (libssh2's SSH_FXP_RENAME)
-    // cannot overwrite on OpenSSH, so the previous file is removed just
-    // before the rename is repeated.
-    std::vector<std::string> pedidos;
-    std::istringstream log(sshd->PedidosSftp());
-    const std::regex temporario(R"(\.Vendas do m\\303\\252s\.xls\.[0-9a-f]{16}\.part)");
-    for (std::string l; std::getline(log, l);) {
-        // The second upload names the folder by its absolute path.
-        l = Substituir(std::regex_replace(l, temporario, "TEMP"), usuario->Casa() + "/", "");
-        l = l.substr(0, l.find(" flags"));
-        if (l.ends_with('\r')) l.pop_back();
-        if (!l.starts_with("session")) pedidos.push_back(l);
-    }
+    // cannot overwrite on OpenSSH, so the previous file steps aside just
+    // before the rename is repeated, and is removed once the new one has
+    // its name.
     const std::string nome = "relatorios/Vendas do m\\303\\252s.xls";
     const std::vector<std::string> umEnvio = {"open \"relatorios/TEMP\"",
                                               "close \"relatorios/TEMP\" bytes read 0 written 50000",
@@ -117,14 +125,46 @@ TEST_F(EnvioSftp, EnviaSubstituiConfereEReagenda) {
                                               "close \"relatorios/TEMP\" bytes read 0 written 0",
                                               "rename old \"relatorios/TEMP\" new \"" + nome + "\"",
                                               "sent status Failure",
+                                              "open \"relatorios/TEMP\"",
+                                              "close \"relatorios/TEMP\" bytes read 0 written 0",
                                               "open \"" + nome + "\"",
                                               "close \"" + nome + "\" bytes read 0 written 0",
-                                              "remove name \"" + nome + "\"",
-                                              "rename old \"relatorios/TEMP\" new \"" + nome + "\""};
+                                              "rename old \"" + nome + "\" new \"relatorios/ANTERIOR\"",
+                                              "rename old \"relatorios/TEMP\" new \"" + nome + "\"",
+                                              "remove name \"relatorios/ANTERIOR\""};
     std::vector<std::string> esperados = umEnvio;
     esperados.insert(esperados.end(), umEnvio.begin(), umEnvio.end());
-    EXPECT_EQ(pedidos, esperados);
+    EXPECT_EQ(Pedidos(*sshd), esperados);
     EXPECT_EQ(NaPasta(), 1u);
+}
+
+// OpenSSH's SFTP server refusing every rename (sftp-server -P rename): the
+// previous workbook stays where it is until the new one is stored directly
+// under the report's name, with the note that says so.
+TEST_F(EnvioSftp, ServidorQueNaoRenomeiaRecebeAPlanilhaDireto) {
+    const auto sshd = Servidor({.semRenomear = true});
+    EscreverArquivo(NaCasa("Vendas do mês.xls"), "versão de ontem");
+    usuario->DarPosse(NaCasa("Vendas do mês.xls"));
+    Enviar(*sshd);
+    EXPECT_EQ(painel.Notas(), std::vector<std::string>{"O " + Servidor(*sshd) +
+                                                       " não aceita renomear arquivos: a planilha é gravada direto com "
+                                                       "o nome do relatório, e quem baixar o arquivo durante o envio "
+                                                       "pode receber uma cópia incompleta."})
+        << registro;
+    EXPECT_EQ(LerArquivo(NaCasa("Vendas do mês.xls")), std::string(50000, 'v'));
+    EXPECT_EQ(NaPasta(), 1u);
+    EXPECT_EQ(Carimbo(7, "dh_proxima_public"), "22.03.2024 08:00:00");
+    const std::string nome = "relatorios/Vendas do m\\303\\252s.xls";
+    EXPECT_EQ(Pedidos(*sshd), (std::vector<std::string>{
+                                  "open \"relatorios/TEMP\"", "close \"relatorios/TEMP\" bytes read 0 written 50000",
+                                  "open \"relatorios/TEMP\"", "close \"relatorios/TEMP\" bytes read 0 written 0",
+                                  "sent status Permission denied", "open \"relatorios/TEMP\"",
+                                  "close \"relatorios/TEMP\" bytes read 0 written 0", "open \"" + nome + "\"",
+                                  "close \"" + nome + "\" bytes read 0 written 0", "sent status Permission denied",
+                                  "open \"" + nome + "\"", "close \"" + nome + "\" bytes read 0 written 0",
+                                  "remove name \"relatorios/TEMP\"", "open \"" + nome + "\"",
+                                  "close \"" + nome + "\" bytes read 0 written 50000", "open \"" + nome + "\"",
+                                  "close \"" + nome + "\" bytes read 0 written 0"}));
 }
 
 // The server stores less than it was sent: the size read back differs, the

@@ -84,6 +84,10 @@ TEST(ComandosSql, TextosExatos) {
               "tab_relatorio where st_ativo = 'S' order by NM_RELATORIO");
     EXPECT_EQ(SqlPublicacaoImediata(12),
               " update tab_relatorio set dh_proxima_public = current_timestamp where id_relatorio = 12");
+    // Two blanks after "HO_PUBLICACAO,", as the ERP's peers send it.
+    EXPECT_EQ(SqlRelatorioParaEnvio(7),
+              " select ID_RELATORIO, NM_RELATORIO, HO_PUBLICACAO,  DS_PASTA_FTP, DS_SERVIDOR_FTP, DS_USUARIO_FTP, "
+              "DS_SENHA_FTP, NO_PORTA_FTP from tab_relatorio where id_relatorio = 7");
     EXPECT_EQ(SqlProximaPublicacao(7, DataHora::De(2024, 3, 22, 8, 0)),
               " update tab_relatorio set dh_proxima_public = '22.03.2024 08:00:00', dh_ultima_public = "
               "current_timestamp where id_relatorio = 7");
