@@ -1,6 +1,7 @@
 #include "db/firebird.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/texto.h"
 
@@ -27,6 +28,18 @@ void EncerrarMotor() {
     } catch (const Firebird::FbException&) {
         // Ending anyway: nothing left to do about it.
     }
+}
+
+// A NUL inside the text would end the statement there, silently dropping
+// the rest (conditions, ORDER BY keys): a length of 0 reads up to the first
+// NUL, and the parser stops at one even when given the whole length. Such a
+// statement is refused before it goes.
+unsigned ComprimentoDe(const std::string& sql) {
+    if (const size_t nulo = sql.find('\0'); nulo != std::string::npos)
+        throw Erro("O comando SQL tem um caractere nulo na posição " + std::to_string(nulo + 1) +
+                   " e não foi enviado ao banco.");
+    if (sql.size() > std::numeric_limits<unsigned>::max()) throw Erro("O comando SQL é longo demais.");
+    return static_cast<unsigned>(sql.size());
 }
 
 void Relancar(const Firebird::FbException& e) {
