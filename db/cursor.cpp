@@ -88,6 +88,7 @@ void Cursor::Abrir(const std::string& sql) {
     posicoes_.clear();
     largura_ = 0;
     serie_ = ++ultimaSerie;
+    cancelamentos_ = conexao_.CancelamentosPedidos();
     const unsigned comprimento = fb::ComprimentoDe(sql);
     ++conexao_.ComandosEnviados;
     if (!conexao_.TransacaoPadrao()) throw Erro("A conexão " + conexao_.Nome() + " não tem transação");
@@ -135,6 +136,9 @@ void Cursor::Abrir(const std::string& sql) {
 bool Cursor::Buscar(Lote& lote, size_t maxLinhas, size_t maxBytes) {
     lote.Preparar(campos_, largura_, serie_);
     if (!cursor_) return false;
+    // A cancel that came while this thread was away from the engine (handing
+    // a batch over, waiting for an empty one) would otherwise be lost.
+    if (conexao_.CancelamentosPedidos() != cancelamentos_) fb::LancarCancelada();
     fb::Status st;
     return fb::Chamar([&] {
         while (lote.Linhas() < maxLinhas && lote.Bytes() < maxBytes) {

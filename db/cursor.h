@@ -47,7 +47,9 @@ public:
     // Empties `lote` and fetches the next rows into it: at most `maxLinhas`,
     // and no more once it holds `maxBytes`. True while more rows may follow;
     // false once the result has ended (the batch then holds its last rows,
-    // if any). Database errors (a failing row, a cancel) reach the caller.
+    // if any). Database errors (a failing row, a cancel) reach the caller;
+    // so does a cancel of the connection asked since Abrir, while no call
+    // of this cursor was running to receive it.
     bool Buscar(Lote& lote, size_t maxLinhas = std::numeric_limits<size_t>::max(),
                 size_t maxBytes = std::numeric_limits<size_t>::max());
 
@@ -68,6 +70,7 @@ private:
     fb::Dono<Firebird::IMessageMetadata> meta_;
     fb::Dono<Firebird::IResultSet> cursor_;
     uint64_t serie_ = 0;          // tells batches of this statement from earlier ones
+    uint64_t cancelamentos_ = 0;  // the connection's count of cancels at Abrir
     std::vector<InfoCampo> campos_;
     unsigned largura_ = 0;  // bytes of one stored row
     std::vector<NaMensagem> posicoes_;

@@ -42,19 +42,33 @@ unsigned ComprimentoDe(const std::string& sql) {
     return static_cast<unsigned>(sql.size());
 }
 
-void Relancar(const Firebird::FbException& e) {
+namespace {
+
+// The error of a status vector, in the engine's own words.
+ErroBanco ErroDe(Firebird::IStatus* status) {
     char buf[2048];
-    Util()->formatStatus(buf, sizeof buf, e.getStatus());
+    Util()->formatStatus(buf, sizeof buf, status);
     std::string texto = ComoUtf8(buf);
     while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r')) texto.pop_back();
     std::vector<intptr_t> codigos;
     // Status vector: pairs of (argument kind, value); isc_arg_gds carries the codes.
-    const intptr_t* v = e.getStatus()->getErrors();
+    const intptr_t* v = status->getErrors();
     for (size_t i = 0; v && v[i] != isc_arg_end;) {
         if (v[i] == isc_arg_gds) codigos.push_back(v[i + 1]);
         i += (v[i] == isc_arg_cstring) ? 3 : 2;
     }
-    throw ErroBanco(texto, std::move(codigos));
+    return ErroBanco(texto, std::move(codigos));
+}
+
+}  // namespace
+
+void Relancar(const Firebird::FbException& e) { throw ErroDe(e.getStatus()); }
+
+void LancarCancelada() {
+    const Dono<Firebird::IStatus> status(Master()->getStatus());
+    const intptr_t vetor[] = {isc_arg_gds, isc_cancelled, isc_arg_end};
+    status->setErrors(vetor);
+    throw ErroDe(status.get());
 }
 
 }  // namespace fb

@@ -33,6 +33,8 @@ private:
 };
 
 [[noreturn]] void Relancar(const Firebird::FbException& e);
+// The engine's own error for an operation that was cancelled.
+[[noreturn]] void LancarCancelada();
 
 // The statement's length for Firebird; throws Erro for a statement that
 // cannot be sent whole.
