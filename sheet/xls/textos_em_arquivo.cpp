@@ -113,7 +113,7 @@ void TextosEmArquivo::Escrever(Destino& d, uint32_t referencias) {
         garantir(n);
         p = buffer.data() + inicio;
         inicio += n;
-        return TextosCompartilhados::Caracteres{p + 3, unidades, largo};
+        return CaracteresSst{p + 3, unidades, largo};
     });
 }
 
