@@ -98,7 +98,8 @@ TEST_F(Busca, EmParaleloChegaTudoEmOrdem) {
 }
 
 // The database fails at a late row: its error reaches the caller, and the
-// consumer got none of the rows past the failure.
+// consumer got the rows before it (all but the batches the fetch may run
+// ahead) and none past it.
 TEST_F(Busca, ErroDoBancoNumaLinhaTardiaChegaAoChamador) {
     Cursor cursor(banco.Con());
     cursor.Abrir(Numeradas(20000, "i, 1 / (i - 15000) as inverso"));
@@ -110,6 +111,7 @@ TEST_F(Busca, ErroDoBancoNumaLinhaTardiaChegaAoChamador) {
         EXPECT_NE(std::string(e.what()).find("divide by zero"), std::string::npos) << e.what();
     }
     EXPECT_LE(vistos.load(), 15000u);
+    EXPECT_GE(vistos.load(), (15000 / kLinhasPorLote - kLotesEmCurso) * kLinhasPorLote);
 }
 
 // The consumer fails: its error reaches the caller and the fetch stops,
