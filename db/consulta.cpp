@@ -6,6 +6,7 @@
 
 #include "db/conexao.h"
 #include "db/firebird.h"
+#include "platform/progresso.h"
 #include "platform/texto.h"
 
 namespace revorar {
@@ -147,6 +148,7 @@ void Consulta::Abrir(const std::string& sql) {
         std::vector<uint8_t> buffer(meta->getMessageLength(&st));
         std::vector<uint8_t> linha(largura_);
         while (cursor->fetchNext(&st, buffer.data()) == Firebird::IStatus::RESULT_OK) {
+            MarcarProgresso();
             std::fill(linha.begin(), linha.end(), 0);
             for (size_t i = 0; i < n; ++i) {
                 const InfoCampo& c = campos_[i];
