@@ -19,6 +19,7 @@
 #include "app/janela/sinais.h"
 #include "app/janela/tfrm_principal.h"
 #include "app/linha_comando.h"
+#include "platform/ajustes.h"
 #include "platform/cancelamento.h"
 #include "platform/instancia_unica.h"
 #include "platform/programa.h"
@@ -64,11 +65,15 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every setting is read here, once, from the table of settings.
+    const Ajustes ajustes = Ajustes::DoAmbiente();
+    FixarAjustes(ajustes);
     if (const std::optional<int> saida = AtenderLinhaComando(argc, argv, std::cout, std::cerr)) return *saida;
     // Before any thread exists (the log's writers are threads).
     BloquearSinaisDeEncerramento();
     // Every line of stderr also goes to the log file from here on.
     RegistrarEmArquivo(CaminhoArquivoRegistro());
+    for (const std::string& recusa : ajustes.Recusas()) Registrar("Ajustes: " + recusa);
     // Without a display the monitor still runs, as a background service would.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ajustes.h"
 #include "platform/descritor.h"
 #include "platform/erro.h"
 
@@ -79,10 +80,10 @@ std::string LerPrimeiraLinhaSecreta(const std::string& caminho) {
 }
 
 std::optional<ArquivoSenha> LocalizarArquivoSenha(const char* variavel, const char* credencial) {
-    if (const char* nome = std::getenv(variavel); nome && *nome) return ArquivoSenha{nome, variavel};
-    const char* pasta = std::getenv("CREDENTIALS_DIRECTORY");
-    if (!pasta || !*pasta) return std::nullopt;
-    std::string caminho = std::string(pasta) + "/" + credencial;
+    if (std::string nome = TextoAjuste(variavel); !nome.empty()) return ArquivoSenha{std::move(nome), variavel};
+    const std::string pasta = TextoAjuste("CREDENTIALS_DIRECTORY");
+    if (pasta.empty()) return std::nullopt;
+    std::string caminho = pasta + "/" + credencial;
     if (::access(caminho.c_str(), F_OK) != 0) return std::nullopt;
     return ArquivoSenha{std::move(caminho), std::string("credencial ") + credencial + " do systemd"};
 }

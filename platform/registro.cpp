@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include <thread>
 
 #include "platform/descritor.h"
+#include "platform/pasta_pessoal.h"
 #include "platform/relogio.h"
 
 namespace revorar {
@@ -292,15 +292,7 @@ std::string CaminhoArquivoRegistro() {
     if (const char* estado = std::getenv("XDG_STATE_HOME"); estado && estado[0] == '/') {
         base = estado;
     } else {
-        std::string home;
-        if (const char* h = std::getenv("HOME"); h && *h) {
-            home = h;
-        } else {
-            struct passwd pw {};
-            struct passwd* achado = nullptr;
-            char buffer[4096];
-            if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &achado) == 0 && achado && pw.pw_dir) home = pw.pw_dir;
-        }
+        const std::string home = PastaPessoal();
         if (home.empty()) return {};
         base = home + "/.local/state";
     }

@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <optional>
 
 #include "db/consulta.h"
+#include "platform/ajustes.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
 #include "sheet/xls/pasta_continua.h"
@@ -36,9 +36,7 @@ std::string CaminhoPlanilha(const std::string& nomePlanilha) {
 }
 
 uint64_t LimiteLinhas() {
-    const char* texto = std::getenv("REVORAR_LIMITE_LINHAS");
-    const long long valor = texto ? std::atoll(texto) : 0;
-    return valor > 0 ? static_cast<uint64_t>(valor) : 1000000;
+    return static_cast<uint64_t>(NumeroAjuste("REVORAR_LIMITE_LINHAS"));
 }
 
 int RemoverTemporariosDaPastaExcel() {

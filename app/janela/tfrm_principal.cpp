@@ -13,7 +13,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <chrono>
-#include <cstdlib>
 
 #include "app/ciclo/ciclo.h"
 #include "app/ciclo/trabalhador.h"
@@ -26,6 +25,7 @@
 #include "app/janela/ponte_janela.h"
 #include "db/chamada_em_curso.h"
 #include "historico/banco_historico.h"
+#include "platform/ajustes.h"
 #include "platform/data_local.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
@@ -51,18 +51,12 @@ void Texto(QLabel* rotulo, const std::string& texto, bool ajustar = true) {
 
 // The publication timer's interval; REVORAR_INTERVALO_MS shortens it so a
 // test of the whole program need not wait a minute for its first pass.
-int IntervaloTimer() {
-    const char* texto = std::getenv("REVORAR_INTERVALO_MS");
-    const int ms = texto ? std::atoi(texto) : 0;
-    return ms > 0 ? ms : 60000;
-}
+int IntervaloTimer() { return static_cast<int>(NumeroAjuste("REVORAR_INTERVALO_MS")); }
 
 // How often the note that the database does not answer is repeated;
 // REVORAR_REPETICAO_AVISO_MS shortens it for tests of the whole program.
 std::chrono::milliseconds RepeticaoAvisoBanco() {
-    const char* texto = std::getenv("REVORAR_REPETICAO_AVISO_MS");
-    const int ms = texto ? std::atoi(texto) : 0;
-    return std::chrono::milliseconds(ms > 0 ? ms : 60000);
+    return std::chrono::milliseconds(NumeroAjuste("REVORAR_REPETICAO_AVISO_MS"));
 }
 
 // How long a stopping program gives the pass to leave: a cancelled

@@ -1,0 +1,10 @@
+#pragma once
+// The user's home folder: $HOME, or the password database's entry where it
+// is unset (a service started without one). Empty when neither says.
+#include <string>
+
+namespace revorar {
+
+std::string PastaPessoal();
+
+}  // namespace revorar
