@@ -1,9 +1,10 @@
 #pragma once
 // The program's command line and exit statuses. With no argument the monitor
-// runs; --help (--ajuda), --version (--versao), --estado and --historico
-// print and end at once, before the lock file, the display, the database or
-// the update step; any other argument is refused. --estado has exit
-// statuses of its own (alertas/estado.h).
+// runs in its window, with --servico without one (a build without widgets
+// runs so either way); --help (--ajuda), --version (--versao), --estado and
+// --historico print and end at once, before the lock file, the display, the
+// database or the update step; any other argument is refused. --estado has
+// exit statuses of its own (alertas/estado.h).
 #include <optional>
 #include <ostream>
 #include <string>
@@ -25,6 +26,16 @@ inline constexpr int kSaidaArgumentoRecusado = 2;
 // printed went to `saida`, or to `erros` for a refusal); nothing when the
 // monitor is to run.
 std::optional<int> AtenderLinhaComando(int argc, char** argv, std::ostream& saida, std::ostream& erros);
+
+// Whether this build has the window (REVORAR_GUI).
+#ifdef REVORAR_SEM_JANELA
+inline constexpr bool kComJanela = false;
+#else
+inline constexpr bool kComJanela = true;
+#endif
+
+// Whether the monitor runs without its window: --servico, or a build without one.
+bool ComoServico(int argc, char** argv);
 
 // "velmoraRevorarOZO versão <date>" with the date the panel shows (the
 // program file's date stamp without its seconds), then " (revisão <r>)" when
