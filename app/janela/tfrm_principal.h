@@ -18,7 +18,7 @@
 #include "app/ciclo/grade.h"
 #include "app/ciclo/painel.h"
 #include "app/ciclo/tabela_geradores.h"
-#include "app/janela/falhas_relatorios.h"
+#include "app/monitor/falhas_relatorios.h"
 #include "db/caminho_banco.h"
 #include "historico/observador.h"
 #include "platform/cancelamento.h"
