@@ -58,12 +58,13 @@ int main(int argc, char** argv) {
     teste::MensagensGravadas mensagens;
     RelogioSistema relogio;
     GeradoresPlanilhas geradores;
-    TfrmPrincipal::Dependencias dep;
+    Monitor::Dependencias dep;
     dep.mensagens = &mensagens;
     dep.relogio = &relogio;
     dep.geradores = &geradores;
-    dep.credenciais = {"sysdba", ""};
-    TfrmPrincipal frm(dep);
+    dep.credenciais = Credenciais{"sysdba", ""};
+    Monitor monitor(std::move(dep));
+    TfrmPrincipal frm(monitor);
     frm.FormCreate();
     frm.show();
     frm.AguardarTrabalho();  // the grid's first row is the report to publish

@@ -1,8 +1,9 @@
 #pragma once
-// How the pass's thread reaches the window: every panel call and message
-// box becomes a call queued to the window's thread, so no widget is touched
-// off that thread and the pass never waits for the window. Once the program
-// is stopping nothing more is queued.
+// How the pass's thread reaches the Monitor: every panel call and message
+// box becomes a call queued to the Monitor's thread (the event
+// loop's), so the pass never waits for it and no widget of a view is
+// touched off that thread. Once the program is stopping nothing more is
+// queued.
 #include "app/ciclo/painel.h"
 #include "historico/observador.h"
 #include "platform/cancelamento.h"
@@ -11,19 +12,19 @@
 namespace revorar {
 
 class Conexao;
-class TfrmPrincipal;
+class Monitor;
 class Trabalhador;
 
 class PainelEnfileirado : public Painel {
 public:
-    PainelEnfileirado(TfrmPrincipal& janela, Trabalhador& trabalhador, Conexao& conexao, Cancelamento& parada);
+    PainelEnfileirado(Monitor& monitor, Trabalhador& trabalhador, Conexao& conexao, Cancelamento& parada);
 
     void SituacaoMonitor(Situacao situacao) override;
     void MostrarPlanilha(const std::string& nome) override;
     void MostrarObservacao(const std::string& texto) override;
     // Serves the queued requests; throws Interrompido when stopping.
     void ProcessarMensagens() override;
-    // Reads the list here and hands the rows to the window.
+    // Reads the list here and hands the rows to the Monitor.
     void AtualizarGrade() override;
     void InformarResultado(const ResultadoRelatorio& resultado) override;
 
@@ -31,20 +32,20 @@ public:
     ObservadorCiclo* observador = nullptr;
 
 private:
-    TfrmPrincipal& janela_;
+    Monitor& monitor_;
     Trabalhador& trabalhador_;
     Conexao& conexao_;
     Cancelamento& parada_;
 };
 
-// Boxes asked for by the pass, shown on the window's thread.
+// Boxes asked for by the pass, shown on the Monitor's thread.
 class MensagensEnfileiradas : public Mensagens {
 public:
-    MensagensEnfileiradas(TfrmPrincipal& janela, Mensagens& destino, Cancelamento& parada);
+    MensagensEnfileiradas(Monitor& monitor, Mensagens& destino, Cancelamento& parada);
     void Mostrar(const std::string& texto, const std::string& titulo, Icone icone) override;
 
 private:
-    TfrmPrincipal& janela_;
+    Monitor& monitor_;
     Mensagens& destino_;
     Cancelamento& parada_;
 };
