@@ -101,6 +101,9 @@ int ClienteFtp::Progresso(void* eu, curl_off_t recebidos, curl_off_t, curl_off_t
         } else if (agora - cliente->desdeProgresso_ > std::chrono::seconds(cliente->LimiteParado(enviados))) {
             cliente->parado_ = true;
             return 1;
+        } else if (cliente->LimiteParado(enviados) - cliente->tempos_.respostaS >
+                   std::chrono::duration_cast<std::chrono::seconds>(agora - cliente->desdeProgresso_).count()) {
+            MarcarProgresso();  // the buffers still drain (see LimiteParado): bytes move
         }
     }
     return 0;

@@ -2,15 +2,18 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 
 #include "alertas/alertas.h"
 #include "app/ciclo/ciclo.h"
 #include "app/ciclo/trabalhador.h"
 #include "app/monitor/ponte_monitor.h"
+#include "app/monitor/resumo_passagem.h"
 #include "app/monitor/vista.h"
 #include "db/chamada_em_curso.h"
 #include "platform/data_local.h"
 #include "platform/programa.h"
+#include "platform/progresso.h"
 #include "platform/registro.h"
 #include "platform/texto.h"
 
@@ -42,11 +45,19 @@ Monitor::Monitor(Dependencias dependencias) : dep_(std::move(dependencias)), lem
     vigiaBanco_ = new QTimer(&contexto_);
     vigiaBanco_->setInterval(1000);
     QObject::connect(vigiaBanco_, &QTimer::timeout, &contexto_, [this] { VigiarBanco(); });
+
+    vigiaServico_ = new QTimer(&contexto_);
+    if (const auto limite = aviso_.Vigia()) {
+        // Four chances within the limit, so one late tick costs nothing.
+        vigiaServico_->setInterval(static_cast<int>(std::max<long long>(limite->count() / 4000, 10)));
+        QObject::connect(vigiaServico_, &QTimer::timeout, &contexto_, [this] { AlimentarVigia(); });
+    }
 }
 
 Monitor::~Monitor() {
     timer1_->stop();
     vigiaBanco_->stop();
+    vigiaServico_->stop();
     Parar();
 }
 
@@ -70,6 +81,11 @@ void Monitor::Iniciar() {
         MostrarPlanilha("");
         MostrarObservacao("");
         Registrar("Monitoramento iniciado");
+        aviso_.Pronto("MONITORANDO");
+        if (aviso_.Vigia()) {
+            progressoEm_ = std::chrono::steady_clock::now();
+            vigiaServico_->start();
+        }
     } catch (const ErroInicio& e) {
         // The database steps have no user interface: their box is shown here.
         lembradas_.Mostrar(e.texto, e.titulo, e.icone);
@@ -94,12 +110,13 @@ void Monitor::IniciarTrabalho() {
     trabalhador_ = std::make_unique<Trabalhador>(*parada_);
     vigiaBanco_->start();
     ObservadorCiclo* historico = alertas_ ? &alertas_->Observador() : nullptr;
+    observadorTrabalho_ = std::make_unique<ObservadorEnfileirado>(*this, historico, *parada_);
     painelTrabalho_ = std::make_unique<PainelEnfileirado>(*this, *trabalhador_, conexao, *parada_);
     mensagensTrabalho_ = std::make_unique<MensagensEnfileiradas>(*this, lembradas_, *parada_);
     ciclo_ = std::make_unique<CicloPublicacao>(conexao, *painelTrabalho_, *dep_.relogio, *dep_.geradores,
                                                *mensagensTrabalho_, parada_);
-    ciclo_->Observador = historico;
-    painelTrabalho_->observador = historico;
+    ciclo_->Observador = observadorTrabalho_.get();
+    painelTrabalho_->observador = observadorTrabalho_.get();
 }
 
 void Monitor::CriarGrade() {
@@ -108,7 +125,9 @@ void Monitor::CriarGrade() {
 }
 
 void Monitor::Parar() {
+    aviso_.Parando();
     timer1_->stop();
+    vigiaServico_->stop();
     if (!trabalhador_) return;
     if (!trabalhador_->Parar(kLimiteParada)) {
         Registrar("A publicação não terminou a tempo; o programa termina assim mesmo");
@@ -139,6 +158,26 @@ void Monitor::VigiarBanco() {
     const std::string texto = "O banco de dados não responde há " + ha + "; a publicação continua quando ele responder";
     MostrarObservacao(texto);
     Registrar(texto);
+}
+
+// Fed while the count of progress grows (rows, transfer bytes and replies,
+// waits ticking) or nothing is to be done (the idle timer), and while a
+// database call runs within the time it is given: a long statement is work,
+// one past its limit is not. A request that hangs moves nothing, so the
+// watchdog is left to end it.
+void Monitor::AlimentarVigia() {
+    using namespace std::chrono;
+    if (trabalhador_ && trabalhador_->Ocioso()) MarcarProgresso();
+    const auto agora = steady_clock::now();
+    if (const uint64_t n = ContagemProgresso(); n != progressoVisto_) {
+        progressoVisto_ = n;
+        progressoEm_ = agora;
+    }
+    const auto limite = aviso_.Vigia().value_or(microseconds(0));
+    bool vivo = agora - progressoEm_ <= limite / 2;
+    if (const auto desde = ChamadaEmCursoDesde(); !vivo && desde)
+        vivo = agora - *desde < seconds(dep_.ajustesBanco.limiteRespostaS);
+    if (vivo) aviso_.Vivo();
 }
 
 void Monitor::NoTrabalho(std::function<void()> acao) {
@@ -204,9 +243,9 @@ void Monitor::MostrarObservacao(const std::string& texto) {
 void Monitor::MostrarGrade(const std::optional<std::vector<LinhaGrade>>& linhas) {
     if (!gradeCriada_) return;
     if (linhas) {
-        std::vector<int> ids;
-        for (const LinhaGrade& l : *linhas) ids.push_back(l.id);
-        falhas_.ManterApenas(ids);
+        ativos_.clear();
+        for (const LinhaGrade& l : *linhas) ativos_.push_back(l.id);
+        falhas_.ManterApenas(ativos_);
     }
     if (vista_) vista_->MostrarGrade(linhas);
 }
@@ -214,6 +253,15 @@ void Monitor::MostrarGrade(const std::optional<std::vector<LinhaGrade>>& linhas)
 void Monitor::InformarResultado(const ResultadoRelatorio& resultado) {
     falhas_.Anotar(resultado);
     if (vista_) vista_->InformarResultado(resultado);
+}
+
+void Monitor::BancoInacessivel(const std::string& nota) { semBanco_ = nota; }
+
+void Monitor::FimPasso(bool /*falhou*/) {
+    // The grid the pass read at its end arrived before this (one queue).
+    std::string estado = semBanco_.empty() ? ResumoPassagem(ativos_.size(), falhas_.Nomes(ativos_)) : semBanco_;
+    semBanco_.clear();
+    aviso_.Estado(estado);
 }
 
 }  // namespace revorar

@@ -2,7 +2,8 @@
 // The monitor's life without widgets: the start-up steps in their order,
 // the one database connection, the publication pass's thread and its
 // cycle, Timer1, the watch on a database that does not answer, the memory
-// of failed reports, the run history and the alerts. A view (the window) shows its state and forwards
+// of failed reports, the run history and the alerts, and what a service
+// manager is told. A view (the window) shows its state and forwards
 // "Publicar Agora"; without one (--servico) the log says everything. It
 // lives on the event loop's thread (a QCoreApplication's or a
 // QApplication's), which it never blocks once started: the connection
@@ -22,6 +23,7 @@
 #include "app/monitor/falhas_relatorios.h"
 #include "db/caminho_banco.h"
 #include "platform/ajustes.h"
+#include "platform/aviso_servico.h"
 #include "platform/cancelamento.h"
 #include "platform/mensagens.h"
 #include "platform/relogio.h"
@@ -34,6 +36,7 @@ namespace revorar {
 class Alertas;
 class CicloPublicacao;
 class MensagensEnfileiradas;
+class ObservadorEnfileirado;
 class PainelEnfileirado;
 class Trabalhador;
 class VistaMonitor;
@@ -97,7 +100,7 @@ public:
     // Raises the alert that the start-up failed, with the text of the last
     // box, and gives it up to `espera` to go out.
     void InicioFalhou(std::chrono::milliseconds espera);
-    // The stop: stops the timer and the pass's
+    // The stop: tells the service manager, stops the timers and the pass's
     // thread, giving it a short while to leave; when it does not, logs so
     // and ends the process through `saidaForcada`.
     void Parar();
@@ -120,6 +123,8 @@ public:
     void MostrarObservacao(const std::string& texto);
     void MostrarGrade(const std::optional<std::vector<LinhaGrade>>& linhas);
     void InformarResultado(const ResultadoRelatorio& resultado);
+    void BancoInacessivel(const std::string& nota);
+    void FimPasso(bool falhou);
 
 private:
     // Keeps the last box's text: what a failed start-up tells the alerts.
@@ -139,6 +144,8 @@ private:
     void NoTrabalho(std::function<void()> acao);
     // Says, once a repetition, that a database call has not returned.
     void VigiarBanco();
+    // Feeds the service manager's watchdog while work moves on.
+    void AlimentarVigia();
     // Runs a timer's handler under the general error handling.
     void Guardado(const std::function<void()>& acao);
 
@@ -147,20 +154,27 @@ private:
     std::unique_ptr<Cancelamento> paradaPropria_;
     Cancelamento* parada_;
     std::unique_ptr<Alertas> alertas_;
+    AvisoServico aviso_;
     BancoDados banco_;
     bool gradeCriada_ = false;
     std::unique_ptr<Trabalhador> trabalhador_;
     std::unique_ptr<PainelEnfileirado> painelTrabalho_;
     std::unique_ptr<MensagensEnfileiradas> mensagensTrabalho_;
+    std::unique_ptr<ObservadorEnfileirado> observadorTrabalho_;
     std::unique_ptr<CicloPublicacao> ciclo_;
     int ganchoCancelar_ = 0;
     FalhasRelatorios falhas_;
+    std::vector<int> ativos_;  // the active reports' ids, as the last grid read listed them
+    std::string semBanco_;     // the note of a pass that could not reach the database
     VistaMonitor* vista_ = nullptr;
 
     QObject contexto_;  // owns the timers; queued calls die with it
     QTimer* timer1_ = nullptr;
     QTimer* vigiaBanco_ = nullptr;
+    QTimer* vigiaServico_ = nullptr;
     std::optional<std::chrono::steady_clock::time_point> ultimoAvisoBanco_;
+    uint64_t progressoVisto_ = 0;
+    std::chrono::steady_clock::time_point progressoEm_;
 };
 
 }  // namespace revorar

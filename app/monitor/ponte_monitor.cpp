@@ -66,4 +66,33 @@ void MensagensEnfileiradas::Mostrar(const std::string& texto, const std::string&
     NoMonitor(monitor_, parada_, [d = &destino_, texto, titulo, icone] { d->Mostrar(texto, titulo, icone); });
 }
 
+ObservadorEnfileirado::ObservadorEnfileirado(Monitor& monitor, ObservadorCiclo* destino, Cancelamento& parada)
+    : monitor_(monitor), destino_(destino), parada_(parada) {}
+
+void ObservadorEnfileirado::InicioTentativa(int idRelatorio, const std::string& nome, DataHora inicio) {
+    if (destino_) destino_->InicioTentativa(idRelatorio, nome, inicio);
+}
+
+void ObservadorEnfileirado::FimTentativa(const Tentativa& t) {
+    if (destino_) destino_->FimTentativa(t);
+}
+
+void ObservadorEnfileirado::BancoInacessivel(const std::string& nota) {
+    if (destino_) destino_->BancoInacessivel(nota);
+    NoMonitor(monitor_, parada_, [m = &monitor_, nota] { m->BancoInacessivel(nota); });
+}
+
+void ObservadorEnfileirado::RelatoriosAtivos(const std::vector<RelatorioVisto>& relatorios) {
+    if (destino_) destino_->RelatoriosAtivos(relatorios);
+}
+
+void ObservadorEnfileirado::FimPasso(bool falhou) {
+    if (destino_) destino_->FimPasso(falhou);
+    NoMonitor(monitor_, parada_, [m = &monitor_, falhou] { m->FimPasso(falhou); });
+}
+
+void ObservadorEnfileirado::BancoSemResposta(int segundos) {
+    if (destino_) destino_->BancoSemResposta(segundos);
+}
+
 }  // namespace revorar

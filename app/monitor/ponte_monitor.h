@@ -1,6 +1,6 @@
 #pragma once
-// How the pass's thread reaches the Monitor: every panel call and message
-// box becomes a call queued to the Monitor's thread (the event
+// How the pass's thread reaches the Monitor: every panel call, message box
+// and pass's end becomes a call queued to the Monitor's thread (the event
 // loop's), so the pass never waits for it and no widget of a view is
 // touched off that thread. Once the program is stopping nothing more is
 // queued.
@@ -47,6 +47,25 @@ public:
 private:
     Monitor& monitor_;
     Mensagens& destino_;
+    Cancelamento& parada_;
+};
+
+// The cycle's observer: hands everything to `destino` (the run history and
+// the alerts; may be null) on the pass's thread, and tells the Monitor, on
+// its own, how each pass ended.
+class ObservadorEnfileirado : public ObservadorCiclo {
+public:
+    ObservadorEnfileirado(Monitor& monitor, ObservadorCiclo* destino, Cancelamento& parada);
+    void InicioTentativa(int idRelatorio, const std::string& nome, DataHora inicio) override;
+    void FimTentativa(const Tentativa& t) override;
+    void BancoInacessivel(const std::string& nota) override;
+    void RelatoriosAtivos(const std::vector<RelatorioVisto>& relatorios) override;
+    void FimPasso(bool falhou) override;
+    void BancoSemResposta(int segundos) override;
+
+private:
+    Monitor& monitor_;
+    ObservadorCiclo* destino_;
     Cancelamento& parada_;
 };
 
