@@ -1,6 +1,7 @@
 // The real program without its window (--servico), as a system service runs
 // it: no display and no Qt platform in its environment, a report published
-// to a real FTP server, no platform plugin loaded; and what systemd hears
+// to a real FTP server, no platform plugin loaded (and, built without the
+// window, neither Qt Widgets nor Qt Gui linked); and what systemd hears
 // on a notify socket of the test's own: READY=1 after the start-up, a
 // STATUS= line after every pass, WATCHDOG=1 while work moves on (idle, a
 // statement that runs for minutes, a slow upload) and none while a request
@@ -116,6 +117,21 @@ TEST_F(SemJanela, PublicaSemTelaNemPluginDePlataforma) {
     programa->Sinal(SIGTERM);
     EXPECT_EQ(programa->Aguardar(10), std::optional<int>(0)) << programa->Saida();
     EXPECT_EQ(programa->Saida().find("Qt: "), std::string::npos) << programa->Saida();  // no warning of Qt's
+}
+
+// What the dynamic linker loads for the program: Qt Widgets and Qt Gui only
+// in the build with the window.
+TEST(ProgramaSemJanela, BibliotecasDoQtDaConstrucao) {
+    const teste::Saida ldd = teste::Rodar(std::string("ldd '") + REVORAR_PROGRAMA + "'");
+    ASSERT_EQ(ldd.status, 0) << ldd.texto;
+    EXPECT_NE(ldd.texto.find("libQt6Core.so"), std::string::npos) << ldd.texto;
+#ifdef REVORAR_SEM_JANELA
+    const bool comJanela = false;
+#else
+    const bool comJanela = true;
+#endif
+    for (const char* biblioteca : {"libQt6Widgets.so", "libQt6Gui.so"})
+        EXPECT_EQ(ldd.texto.find(biblioteca) != std::string::npos, comJanela) << biblioteca << "\n" << ldd.texto;
 }
 
 // Idle for the first seconds (a long interval), then one pass: one report
