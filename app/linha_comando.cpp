@@ -97,7 +97,9 @@ std::string TextoVersao() {
     return texto;
 }
 
-bool ComoServico(int argc, char** argv) { return !kComJanela || (argc == 2 && std::string_view(argv[1]) == "--servico"); }
+bool ComoServico(int argc, char** argv) {
+    return !kComJanela || (argc == 2 && std::string_view(argv[1]) == "--servico");
+}
 
 std::optional<int> AtenderLinhaComando(int argc, char** argv, std::ostream& saida, std::ostream& erros) {
     if (argc <= 1 || (argc == 2 && std::string_view(argv[1]) == "--servico")) return std::nullopt;

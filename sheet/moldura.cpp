@@ -35,9 +35,7 @@ std::string CaminhoPlanilha(const std::string& nomePlanilha) {
     return PastaPrograma() + kSeparador + "Excel" + kSeparador + nomePlanilha + std::string(xls::kExtensao);
 }
 
-uint64_t LimiteLinhas() {
-    return static_cast<uint64_t>(NumeroAjuste("REVORAR_LIMITE_LINHAS"));
-}
+uint64_t LimiteLinhas() { return static_cast<uint64_t>(NumeroAjuste("REVORAR_LIMITE_LINHAS")); }
 
 int RemoverTemporariosDaPastaExcel() {
     return xls::RemoverTemporariosAbandonados(PastaPrograma() + kSeparador + "Excel");

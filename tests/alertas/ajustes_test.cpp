@@ -1,5 +1,7 @@
 // The alerts' settings from the environment: which URLs are accepted, when
 // STARTTLS is required, and the password file's checks.
+#include "platform/ajustes.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,7 +9,6 @@
 
 #include "alertas/ajustes_alertas.h"
 #include "pasta_temporaria.h"
-#include "platform/ajustes.h"
 #include "platform/erro.h"
 
 namespace revorar {

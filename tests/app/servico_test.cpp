@@ -135,7 +135,7 @@ TEST_F(Instalador, UnidadesDoSystemdValidas) {
         for (const auto& [chave, valor] : c.linhas) EXPECT_EQ(Linha(unidade, chave), valor);
         EXPECT_FALSE(TemMarcador(unidade)) << unidade;
         EXPECT_EQ(unidade.find("QT_QPA_PLATFORM"), std::string::npos);  // the service needs no Qt platform
-        if (c.linhas.size() == 1) {  // no password file: no line for it
+        if (c.linhas.size() == 1) {                                     // no password file: no line for it
             EXPECT_EQ(unidade.find("ISC_PASSWORD_FILE"), std::string::npos);
             EXPECT_EQ(unidade.find("LoadCredential"), std::string::npos);
         }

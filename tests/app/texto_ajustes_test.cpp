@@ -1,11 +1,12 @@
 // The table of settings as people read it: docs/settings.md holds the very
 // table the code has, and --ajuda lists every setting within 79 columns.
+#include "app/texto_ajustes.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "app/texto_ajustes.h"
 #include "platform/ajustes.h"
 #include "platform/texto.h"
 

@@ -2,13 +2,13 @@
 // their default with the words the log shows, and once the program has
 // taken its settings, what everyone reads whatever the environment does.
 // Its own test program: the settings fixed here stay fixed for the process.
+#include "platform/ajustes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <set>
 #include <stdexcept>
-
-#include "platform/ajustes.h"
 
 namespace revorar {
 namespace {
@@ -19,8 +19,10 @@ TEST(Ajustes, NumeroForaDaFaixaUsaOPadraoERecusaComAsPalavrasDoRegistro) {
         long numero;
         bool recusado;
     } casos[] = {
-        {nullptr, 60000, false}, {"", 60000, false},       {" 500 ", 500, false},    {"86400000", 86400000, false},
-        {"0", 60000, true},      {"-3", 60000, true},      {"60s", 60000, true},     {"86400001", 60000, true},
+        {nullptr, 60000, false}, {"", 60000, false},
+        {" 500 ", 500, false},   {"86400000", 86400000, false},
+        {"0", 60000, true},      {"-3", 60000, true},
+        {"60s", 60000, true},    {"86400001", 60000, true},
         {"um", 60000, true},     {"99999999999999999999", 60000, true},
     };
     for (const Caso& c : casos) {
