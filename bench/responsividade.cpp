@@ -89,12 +89,14 @@ int main(int argc, char** argv) {
         if (!planilha->text().isEmpty()) comecou = true;
         else if (comecou && !terminou) {
             terminou = true;
-            QTimer::singleShot(200, &app, &QCoreApplication::quit);
+            QTimer::singleShot(200, &app, [] { QCoreApplication::exit(0); });
         }
     });
     pulso.start();
     QTimer::singleShot(100, [&] { frm.findChild<QPushButton*>("btnPublicar")->click(); });
-    QTimer::singleShot(120000, &app, &QCoreApplication::quit);
+    // exit() rather than quit(): quit() asks the panel to close first, which
+    // it never does (it goes to the tray), and gives up.
+    QTimer::singleShot(120000, &app, [] { QCoreApplication::exit(0); });
     app.exec();
     std::sort(intervalos.begin(), intervalos.end());
     const qint64 p99 = intervalos.empty() ? 0 : intervalos[intervalos.size() * 99 / 100];
