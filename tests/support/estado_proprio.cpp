@@ -3,7 +3,8 @@
 // user (the log under XDG_STATE_HOME, the single-instance lock under
 // XDG_RUNTIME_DIR, anything under HOME), so no test writes into the
 // caller's. Children inherit them; a test that needs other folders sets its
-// own on top. Removed when the program ends.
+// own on top. Removed when the program ends. A service manager's notify
+// socket (NOTIFY_SOCKET) is not passed on either.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,9 @@ public:
             ::mkdir(caminho.c_str(), 0700);  // private, as the XDG folders are
             ::setenv(variavel, caminho.c_str(), 1);
         }
+        // Nor does it speak to a service manager that runs the tests: a test
+        // that wants one brings its own socket.
+        for (const char* variavel : {"NOTIFY_SOCKET", "WATCHDOG_USEC", "WATCHDOG_PID"}) ::unsetenv(variavel);
     }
     ~EstadoProprio() {
         // Only the test program itself: a forked child that exits never removes it.
