@@ -8,6 +8,7 @@
 #include "db/firebird.h"
 #include "db/lote.h"
 #include "platform/texto.h"
+#include "platform/progresso.h"
 
 namespace revorar {
 namespace {
@@ -147,6 +148,7 @@ bool Cursor::Buscar(Lote& lote, size_t maxLinhas, size_t maxBytes) {
                 Fechar();  // the whole result is in: its resources go now
                 return false;
             }
+            MarcarProgresso();
             GuardarLinha(lote);
         }
         return true;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/ajustes.h"
 #include "platform/arquivos.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
@@ -49,11 +50,7 @@ std::string CaminhoPlanilha(const std::string& nomePlanilha) {
     return PastaPrograma() + kSeparador + "Excel" + kSeparador + nomePlanilha + std::string(xls::kExtensao);
 }
 
-uint64_t LimiteLinhas() {
-    const char* texto = std::getenv("REVORAR_LIMITE_LINHAS");
-    const long long valor = texto ? std::atoll(texto) : 0;
-    return valor > 0 ? static_cast<uint64_t>(valor) : 1000000;
-}
+uint64_t LimiteLinhas() { return static_cast<uint64_t>(NumeroAjuste("REVORAR_LIMITE_LINHAS")); }
 
 int RemoverTemporariosDaPastaExcel() {
     return xls::RemoverTemporariosAbandonados(PastaPrograma() + kSeparador + "Excel");
