@@ -7,8 +7,8 @@
 #include "db/conexao.h"
 #include "db/firebird.h"
 #include "db/lote.h"
-#include "platform/texto.h"
 #include "platform/progresso.h"
+#include "platform/texto.h"
 
 namespace revorar {
 namespace {

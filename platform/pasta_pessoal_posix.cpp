@@ -1,9 +1,9 @@
-#include "platform/pasta_pessoal.h"
-
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
+
+#include "platform/pasta_pessoal.h"
 
 namespace revorar {
 

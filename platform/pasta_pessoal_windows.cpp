@@ -1,5 +1,4 @@
 #include "platform/pasta_pessoal.h"
-
 #include "platform/sistema_windows.h"
 
 namespace revorar {

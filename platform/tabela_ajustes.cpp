@@ -71,13 +71,14 @@ constexpr std::array kTabela = {
     DefinicaoAjuste{"REVORAR_UPDATE_CA", kBanco, "os do sistema", "certificados de confiança (PEM) dessa assinatura",
                     "the system's store", "trust store (PEM file) for that signature"},
 
-    DefinicaoAjuste{"REVORAR_ALERTA_SMTP", kAlertas, "",
-                    "servidor de e-mail: smtps://host[:porta] (TLS desde o início) ou smtp://host[:porta] (STARTTLS "
-                    "exigido, exceto no endereço local: 127.0.0.0/8, ::1 ou localhost)",
-                    "none: no e-mail",
-                    "the alerts' mail server: `smtps://host[:port]` (TLS from the start) or `smtp://host[:port]` "
-                    "(STARTTLS required, except on the loopback address: 127.0.0.0/8, `::1`, `localhost`; a name such as "
-                    "`127.example.com` is not one)"},
+    DefinicaoAjuste{
+        "REVORAR_ALERTA_SMTP", kAlertas, "",
+        "servidor de e-mail: smtps://host[:porta] (TLS desde o início) ou smtp://host[:porta] (STARTTLS "
+        "exigido, exceto no endereço local: 127.0.0.0/8, ::1 ou localhost)",
+        "none: no e-mail",
+        "the alerts' mail server: `smtps://host[:port]` (TLS from the start) or `smtp://host[:port]` "
+        "(STARTTLS required, except on the loopback address: 127.0.0.0/8, `::1`, `localhost`; a name such as "
+        "`127.example.com` is not one)"},
     DefinicaoAjuste{"REVORAR_ALERTA_USUARIO", kAlertas, "", "usuário do servidor de e-mail", "none",
                     "the mail server's user"},
     DefinicaoAjuste{"REVORAR_ALERTA_SENHA_FILE", kAlertas, "",
@@ -115,8 +116,8 @@ constexpr std::array kTabela = {
                     "(`/ping/abc?rid=42` becomes `/ping/abc/fail?rid=42`)"},
     DefinicaoAjuste{"REVORAR_HISTORICO_DIAS", kAlertas, "180",
                     "dias guardados no histórico; as 100 últimas tentativas de cada relatório ficam sempre", "180",
-                    "days of run history kept (the newest 100 attempts of each report are kept whatever their age)",
-                    1, kMaximo},
+                    "days of run history kept (the newest 100 attempts of each report are kept whatever their age)", 1,
+                    kMaximo},
 
     DefinicaoAjuste{
         "XDG_STATE_HOME", kSistema, "~/.local/state",
