@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace revorar {
@@ -39,6 +40,12 @@ int64_t TamanhoAberto(int fd);
 int Sincronizar(int fd);
 // A rename into `pasta` on the disk, where the system keeps it apart.
 void SincronizarPasta(const std::string& pasta);
+
+// Which file `caminho` names now, as the system tells files apart: device
+// and inode, or on Windows the volume's serial number and the file's index.
+// A file keeps it when renamed; another one put in its place has another.
+// {0, 0} when there is no file there.
+std::pair<uint64_t, uint64_t> IdentidadeArquivo(const std::string& caminho);
 
 // The names in a folder, without "." and ".."; empty when it cannot be read.
 std::vector<std::string> ListarPasta(const std::string& pasta);

@@ -85,6 +85,12 @@ void SincronizarPasta(const std::string& pasta) {
     if (d) ::fsync(d.get());
 }
 
+std::pair<uint64_t, uint64_t> IdentidadeArquivo(const std::string& caminho) {
+    struct stat st {};
+    if (::stat(caminho.c_str(), &st) != 0) return {0, 0};
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 std::vector<std::string> ListarPasta(const std::string& pasta) {
     std::vector<std::string> nomes;
     const PastaAberta d(::opendir(pasta.c_str()));

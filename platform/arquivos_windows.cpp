@@ -127,6 +127,17 @@ int Sincronizar(int fd) { return ::_commit(fd); }
 // NTFS keeps its metadata in its journal, and the renames here write through.
 void SincronizarPasta(const std::string&) {}
 
+std::pair<uint64_t, uint64_t> IdentidadeArquivo(const std::string& caminho) {
+    // No access asked and every sharing allowed: a file another program
+    // holds open (the history's own connection) is still looked at.
+    const win::Handle h(::CreateFileW(win::Largo(caminho).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!h || !::GetFileInformationByHandle(h.get(), &info)) return {0, 0};
+    return {info.dwVolumeSerialNumber, (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
 std::vector<std::string> ListarPasta(const std::string& pasta) {
     std::vector<std::string> nomes;
     WIN32_FIND_DATAW e{};
