@@ -44,8 +44,26 @@ void SincronizarPasta(const std::string& pasta);
 // Which file `caminho` names now, as the system tells files apart: device
 // and inode, or on Windows the volume's serial number and the file's index.
 // A file keeps it when renamed; another one put in its place has another.
-// {0, 0} when there is no file there.
-std::pair<uint64_t, uint64_t> IdentidadeArquivo(const std::string& caminho);
+// {0, 0} when there is no file there. Without `seguirLigacao`, a symbolic
+// link is itself the file named.
+std::pair<uint64_t, uint64_t> IdentidadeArquivo(const std::string& caminho, bool seguirLigacao = true);
+// The same of an open file.
+std::pair<uint64_t, uint64_t> IdentidadeAberto(int fd);
+// Whether anything at all is at `caminho` (a link to nothing too).
+bool HaAlgoEm(const std::string& caminho);
+
+// A new file in `pasta` named `prefixo` and six letters or digits, for
+// reading and writing, that may be renamed or removed while open
+// (mkostemp); its path in `caminho`. -1 with errno when it cannot be made.
+int CriarArquivoNovo(const std::string& pasta, const std::string& prefixo, std::string& caminho);
+// Lets everyone who may read the open file run it (POSIX 0755; Windows
+// runs any file it may read). 0, or -1 with errno.
+int TornarExecutavel(int fd);
+// Copies the regular file `origem` to `alvo` with its date stamp (and on
+// POSIX its permissions), never replacing anything at `alvo`. The copy is
+// written under a hidden name and only then given its name, so a full disk
+// never leaves a truncated copy under it.
+bool CopiarSemSubstituir(const std::string& origem, const std::string& alvo);
 
 // The names in a folder, without "." and ".."; empty when it cannot be read.
 std::vector<std::string> ListarPasta(const std::string& pasta);
