@@ -198,4 +198,18 @@ std::tm HoraLocal(std::time_t t) {
     return r;
 }
 
+int MinutosAFrenteDeUtc(DataHora d) {
+    // The zone's own rules for that day, as the system keeps them.
+    const SYSTEMTIME local = ParaSystemTime(d);
+    SYSTEMTIME utc{};
+    FILETIME fl{}, fu{};
+    if (!::TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) || !::SystemTimeToFileTime(&local, &fl) ||
+        !::SystemTimeToFileTime(&utc, &fu))
+        return 0;
+    const auto ticks = [](FILETIME f) {
+        return static_cast<int64_t>((uint64_t{f.dwHighDateTime} << 32) | f.dwLowDateTime);
+    };
+    return static_cast<int>((ticks(fl) - ticks(fu)) / (60 * 10000000LL));
+}
+
 }  // namespace revorar
