@@ -7,6 +7,7 @@
 
 #include "platform/ajustes.h"
 #include "platform/pasta_pessoal.h"
+#include "platform/programa.h"
 
 namespace revorar {
 namespace {
@@ -44,7 +45,8 @@ std::string ArquivoAutoridadesFtp() { return TextoAjuste("REVORAR_FTP_CA"); }
 std::string ArquivoHostsConhecidos() {
     const std::string definido = TextoAjuste("REVORAR_SSH_KNOWN_HOSTS");
     if (!definido.empty()) return definido;
-    return PastaPessoal() + "/.ssh/known_hosts";
+    // OpenSSH's own place: ~/.ssh/known_hosts, %USERPROFILE%\.ssh\known_hosts on Windows.
+    return PastaPessoal() + kSeparador + ".ssh" + kSeparador + "known_hosts";
 }
 
 void ConferirIdentidade(CURL* c, ProtocoloFtp protocolo, ChaveDoServidor* chave) {
