@@ -292,9 +292,8 @@ std::string NomeTemporario(const std::string& remoto) {
     return "." + remoto + "." + hex + ".part";
 }
 
-ResultadoEnvio EnviarArquivo(ClienteFtp& ftp, const std::string& relatorio, const std::string& pasta,
-                             const std::string& local, const std::string& remoto, int64_t tamanhoLocal) {
-    if (!LerEnderecoFtp(ftp.Host)) throw ErroFtp(NotaProtocoloDesconhecido(relatorio, ftp.Host));
+ResultadoEnvio EnviarArquivo(ClienteFtp& ftp, const std::string& pasta, const std::string& local,
+                             const std::string& remoto, int64_t tamanhoLocal) {
     return Envio(ftp, local, remoto, tamanhoLocal).Executar(pasta);
 }
 

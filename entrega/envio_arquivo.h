@@ -35,10 +35,9 @@ std::string NomeTemporario(const std::string& remoto);
 // over a file gets the new one: the temporary name ending in ".anterior".
 std::string NomeAnterior(const std::string& temporario);
 
-// `ftp` holds the server, port, user and password; `relatorio` names the
-// report in the note of a server text no protocol matches. A failure other
-// than a size mismatch throws ErroFtp; the connection is closed on return.
-ResultadoEnvio EnviarArquivo(ClienteFtp& ftp, const std::string& relatorio, const std::string& pasta,
-                             const std::string& local, const std::string& remoto, int64_t tamanhoLocal);
+// `ftp` holds the server, port, user and password. A failure other than a
+// size mismatch throws ErroFtp; the connection is closed on return.
+ResultadoEnvio EnviarArquivo(ClienteFtp& ftp, const std::string& pasta, const std::string& local,
+                             const std::string& remoto, int64_t tamanhoLocal);
 
 }  // namespace revorar
