@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "entrega/canal_ftp.h"
+#include "entrega/canal_pasta.h"
 #include "platform/texto.h"
 
 namespace revorar {
@@ -18,6 +19,7 @@ struct LinhaCanal {
 std::unique_ptr<Canal> Ftp(const ColunasDestino& c, const AjustesEntrega& a) {
     return std::make_unique<CanalFtp>(c, a.ftp);
 }
+std::unique_ptr<Canal> Pasta(const ColunasDestino& c, const AjustesEntrega&) { return std::make_unique<CanalPasta>(c); }
 
 // A text with no "://" at all is a plain host: FTP, as it always was.
 constexpr LinhaCanal kSemEsquema{"", Ftp};
@@ -26,6 +28,7 @@ constexpr LinhaCanal kCanais[] = {
     {"ftpes://", Ftp},
     {"ftps://", Ftp},
     {"sftp://", Ftp},
+    {kEsquemaPasta, Pasta},
 };
 
 // "ftpes://, ftps:// ou sftp://", as the refusal of an unknown scheme lists them.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "entrega/cliente_ftp.h"
+#include "entrega/nome_temporario.h"
 
 namespace revorar {
 
@@ -27,10 +28,6 @@ struct ResultadoEnvio {
     std::string aviso;
 };
 
-// The name the workbook is stored under before the rename: hidden (a
-// leading dot), not matched by a reader's "*.xls", and different for every
-// upload, so two monitors sending the same report never meet.
-std::string NomeTemporario(const std::string& remoto);
 // Where the previous workbook steps aside while a server that never renames
 // over a file gets the new one: the temporary name ending in ".anterior".
 std::string NomeAnterior(const std::string& temporario);
