@@ -2,8 +2,10 @@
 
 #include <string_view>
 
+#include "entrega/canal_email.h"
 #include "entrega/canal_ftp.h"
 #include "entrega/canal_pasta.h"
+#include "entrega/endereco_email.h"
 #include "platform/texto.h"
 
 namespace revorar {
@@ -19,16 +21,16 @@ struct LinhaCanal {
 std::unique_ptr<Canal> Ftp(const ColunasDestino& c, const AjustesEntrega& a) {
     return std::make_unique<CanalFtp>(c, a.ftp);
 }
+std::unique_ptr<Canal> Email(const ColunasDestino& c, const AjustesEntrega& a) {
+    return std::make_unique<CanalEmail>(c, a.email);
+}
 std::unique_ptr<Canal> Pasta(const ColunasDestino& c, const AjustesEntrega&) { return std::make_unique<CanalPasta>(c); }
 
 // A text with no "://" at all is a plain host: FTP, as it always was.
 constexpr LinhaCanal kSemEsquema{"", Ftp};
 
 constexpr LinhaCanal kCanais[] = {
-    {"ftpes://", Ftp},
-    {"ftps://", Ftp},
-    {"sftp://", Ftp},
-    {kEsquemaPasta, Pasta},
+    {"ftpes://", Ftp}, {"ftps://", Ftp}, {"sftp://", Ftp}, {kEsquemaEmail, Email}, {kEsquemaPasta, Pasta},
 };
 
 // "ftpes://, ftps:// ou sftp://", as the refusal of an unknown scheme lists them.
@@ -61,6 +63,12 @@ private:
 };
 
 }  // namespace
+
+AjustesEntrega AjustesEntregaDoAmbiente(std::vector<std::string>& avisos) {
+    AjustesEntrega a;
+    a.email = AjustesEmailDoAmbiente(avisos);
+    return a;
+}
 
 std::unique_ptr<Canal> LerDestino(const ColunasDestino& colunas, const AjustesEntrega& ajustes) {
     const std::string_view servidor = colunas.servidor;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "entrega/ajustes_email.h"
 #include "entrega/destino.h"
 #include "entrega/entrega.h"
 #include "entrega/tempos_ftp.h"
@@ -15,8 +16,14 @@ namespace revorar {
 
 // Every channel's settings, read once when the program starts.
 struct AjustesEntrega {
-    TemposFtp ftp;  // the FTP family's limits (tests shorten them)
+    TemposFtp ftp;       // the FTP family's limits (tests shorten them)
+    AjustesEmail email;  // the relay of the e-mail channel
 };
+
+// From the environment (ajustes_email.h has the e-mail's). A setting that
+// is refused adds a line to `avisos`; a password file that cannot be used
+// throws Erro with the message the user reads.
+AjustesEntrega AjustesEntregaDoAmbiente(std::vector<std::string>& avisos);
 
 // The destination of a row's columns as the channel of its scheme read it.
 // Never null: a scheme no channel takes gives a Canal whose refusal says so

@@ -24,6 +24,8 @@ SessaoCurl SessaoEnvio(const std::string& ca, const char* protocolos, const Inte
     SessaoCurl c = NovaSessaoCurl(o, erro);
     if (!c) throw ErroEnvio("sem memória para o envio");
     if (tempos.totalMs > 0) curl_easy_setopt(c.get(), CURLOPT_TIMEOUT_MS, tempos.totalMs);
+    // A server's reply may not take longer either (curl's own wait is minutes).
+    if (tempos.paradoS > 0) curl_easy_setopt(c.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT, tempos.paradoS);
     if (!ca.empty()) curl_easy_setopt(c.get(), CURLOPT_CAINFO, ca.c_str());
     curl_easy_setopt(c.get(), CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c.get(), CURLOPT_XFERINFOFUNCTION, Progresso);

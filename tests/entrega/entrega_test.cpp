@@ -29,8 +29,8 @@ PedidoEntrega Pedido() {
 TEST(Entrega, OCanalVemDoEsquemaEORecusadoNaoGeraNada) {
     const std::string desconhecido =
         "O relatório 'Vendas do mês' tem em DS_SERVIDOR_FTP '{s}', de um protocolo que o monitor não conhece: "
-        "escreva só o nome do servidor (FTP) ou comece por ftpes://, ftps://, sftp:// ou file://. A planilha não foi "
-        "enviada.";
+        "escreva só o nome do servidor (FTP) ou comece por ftpes://, ftps://, sftp://, mailto: ou file://. A planilha "
+        "não foi enviada.";
     const struct {
         std::string servidor;
         std::string recusa;  // {s}: the server text

@@ -111,8 +111,8 @@ TEST_F(Ciclo, DestinoRecusadoNaoGeraPlanilha) {
 
     EXPECT_EQ(painel.Notas(),
               (Eventos{"O relatório 'D1 http' tem em DS_SERVIDOR_FTP 'http://127.0.0.1', de um protocolo que o monitor "
-                       "não conhece: escreva só o nome do servidor (FTP) ou comece por ftpes://, ftps://, sftp:// "
-                       "ou file://. A planilha não foi enviada.",
+                       "não conhece: escreva só o nome do servidor (FTP) ou comece por ftpes://, ftps://, sftp://, "
+                       "mailto: ou file://. A planilha não foi enviada.",
                        "Servidor FTP inválido: '(caractere de controle)'. A planilha não foi enviada.",
                        "DS_PASTA_FTP contém um caractere de controle e foi recusado. A planilha não foi enviada.",
                        // the pass's last failure, shown again when it ends

@@ -185,8 +185,8 @@ TEST_F(Envio, FalhasDoServidorDeixamONotaEOsCarimbos) {
         {"protocolo desconhecido",
          "ds_servidor_ftp = 'HTTP://127.0.0.1'",
          "O relatório 'Vendas do mês' tem em DS_SERVIDOR_FTP 'HTTP://127.0.0.1', de um protocolo que o monitor "
-         "não conhece: escreva só o nome do servidor (FTP) ou comece por ftpes://, ftps://, sftp:// ou file://. A "
-         "planilha não foi enviada.",
+         "não conhece: escreva só o nome do servidor (FTP) ou comece por ftpes://, ftps://, sftp://, mailto: ou "
+         "file://. A planilha não foi enviada.",
          "",
          {"USER"}},
     };
@@ -789,9 +789,8 @@ TEST_F(Envio, LinhaLidaDeNovoParaOEnvio) {
         {"senha apagada", "ds_senha_ftp = null", kMsgFaltouFtp, "", "21.03.2024 08:00:00"},
         {"protocolo desconhecido", "ds_servidor_ftp = 'http://127.0.0.1'",
          "O relatório 'Vendas do mês' tem em DS_SERVIDOR_FTP 'http://127.0.0.1', de um protocolo que o monitor não "
-         "conhece: escreva só o nome do servidor (FTP) ou comece por ftpes://, ftps://, sftp:// ou file://. A planilha "
-         "não "
-         "foi enviada.",
+         "conhece: escreva só o nome do servidor (FTP) ou comece por ftpes://, ftps://, sftp://, mailto: ou file://. A "
+         "planilha não foi enviada.",
          "", "21.03.2024 08:00:00"},
         {"renomeado", "nm_relatorio = 'Vendas do mês (novo)'", kMsgNaoEnviada, "", "21.03.2024 08:00:00"},
     };
