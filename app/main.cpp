@@ -19,6 +19,7 @@
 #include "app/janela/sinais.h"
 #include "app/janela/tfrm_principal.h"
 #include "app/linha_comando.h"
+#include "entrega/canais.h"
 #include "platform/cancelamento.h"
 #include "platform/instancia_unica.h"
 #include "platform/programa.h"
@@ -120,12 +121,25 @@ int main(int argc, char** argv) {
         return kSaidaFalhaInicio;
     };
 
+    // The channels' settings: a relay's password file that cannot be used
+    // ends the start-up, as the database's does.
+    std::vector<std::string> avisosEntrega;
+    AjustesEntrega ajustesEntrega;
+    try {
+        ajustesEntrega = AjustesEntregaDoAmbiente(avisosEntrega);
+    } catch (const Erro& e) {
+        lembradas.Mostrar(e.what(), kTituloAviso, Icone::Erro);
+        return falhaInicio();
+    }
+    for (const std::string& aviso : avisosEntrega) Registrar("Entregas: " + aviso);
+
     GeradoresPlanilhas geradores;
     TfrmPrincipal::Dependencias dep;
     dep.mensagens = &lembradas;
     dep.relogio = &relogio;
     dep.geradores = &geradores;
     dep.observador = &alertas.Observador();
+    dep.entrega = ajustesEntrega;
     try {
         dep.credenciais = CredenciaisDoAmbiente();
     } catch (const ErroInicio& e) {

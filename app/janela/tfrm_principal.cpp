@@ -96,6 +96,7 @@ void TfrmPrincipal::IniciarTrabalho() {
     ciclo_ = std::make_unique<CicloPublicacao>(conexao, *painelTrabalho_, *dep_.relogio, *dep_.geradores,
                                                *mensagensTrabalho_, parada_);
     ciclo_->Observador = dep_.observador;
+    ciclo_->Entrega = dep_.entrega;
     painelTrabalho_->observador = dep_.observador;
 }
 

@@ -20,6 +20,7 @@
 #include "app/ciclo/tabela_geradores.h"
 #include "app/janela/falhas_relatorios.h"
 #include "db/caminho_banco.h"
+#include "entrega/canais.h"
 #include "historico/observador.h"
 #include "platform/cancelamento.h"
 #include "platform/mensagens.h"
@@ -64,6 +65,8 @@ public:
         std::function<void()> saidaForcada;
         // Keeps the run history and raises the alerts; may be null.
         ObservadorCiclo* observador = nullptr;
+        // The delivery channels' settings, read at the start.
+        AjustesEntrega entrega;
     };
 
     explicit TfrmPrincipal(Dependencias dependencias);
