@@ -33,7 +33,8 @@ constexpr LinhaCanal kCanais[] = {
     {"ftpes://", Ftp}, {"ftps://", Ftp}, {"sftp://", Ftp}, {kEsquemaEmail, Email}, {kEsquemaPasta, Pasta},
 };
 
-// "ftpes://, ftps:// ou sftp://", as the refusal of an unknown scheme lists them.
+// "ftpes://, ftps://, ..., mailto: ou file://": the table's, as the refusal
+// of an unknown scheme lists them.
 std::string Esquemas() {
     std::string r;
     const size_t n = std::size(kCanais);

@@ -147,23 +147,23 @@ ResultadoEntrega CanalPasta::Entregar(const PedidoEntrega& pedido, const OpcoesE
 
     const std::string final = Juntar(alvo_, pedido.nomeArquivo);
     Temporario temporario(Juntar(alvo_, NomeTemporario(pedido.nomeArquivo)));
-    // What the folder holds after a failure, for the note.
+    Descritor destino;
+    // What the folder holds after a failure, for the note. The temporary
+    // file is closed first: Windows removes no file that is open.
     const auto mantido = [&] {
-        return temporario.Remover()
-                   ? std::string(" A planilha não foi enviada; o arquivo anterior na pasta foi mantido.")
-                   : " A planilha não foi enviada; o arquivo anterior na pasta foi mantido, mas o arquivo temporário "
-                     "'" +
-                         temporario.Caminho() + "' não pôde ser apagado.";
+        destino.Fechar();
+        const std::string mantida = " A planilha não foi enviada; o arquivo anterior na pasta foi mantido";
+        if (temporario.Remover()) return mantida + ".";
+        return mantida + ", mas o arquivo temporário '" + temporario.Caminho() + "' não pôde ser apagado.";
     };
     const auto naoGravou = [&](int erro) {
-        const std::string motivo = Motivo(erro);
-        return falhar("Não foi possível gravar a planilha na pasta '" + alvo_ + "': " + motivo + "." + mantido(),
+        return falhar("Não foi possível gravar a planilha na pasta '" + alvo_ + "': " + Motivo(erro) + "." + mantido(),
                       std::strerror(erro));
     };
 
     const Descritor origem(AbrirArquivo(pedido.arquivo, O_RDONLY));
     if (!origem) throw Erro("Não foi possível abrir o arquivo " + pedido.arquivo + ": " + std::strerror(errno));
-    Descritor destino(AbrirArquivo(temporario.Caminho(), O_WRONLY | O_CREAT | O_EXCL, 0666));
+    destino = Descritor(AbrirArquivo(temporario.Caminho(), O_WRONLY | O_CREAT | O_EXCL, 0666));
     if (!destino) return naoGravou(errno);
     temporario.Criado();
     const std::unique_ptr<char[]> bloco(new char[kBloco]);
