@@ -1,7 +1,6 @@
 #include "alertas/ajustes_alertas.h"
 
-#include <cstdlib>
-
+#include "platform/ajustes.h"
 #include "platform/arquivo_secreto.h"
 #include "platform/erro.h"
 #include "platform/texto.h"
@@ -9,23 +8,11 @@
 namespace revorar {
 namespace {
 
-std::string Variavel(const char* nome) {
-    const char* v = std::getenv(nome);
-    return v ? Aparar(v) : std::string();
-}
+std::string Variavel(const char* nome) { return Aparar(TextoAjuste(nome)); }
 
-int Numero(const char* nome, int padrao, int minimo, std::vector<std::string>& avisos) {
-    const std::string texto = Variavel(nome);
-    if (texto.empty()) return padrao;
-    char* fim = nullptr;
-    const long v = std::strtol(texto.c_str(), &fim, 10);
-    if (*fim != '\0' || v < minimo || v > 1000000) {
-        avisos.push_back(std::string(nome) + " recusado ('" + texto + "' não é um número válido); usando " +
-                         std::to_string(padrao));
-        return padrao;
-    }
-    return static_cast<int>(v);
-}
+// A number refused by the table is said once, with the others, at the
+// program's start; here it takes the table's default.
+int Numero(const char* nome) { return static_cast<int>(NumeroAjuste(nome)); }
 
 // An http(s) URL for the webhook or the heartbeat; empty when refused.
 std::string UrlHttp(const char* nome, std::vector<std::string>& avisos) {
@@ -48,12 +35,12 @@ std::string UrlHttp(const char* nome, std::vector<std::string>& avisos) {
 
 AjustesAlertas AjustesAlertasDoAmbiente(std::vector<std::string>& avisos, bool lerSenha) {
     AjustesAlertas a;
-    a.falhas = Numero("REVORAR_ALERTA_FALHAS", a.falhas, 1, avisos);
-    a.lembreteH = Numero("REVORAR_ALERTA_LEMBRETE_H", a.lembreteH, 1, avisos);
-    a.atrasoMin = Numero("REVORAR_ALERTA_ATRASO_MIN", a.atrasoMin, 1, avisos);
-    a.historicoDias = Numero("REVORAR_HISTORICO_DIAS", a.historicoDias, 1, avisos);
-    a.limiteBancoS = Numero("REVORAR_BANCO_LIMITE_S", a.limiteBancoS, 1, avisos);
-    if (const char* ms = std::getenv("REVORAR_INTERVALO_MS"); ms && std::atoi(ms) > 0) a.intervaloMs = std::atoi(ms);
+    a.falhas = Numero("REVORAR_ALERTA_FALHAS");
+    a.lembreteH = Numero("REVORAR_ALERTA_LEMBRETE_H");
+    a.atrasoMin = Numero("REVORAR_ALERTA_ATRASO_MIN");
+    a.historicoDias = Numero("REVORAR_HISTORICO_DIAS");
+    a.limiteBancoS = Numero("REVORAR_BANCO_LIMITE_S");
+    a.intervaloMs = Numero("REVORAR_INTERVALO_MS");
     a.ca = Variavel("REVORAR_ALERTA_CA");
     a.webhook = UrlHttp("REVORAR_ALERTA_WEBHOOK", avisos);
     a.pulso = UrlHttp("REVORAR_PULSO_URL", avisos);

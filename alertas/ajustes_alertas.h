@@ -1,5 +1,5 @@
 #pragma once
-// The alerts' settings, from the environment like the monitor's others.
+// The alerts' settings, from the table of settings like the monitor's others.
 #include <string>
 #include <vector>
 
@@ -32,10 +32,11 @@ struct AjustesAlertas {
 inline constexpr const char* kVarArquivoSenhaAlerta = "REVORAR_ALERTA_SENHA_FILE";
 inline constexpr const char* kCredencialSenhaAlerta = "alerta_senha";
 
-// The settings as the environment gives them. A setting that is refused (a
-// plain http:// or smtp:// URL to a server off the loopback address, an
-// unknown scheme, a number that is none) turns its channel off and adds a
-// line to `avisos`. A password file that cannot be used (missing, not the
+// The settings as the program's table holds them (platform/ajustes.h). A
+// setting that is refused (a plain http:// or smtp:// URL to a server off
+// the loopback address, an unknown scheme) turns its channel off and adds a
+// line to `avisos`; a number that is none takes its default (the table's
+// refusals are told with the others). A password file that cannot be used (missing, not the
 // user's own, open to others) throws Erro with the message the user reads.
 // Without `lerSenha` the password file is not looked at (the status command).
 AjustesAlertas AjustesAlertasDoAmbiente(std::vector<std::string>& avisos, bool lerSenha = true);

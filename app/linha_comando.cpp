@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "alertas/estado.h"
+#include "app/texto_ajustes.h"
 #include "historico/banco_historico.h"
 #include "platform/data_local.h"
 #include "platform/erro.h"
@@ -16,9 +17,11 @@ namespace revorar {
 namespace {
 
 constexpr std::string_view kUso =
-    "Uso: velmoraRevorarOZO [--ajuda | --versao | --estado [--json] | --historico [N]]\n"
+    "Uso: velmoraRevorarOZO [--servico]\n"
+    "     velmoraRevorarOZO --ajuda | --versao | --estado [--json] | --historico [N]\n"
     "\n"
     "Opções:\n"
+    "  --servico            roda o monitor sem janela, como serviço (veja abaixo)\n"
     "  --help, --ajuda      mostra esta ajuda e termina\n"
     "  --version, --versao  mostra a versão do programa e termina\n"
     "  --estado             mostra, do histórico, cada relatório ativo: última\n"
@@ -28,99 +31,41 @@ constexpr std::string_view kUso =
     "  --estado --json      o mesmo em JSON, para scripts\n"
     "  --historico [N]      as últimas N tentativas (padrão: 20)\n";
 
+#ifdef REVORAR_SEM_JANELA
+constexpr std::string_view kModos =
+    "\n"
+    "Este programa foi construído sem janela: sem opção, como com --servico,\n"
+    "inicia o monitor como serviço. A cada minuto publica, no destino de cada\n"
+    "relatório (servidor FTP, FTPS ou SFTP, e-mail ou pasta), as planilhas que\n"
+    "estão no horário.\n";
+#else
+constexpr std::string_view kModos =
+    "\n"
+    "Sem opção, inicia o monitor com a sua janela e o ícone na área de\n"
+    "notificação: a cada minuto publica, no destino de cada relatório (servidor\n"
+    "FTP, FTPS ou SFTP, e-mail ou pasta), as planilhas que estão no horário. Sem\n"
+    "tela (nem DISPLAY nem WAYLAND_DISPLAY), a janela roda fora da tela\n"
+    "(QT_QPA_PLATFORM=offscreen).\n"
+    "Com --servico, o mesmo monitor roda sem janela, sem ícone e sem tela.\n";
+#endif
+
 constexpr std::string_view kAjuda =
     "\n"
-    "Sem opção, inicia o monitor: a cada minuto publica, no destino de cada\n"
-    "relatório (servidor FTP, FTPS ou SFTP, e-mail ou pasta), as planilhas que\n"
-    "estão no horário. O banco de dados é encontrado pelos arquivos ini do ERP\n"
-    "na pasta do programa (velmoraempresa.ini ou velmoraempresa4.ini e o\n"
-    "arquivo ini do servidor).\n"
-    "Sem tela (nem DISPLAY nem WAYLAND_DISPLAY), roda do mesmo modo, como\n"
-    "serviço (QT_QPA_PLATFORM=offscreen). Cada evento vai, numa linha com data\n"
-    "e hora, para a saída de erro e para o arquivo de registro\n"
+    "O banco de dados é encontrado pelos arquivos ini do ERP na pasta do programa\n"
+    "(velmoraempresa.ini ou velmoraempresa4.ini e o arquivo ini do servidor).\n"
+    "Como serviço, o que seria uma caixa de mensagem é uma linha do registro; sob\n"
+    "o systemd (Type=notify) o monitor avisa quando está pronto e o resumo de cada\n"
+    "passagem, e alimenta o watchdog enquanto o trabalho anda. Cada evento vai,\n"
+    "numa linha com data e hora, para a saída de erro e para o arquivo de registro\n"
     "$XDG_STATE_HOME/velmora/velmoraRevorarOZO.log (com 1 MiB passa a .1, até .5).\n"
+    "\n";
+
+constexpr std::string_view kStatus =
     "\n"
-    "Ajustes (variáveis de ambiente):\n"
-    "  ISC_USER                 usuário do banco de dados (padrão: sysdba)\n"
-    "  ISC_PASSWORD             senha do banco de dados; quando definida, mesmo\n"
-    "                           vazia, vale sobre as duas seguintes\n"
-    "  ISC_PASSWORD_FILE        arquivo cuja primeira linha é a senha; recusado se\n"
-    "                           não for do usuário que executa o monitor ou se o\n"
-    "                           grupo ou outros tiverem acesso (use chmod 600)\n"
-    "  CREDENTIALS_DIRECTORY    sob o systemd, a credencial isc_password\n"
-    "                           (LoadCredential=) é lida como o arquivo acima\n"
-    "  REVORAR_BANCO_CONEXAO_S  segundos de espera por uma conexão ao banco (30)\n"
-    "  REVORAR_BANCO_LIMITE_S   segundos até o painel avisar que o banco não\n"
-    "                           responde (600)\n"
-    "  REVORAR_FTP_CA           certificados de confiança (PEM) dos servidores\n"
-    "                           FTPS (padrão: os do sistema)\n"
-    "  REVORAR_SSH_KNOWN_HOSTS  chaves conhecidas dos servidores SFTP\n"
-    "                           (padrão: ~/.ssh/known_hosts)\n"
-    "  REVORAR_INTERVALO_MS     intervalo entre as publicações, em milissegundos\n"
-    "                           (60000; menor só para testes)\n"
-    "  REVORAR_REPETICAO_AVISO_MS  intervalo entre os avisos de banco que não\n"
-    "                           responde, em milissegundos (60000; menor só\n"
-    "                           para testes)\n"
-    "  REVORAR_LIMITE_LINHAS    linhas de dados além das quais um relatório é\n"
-    "                           recusado (1000000)\n"
-    "  REVORAR_UPDATE_URL       endereço do servidor de atualização do fabricante\n"
-    "  REVORAR_UPDATE_SIGNER    nome (CN) de quem assina o atualizador baixado\n"
-    "  REVORAR_UPDATE_CA        certificados de confiança (PEM) dessa assinatura\n"
-    "  XDG_STATE_HOME           pasta do arquivo de registro, que fica em\n"
-    "                           velmora/velmoraRevorarOZO.log dentro dela\n"
-    "                           (padrão: ~/.local/state)\n"
-    "\n"
-    "Entregas por e-mail (mailto: e os endereços em DS_SERVIDOR_FTP):\n"
-    "  REVORAR_ENTREGA_SMTP     servidor de e-mail: smtps://host[:porta] ou\n"
-    "                           smtp://host[:porta] (STARTTLS exigido, exceto no\n"
-    "                           endereço local, como nos alertas)\n"
-    "  REVORAR_ENTREGA_CA       certificados de confiança (PEM) desse servidor\n"
-    "                           (padrão: os do sistema)\n"
-    "  REVORAR_ENTREGA_DE       remetente (padrão: REVORAR_ENTREGA_USUARIO, se for\n"
-    "                           um endereço)\n"
-    "  REVORAR_ENTREGA_USUARIO  usuário do servidor de e-mail, para os relatórios\n"
-    "                           sem DS_USUARIO_FTP e DS_SENHA_FTP\n"
-    "  REVORAR_ENTREGA_SENHA_FILE  arquivo cuja primeira linha é a senha desse\n"
-    "                           usuário (mesmas regras de ISC_PASSWORD_FILE); sob o\n"
-    "                           systemd, a credencial entrega_senha\n"
-    "  REVORAR_ENTREGA_EMAIL_LIMITE_MB  tamanho máximo da mensagem com a\n"
-    "                           planilha, em MB (10; de 1 a 100)\n"
-    "\n"
-    "Alertas, pulso e histórico:\n"
-    "  REVORAR_ALERTA_SMTP      servidor de e-mail: smtps://host[:porta] (TLS desde\n"
-    "                           o início) ou smtp://host[:porta] (STARTTLS exigido,\n"
-    "                           exceto no endereço local: 127.0.0.0/8, ::1 ou\n"
-    "                           localhost)\n"
-    "  REVORAR_ALERTA_USUARIO   usuário do servidor de e-mail\n"
-    "  REVORAR_ALERTA_SENHA_FILE  arquivo cuja primeira linha é a senha desse\n"
-    "                           usuário (mesmas regras de ISC_PASSWORD_FILE); sob o\n"
-    "                           systemd, a credencial alerta_senha\n"
-    "  REVORAR_ALERTA_DE        remetente dos e-mails\n"
-    "  REVORAR_ALERTA_PARA      destinatários, separados por vírgulas; um que o\n"
-    "                           servidor recusa não impede os demais\n"
-    "  REVORAR_ALERTA_WEBHOOK   endereço https:// que recebe um POST em JSON (campo\n"
-    "                           text, como os webhooks de ferramentas de chat)\n"
-    "  REVORAR_ALERTA_CA        certificados de confiança (PEM) desses servidores e\n"
-    "                           do pulso (padrão: os do sistema)\n"
-    "  REVORAR_ALERTA_FALHAS    passagens seguidas com falha antes do alerta (3)\n"
-    "  REVORAR_ALERTA_LEMBRETE_H  horas até lembrar de uma falha que continua (24)\n"
-    "  REVORAR_ALERTA_ATRASO_MIN  minutos de atraso que contam como falha (60)\n"
-    "  REVORAR_PULSO_URL        a cada passagem, uma requisição https:// a este\n"
-    "                           endereço (com /fail no fim do caminho quando um\n"
-    "                           relatório falhou; a consulta ?... é mantida)\n"
-    "  REVORAR_HISTORICO_DIAS   dias guardados no histórico (180; as 100 últimas\n"
-    "                           tentativas de cada relatório ficam sempre)\n"
-    "  O histórico fica em $XDG_STATE_HOME/velmora/historico.sqlite3. Um alerta\n"
-    "  não enviado é tentado de novo após 15 s, 30 s, 1 min... até a cada 30 min;\n"
-    "  o de um canal que foi desligado fica guardado 7 dias, à espera de que ele\n"
-    "  volte a ser configurado, e depois é descartado (cada caso numa linha do\n"
-    "  registro).\n"
-    "\n"
-    "  XDG_RUNTIME_DIR          pasta do arquivo de trava que impede uma segunda\n"
-    "                           cópia na sessão (sem ela: /tmp/revorar-<uid>, ou\n"
-    "                           sob TMPDIR, modo 0700); outra trava, na pasta do\n"
-    "                           programa, impede uma segunda cópia de qualquer\n"
-    "                           usuário na mesma instalação\n"
+    "O histórico fica em $XDG_STATE_HOME/velmora/historico.sqlite3. Um alerta não\n"
+    "enviado é tentado de novo após 15 s, 30 s, 1 min... até a cada 30 min; o de\n"
+    "um canal que foi desligado fica guardado 7 dias, à espera de que ele volte a\n"
+    "ser configurado, e depois é descartado (cada caso numa linha do registro).\n"
     "\n"
     "Status de saída:\n"
     "  0  fim normal ou por sinal (SIGTERM, SIGHUP, SIGINT); também quando outra\n"
@@ -159,13 +104,17 @@ std::string TextoVersao() {
     return texto;
 }
 
+bool ComoServico(int argc, char** argv) {
+    return !kComJanela || (argc == 2 && std::string_view(argv[1]) == "--servico");
+}
+
 std::optional<int> AtenderLinhaComando(int argc, char** argv, std::ostream& saida, std::ostream& erros) {
-    if (argc <= 1) return std::nullopt;
+    if (argc <= 1 || (argc == 2 && std::string_view(argv[1]) == "--servico")) return std::nullopt;
     const std::string_view opcao = argv[1];
     const bool ajuda = opcao == "--help" || opcao == "--ajuda";
     const bool versao = opcao == "--version" || opcao == "--versao";
     if (argc == 2 && ajuda) {
-        saida << kUso << kAjuda << std::flush;
+        saida << kUso << kModos << kAjuda << TextoAjudaAjustes() << kStatus << std::flush;
         return kSaidaNormal;
     }
     if (argc == 2 && versao) {
@@ -197,7 +146,7 @@ std::optional<int> AtenderLinhaComando(int argc, char** argv, std::ostream& said
         return MostrarHistorico(CaminhoHistorico(), n, saida, erros);
     }
     // One option is all the program takes (--estado and --historico take one more).
-    if (ajuda || versao || opcao == "--estado" || opcao == "--historico")
+    if (ajuda || versao || opcao == "--estado" || opcao == "--historico" || opcao == "--servico")
         erros << "velmoraRevorarOZO: argumento a mais: " << argv[argc - 1];
     else erros << "velmoraRevorarOZO: argumento não reconhecido: " << opcao;
     erros << "\n\n" << kUso << std::flush;

@@ -1,30 +1,33 @@
 #pragma once
-// The program's command line and exit statuses. With no argument the monitor
-// runs; --help (--ajuda), --version (--versao), --estado and --historico
-// print and end at once, before the lock file, the display, the database or
-// the update step; any other argument is refused. --estado has exit
-// statuses of its own (alertas/estado.h).
+// The program's command line. With no argument the monitor runs in its
+// window, with --servico without one (a build without widgets runs so
+// either way); --help (--ajuda), --version (--versao), --estado and
+// --historico print and end at once, before the lock file, the display, the
+// database or the update step; any other argument is refused. The exit
+// statuses are app/monitor/status_saida.h's; --estado has its own
+// (alertas/estado.h).
 #include <optional>
 #include <ostream>
 #include <string>
 
-namespace revorar {
+#include "app/monitor/status_saida.h"
 
-// 0: a normal end, an end by signal, and a second copy, which only warns
-// (nothing failed, and a service manager must not start it again in a loop).
-inline constexpr int kSaidaNormal = 0;
-inline constexpr int kSaidaSegundaCopia = 0;
-// Start-up ended the program: the ini files, the password file, the
-// database, or the hand-over to the updater. A service manager may try again
-// later.
-inline constexpr int kSaidaFalhaInicio = 1;
-// An argument the program does not know: trying again cannot help.
-inline constexpr int kSaidaArgumentoRecusado = 2;
+namespace revorar {
 
 // The exit status when the command line ends the program here (what it
 // printed went to `saida`, or to `erros` for a refusal); nothing when the
 // monitor is to run.
 std::optional<int> AtenderLinhaComando(int argc, char** argv, std::ostream& saida, std::ostream& erros);
+
+// Whether this build has the window (REVORAR_GUI).
+#ifdef REVORAR_SEM_JANELA
+inline constexpr bool kComJanela = false;
+#else
+inline constexpr bool kComJanela = true;
+#endif
+
+// Whether the monitor runs without its window: --servico, or a build without one.
+bool ComoServico(int argc, char** argv);
 
 // "velmoraRevorarOZO versão <date>" with the date the panel shows (the
 // program file's date stamp without its seconds), then " (revisão <r>)" when

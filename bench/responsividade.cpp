@@ -58,12 +58,13 @@ int main(int argc, char** argv) {
     teste::MensagensGravadas mensagens;
     RelogioSistema relogio;
     GeradoresPlanilhas geradores;
-    TfrmPrincipal::Dependencias dep;
+    Monitor::Dependencias dep;
     dep.mensagens = &mensagens;
     dep.relogio = &relogio;
     dep.geradores = &geradores;
-    dep.credenciais = {"sysdba", ""};
-    TfrmPrincipal frm(dep);
+    dep.credenciais = Credenciais{"sysdba", ""};
+    Monitor monitor(std::move(dep));
+    TfrmPrincipal frm(monitor);
     frm.FormCreate();
     frm.show();
     frm.AguardarTrabalho();  // the grid's first row is the report to publish
@@ -88,12 +89,14 @@ int main(int argc, char** argv) {
         if (!planilha->text().isEmpty()) comecou = true;
         else if (comecou && !terminou) {
             terminou = true;
-            QTimer::singleShot(200, &app, &QCoreApplication::quit);
+            QTimer::singleShot(200, &app, [] { QCoreApplication::exit(0); });
         }
     });
     pulso.start();
     QTimer::singleShot(100, [&] { frm.findChild<QPushButton*>("btnPublicar")->click(); });
-    QTimer::singleShot(120000, &app, &QCoreApplication::quit);
+    // exit() rather than quit(): quit() asks the panel to close first, which
+    // it never does (it goes to the tray), and gives up.
+    QTimer::singleShot(120000, &app, [] { QCoreApplication::exit(0); });
     app.exec();
     std::sort(intervalos.begin(), intervalos.end());
     const qint64 p99 = intervalos.empty() ? 0 : intervalos[intervalos.size() * 99 / 100];

@@ -1,11 +1,12 @@
 // Times the sales sheet on a database of at least 50,000 invoice items
 // (built by run-sales-bench): (a) the whole generation, report builder ->
 // statement -> GerarPlanilhaRelatorio -> workbook file, against (b) the bare
-// fetch of the same statement with Consulta::Abrir and no workbook, in the
-// same run, alternating, after one warm-up of each. Prints every run, the
-// medians and the ratio a/b, the builder's own share (its catalogue queries
-// without the statement), and the peak memory before the statement, after
-// its first bare fetch and at the end, and the heap the fetched rows hold.
+// fetch of the same statement, through a cursor in the generation's batches,
+// each dropped as the next comes, and no workbook, in the same run,
+// alternating, after one warm-up of each. Prints every run, the medians and
+// the ratio a/b, the builder's own share (its catalogue queries without the
+// statement), and the peak memory before the statement, after its first bare
+// fetch and at the end, and the heap the fetched rows hold at most.
 // Times are wall and CPU time (see medicao.h).
 // Usage: bench_vendas database work-folder [runs]
 // The database is a file (embedded engine) or host/port:path (a server); the
@@ -21,8 +22,10 @@
 #include <vector>
 
 #include "bench/medicao.h"
+#include "db/busca_paralela.h"
 #include "db/conexao.h"
-#include "db/consulta.h"
+#include "db/cursor.h"
+#include "db/lote.h"
 #include "platform/data_hora.h"
 #include "platform/programa.h"
 #include "report/gerar_relatorio_vendas.h"
@@ -57,17 +60,22 @@ double HeapMiB() {
     return static_cast<double>(m.uordblks + m.hblkhd) / 1048576.0;
 }
 
-// (b): the statement alone, fetched whole and released; retido gets the heap
-// the fetched rows hold.
+// (b): the statement alone, fetched in batches as the generation fetches it;
+// retido gets the most heap the fetched rows held.
 double SoBuscar(Conexao& conexao, const std::string& sql, size_t& linhas, size_t& campos, double* retido = nullptr) {
     const auto t = Relogio::now();
     {
         const double antes = HeapMiB();
-        Consulta q(conexao);
-        q.Abrir(sql);
-        linhas = q.Linhas();
-        campos = q.NumCampos();
-        if (retido) *retido = HeapMiB() - antes;
+        Cursor cursor(conexao);
+        cursor.Abrir(sql);
+        campos = cursor.Campos().size();
+        linhas = 0;
+        Lote lote;
+        for (bool mais = true; mais;) {
+            mais = cursor.Buscar(lote, kLinhasPorLote, kBytesPorLote);
+            linhas += lote.Linhas();
+            if (retido) *retido = std::max(*retido, HeapMiB() - antes);
+        }
     }
     return Segundos(t);
 }

@@ -1,10 +1,7 @@
 #include "db/caminho_banco.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "db/ini.h"
+#include "platform/ajustes.h"
 #include "platform/arquivo_secreto.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
@@ -46,10 +43,10 @@ std::string ObterCaminhoBanco() {
 }
 
 Credenciais CredenciaisDoAmbiente() {
-    const char* usuario = std::getenv("ISC_USER");
-    Credenciais c{usuario && *usuario ? usuario : "sysdba", ""};
-    if (const char* senha = std::getenv(kVarSenha)) {
-        c.senha = senha;
+    const std::string usuario = TextoAjuste("ISC_USER");
+    Credenciais c{usuario.empty() ? "sysdba" : usuario, ""};
+    if (std::optional<std::string> senha = Ajuste(kVarSenha)) {
+        c.senha = std::move(*senha);
         return c;
     }
     const std::optional<ArquivoSenha> arquivo = LocalizarArquivoSenha(kVarArquivoSenha, kCredencialSenha);
@@ -68,14 +65,9 @@ Credenciais CredenciaisDoAmbiente() {
 }
 
 AjustesBanco AjustesBancoDoAmbiente() {
-    auto segundos = [](const char* nome, int padrao) {
-        const char* texto = std::getenv(nome);
-        const int valor = texto ? std::atoi(texto) : 0;
-        return valor > 0 ? valor : padrao;
-    };
     AjustesBanco a;
-    a.tempoConexaoS = segundos("REVORAR_BANCO_CONEXAO_S", a.tempoConexaoS);
-    a.limiteRespostaS = segundos("REVORAR_BANCO_LIMITE_S", a.limiteRespostaS);
+    a.tempoConexaoS = static_cast<int>(NumeroAjuste("REVORAR_BANCO_CONEXAO_S"));
+    a.limiteRespostaS = static_cast<int>(NumeroAjuste("REVORAR_BANCO_LIMITE_S"));
     return a;
 }
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "db/consulta.h"
+#include "db/lote.h"
 #include "platform/erro.h"
 #include "platform/texto.h"
 
@@ -60,6 +60,12 @@ DataHora LerDataHora(std::string_view s) {
 }
 
 }  // namespace
+
+int IndiceDoCampo(const std::vector<InfoCampo>& campos, std::string_view nome) {
+    for (size_t i = 0; i < campos.size(); ++i)
+        if (IguaisSemCaixa(campos[i].nome, nome)) return static_cast<int>(i);
+    return -1;
+}
 
 bool Campo::EhNulo() const {
     if (!linha_ || info_->tipo == TipoCampo::Nulo) return true;

@@ -4,6 +4,8 @@
 // date-time is 0 (30 Dec 1899), as text is empty.
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/data_hora.h"
 #include "platform/decimal.h"
@@ -38,12 +40,15 @@ struct InfoCampo {
     unsigned caracteres = 0;        // declared length in characters (CHAR)
 };
 
-class Consulta;
+// Index of a field by name, case-insensitive, or -1.
+int IndiceDoCampo(const std::vector<InfoCampo>& campos, std::string_view nome);
+
+class Lote;
 
 class Campo {
 public:
-    Campo(const InfoCampo& info, const uint8_t* linha, const Consulta& dona)
-        : info_(&info), linha_(linha), dona_(&dona) {}
+    // `linha`: the stored row in `dona`, or nullptr for a field that reads as NULL.
+    Campo(const InfoCampo& info, const uint8_t* linha, const Lote& dona) : info_(&info), linha_(linha), dona_(&dona) {}
 
     const std::string& Nome() const { return info_->nome; }
     TipoCampo Tipo() const { return info_->tipo; }
@@ -67,7 +72,7 @@ public:
 private:
     const InfoCampo* info_;
     const uint8_t* linha_;
-    const Consulta* dona_;
+    const Lote* dona_;
 };
 
 }  // namespace revorar

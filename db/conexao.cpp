@@ -67,6 +67,7 @@ fb::Dono<Firebird::IAttachment> Conexao::Trocar(fb::Dono<Firebird::IAttachment> 
 }
 
 void Conexao::CancelarOperacao() {
+    ++cancelamentos_;
     std::lock_guard lock(travaAnexo_);
     if (!anexo_) return;
     fb::Status st;

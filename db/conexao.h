@@ -3,6 +3,7 @@
 // (IBT_BancoDados), shaped like the ERP's own components: a connection
 // attached as it is built, a default transaction that starts by itself when
 // the first query needs it and is only ever ended by commit-retaining.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -65,8 +66,13 @@ public:
     Firebird::IAttachment* Anexo();  // throws when closed
 
     // Any thread: cancels the call running on the attachment, if any; that
-    // call then fails with the engine's "operation was cancelled".
+    // call then fails with the engine's "operation was cancelled". A cursor
+    // open on the connection fails the same way at its next batch, even
+    // when the cancel came between two of its calls.
     void CancelarOperacao();
+    // How many cancels were asked so far (a cursor compares it with the
+    // count at its opening).
+    uint64_t CancelamentosPedidos() const { return cancelamentos_.load(); }
 
 private:
     friend class Transacao;  // links itself here and unlinks itself
@@ -80,6 +86,7 @@ private:
     fb::Dono<Firebird::IAttachment> anexo_;
     // Guards the attachment against a cancel from another thread while it changes.
     std::mutex travaAnexo_;
+    std::atomic<uint64_t> cancelamentos_{0};
     Transacao* transacaoPadrao_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "db/firebird.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "db/cliente_firebird.h"
 #include "platform/programa.h"
@@ -33,19 +34,45 @@ void EncerrarMotor() {
     }
 }
 
-void Relancar(const Firebird::FbException& e) {
+// A NUL inside the text would end the statement there, silently dropping
+// the rest (conditions, ORDER BY keys): a length of 0 reads up to the first
+// NUL, and the parser stops at one even when given the whole length. Such a
+// statement is refused before it goes.
+unsigned ComprimentoDe(const std::string& sql) {
+    if (const size_t nulo = sql.find('\0'); nulo != std::string::npos)
+        throw Erro("O comando SQL tem um caractere nulo na posição " + std::to_string(nulo + 1) +
+                   " e não foi enviado ao banco.");
+    if (sql.size() > std::numeric_limits<unsigned>::max()) throw Erro("O comando SQL é longo demais.");
+    return static_cast<unsigned>(sql.size());
+}
+
+namespace {
+
+// The error of a status vector, in the engine's own words.
+ErroBanco ErroDe(Firebird::IStatus* status) {
     char buf[2048];
-    Util()->formatStatus(buf, sizeof buf, e.getStatus());
+    Util()->formatStatus(buf, sizeof buf, status);
     std::string texto = ComoUtf8(buf);
     while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r')) texto.pop_back();
     std::vector<intptr_t> codigos;
     // Status vector: pairs of (argument kind, value); isc_arg_gds carries the codes.
-    const intptr_t* v = e.getStatus()->getErrors();
+    const intptr_t* v = status->getErrors();
     for (size_t i = 0; v && v[i] != isc_arg_end;) {
         if (v[i] == isc_arg_gds) codigos.push_back(v[i + 1]);
         i += (v[i] == isc_arg_cstring) ? 3 : 2;
     }
-    throw ErroBanco(texto, std::move(codigos));
+    return ErroBanco(texto, std::move(codigos));
+}
+
+}  // namespace
+
+void Relancar(const Firebird::FbException& e) { throw ErroDe(e.getStatus()); }
+
+void LancarCancelada() {
+    const Dono<Firebird::IStatus> status(Master()->getStatus());
+    const intptr_t vetor[] = {isc_arg_gds, isc_cancelled, isc_arg_end};
+    status->setErrors(vetor);
+    throw ErroDe(status.get());
 }
 
 }  // namespace fb

@@ -5,6 +5,7 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include <string>
 #include <utility>
 
 #include "db/chamada_em_curso.h"
@@ -32,6 +33,12 @@ private:
 };
 
 [[noreturn]] void Relancar(const Firebird::FbException& e);
+// The engine's own error for an operation that was cancelled.
+[[noreturn]] void LancarCancelada();
+
+// The statement's length for Firebird; throws Erro for a statement that
+// cannot be sent whole.
+unsigned ComprimentoDe(const std::string& sql);
 
 // Ends Firebird's engine and client threads in this process once every
 // attachment is closed, so nothing of theirs still runs while the process

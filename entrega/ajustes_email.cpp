@@ -1,8 +1,7 @@
 #include "entrega/ajustes_email.h"
 
-#include <cstdlib>
-
 #include "entrega/endereco_email.h"
+#include "platform/ajustes.h"
 #include "platform/arquivo_secreto.h"
 #include "platform/erro.h"
 #include "platform/texto.h"
@@ -11,10 +10,7 @@
 namespace revorar {
 namespace {
 
-std::string Variavel(const char* nome) {
-    const char* v = std::getenv(nome);
-    return v ? Aparar(v) : std::string();
-}
+std::string Variavel(const char* nome) { return Aparar(TextoAjuste(nome)); }
 
 // The relay's URL, and whether it must turn to TLS; empty when refused.
 std::string Relay(bool& exigirStartTls, std::vector<std::string>& avisos) {
@@ -29,24 +25,12 @@ std::string Relay(bool& exigirStartTls, std::vector<std::string>& avisos) {
     return url;
 }
 
-int64_t LimiteBytes(std::vector<std::string>& avisos) {
-    const std::string texto = Variavel("REVORAR_ENTREGA_EMAIL_LIMITE_MB");
-    if (texto.empty()) return AjustesEmail{}.limiteBytes;
-    char* fim = nullptr;
-    const long mb = std::strtol(texto.c_str(), &fim, 10);
-    if (*fim != '\0' || mb < 1 || mb > 100) {
-        avisos.push_back("REVORAR_ENTREGA_EMAIL_LIMITE_MB recusado ('" + texto +
-                         "' não é um número de 1 a 100); usando 10");
-        return AjustesEmail{}.limiteBytes;
-    }
-    return static_cast<int64_t>(mb) << 20;
-}
-
 }  // namespace
 
 AjustesEmail AjustesEmailDoAmbiente(std::vector<std::string>& avisos) {
     AjustesEmail a;
-    a.limiteBytes = LimiteBytes(avisos);
+    // A number the table refuses is said at the start with the others, and takes its default.
+    a.limiteBytes = static_cast<int64_t>(NumeroAjuste("REVORAR_ENTREGA_EMAIL_LIMITE_MB")) << 20;
     a.conta.url = Relay(a.conta.exigirStartTls, avisos);
     a.conta.ca = Variavel("REVORAR_ENTREGA_CA");
     a.conta.usuario = Variavel("REVORAR_ENTREGA_USUARIO");

@@ -14,6 +14,7 @@
 #include "platform/arquivos.h"
 #include "platform/descritor.h"
 #include "platform/erro.h"
+#include "platform/progresso.h"
 #include "platform/texto.h"
 
 namespace revorar {
@@ -175,6 +176,7 @@ ResultadoEntrega CanalPasta::Entregar(const PedidoEntrega& pedido, const OpcoesE
         if (lidos == 0) break;
         if (const int erro = GravarTudo(destino.get(), bloco.get(), static_cast<size_t>(lidos))) return naoGravou(erro);
         posicao += static_cast<uint64_t>(lidos);
+        MarcarProgresso();
     }
     // On disk before it takes the report's name: after a power loss the
     // name must not stand for an empty file with the previous one gone. A

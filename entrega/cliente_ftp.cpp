@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/descritor.h"
+#include "platform/progresso.h"
 #include "platform/texto.h"
 
 namespace revorar {
@@ -63,6 +64,7 @@ size_t ClienteFtp::Cabecalho(char* dados, size_t tamanho, size_t n, void* eu) {
     cliente->respostas_ += linha;
     cliente->respostas_ += '\n';
     cliente->desdeProgresso_ = std::chrono::steady_clock::now();  // the server answered
+    MarcarProgresso();
     return tamanho * n;
 }
 
@@ -94,11 +96,15 @@ int ClienteFtp::Progresso(void* eu, curl_off_t recebidos, curl_off_t, curl_off_t
         const curl_off_t progresso = recebidos + enviados;
         if (progresso != cliente->ultimoProgresso_) {
             cliente->ultimoProgresso_ = progresso;
+            MarcarProgresso();
             cliente->desdeProgresso_ = agora;
         } else if (agora - cliente->desdeProgresso_ > std::chrono::seconds(cliente->LimiteParado(enviados))) {
             cliente->parado_ = true;
             cliente->segundosParado_ = cliente->LimiteParado(enviados);
             return 1;
+        } else if (cliente->LimiteParado(enviados) - cliente->tempos_.respostaS >
+                   std::chrono::duration_cast<std::chrono::seconds>(agora - cliente->desdeProgresso_).count()) {
+            MarcarProgresso();  // the buffers still drain (see LimiteParado): bytes move
         }
     }
     return 0;

@@ -2,19 +2,14 @@
 
 #include <openssl/evp.h>
 #include <openssl/x509_vfy.h>
-#include <pwd.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
+
+#include "platform/ajustes.h"
+#include "platform/pasta_pessoal.h"
 
 namespace revorar {
 namespace {
-
-std::string Ambiente(const char* nome) {
-    const char* v = std::getenv(nome);
-    return v ? std::string(v) : std::string();
-}
 
 const char* NomeTipoChave(curl_khtype tipo) {
     switch (tipo) {
@@ -44,15 +39,12 @@ int ConferirChave(CURL*, const curl_khkey*, const curl_khkey* encontrada, curl_k
 
 }  // namespace
 
-std::string ArquivoAutoridadesFtp() { return Ambiente("REVORAR_FTP_CA"); }
+std::string ArquivoAutoridadesFtp() { return TextoAjuste("REVORAR_FTP_CA"); }
 
 std::string ArquivoHostsConhecidos() {
-    const std::string definido = Ambiente("REVORAR_SSH_KNOWN_HOSTS");
+    const std::string definido = TextoAjuste("REVORAR_SSH_KNOWN_HOSTS");
     if (!definido.empty()) return definido;
-    std::string casa = Ambiente("HOME");
-    if (casa.empty())
-        if (const passwd* p = getpwuid(getuid())) casa = p->pw_dir;
-    return casa + "/.ssh/known_hosts";
+    return PastaPessoal() + "/.ssh/known_hosts";
 }
 
 void ConferirIdentidade(CURL* c, ProtocoloFtp protocolo, ChaveDoServidor* chave) {

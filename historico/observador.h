@@ -24,8 +24,9 @@ public:
     // A pass ended: it walked every report (`falhou` when one of them
     // failed), or an error outside the reports' guard ended it (`falhou`).
     virtual void FimPasso(bool /*falhou*/) {}
-    // On the window's thread, about once a second while a database call has
-    // not returned for `segundos`.
+    // On the Monitor's thread, with each note that a database call has not
+    // returned for `segundos` (past REVORAR_BANCO_LIMITE_S, then once every
+    // REVORAR_REPETICAO_AVISO_MS).
     virtual void BancoSemResposta(int /*segundos*/) {}
 };
 

@@ -1,11 +1,10 @@
 #include <pthread.h>
-#include <pwd.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <thread>
 
+#include "platform/pasta_pessoal.h"
 #include "platform/registro.h"
 #include "platform/registro_sistema.h"
 
@@ -25,15 +24,7 @@ std::string CaminhoArquivoRegistro() {
     if (const char* estado = std::getenv("XDG_STATE_HOME"); estado && estado[0] == '/') {
         base = estado;
     } else {
-        std::string home;
-        if (const char* h = std::getenv("HOME"); h && *h) {
-            home = h;
-        } else {
-            struct passwd pw {};
-            struct passwd* achado = nullptr;
-            char buffer[4096];
-            if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &achado) == 0 && achado && pw.pw_dir) home = pw.pw_dir;
-        }
+        const std::string home = PastaPessoal();
         if (home.empty()) return {};
         base = home + "/.local/state";
     }

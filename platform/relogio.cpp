@@ -1,12 +1,20 @@
 #include "platform/relogio.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
 
 #include "platform/data_local.h"
+#include "platform/progresso.h"
 
 namespace revorar {
+namespace {
+
+// A wait is the pass at work: it marks progress this often.
+constexpr std::chrono::milliseconds kFatia{250};
+
+}  // namespace
 
 DataHora RelogioSistema::Agora() const {
     using namespace std::chrono;
@@ -19,11 +27,16 @@ DataHora RelogioSistema::Agora() const {
 }
 
 void RelogioSistema::Aguardar(int milissegundos) {
-    if (parada_) {
-        parada_->Aguardar(milissegundos);
-        return;
+    using namespace std::chrono;
+    const auto fim = steady_clock::now() + milliseconds(milissegundos);
+    for (;;) {
+        MarcarProgresso();
+        const auto falta = duration_cast<milliseconds>(fim - steady_clock::now());
+        if (falta <= milliseconds::zero()) return;
+        const auto fatia = std::min(falta, kFatia);
+        if (!parada_) std::this_thread::sleep_for(fatia);
+        else if (parada_->Aguardar(static_cast<int>(fatia.count()))) return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(milissegundos));
 }
 
 }  // namespace revorar

@@ -14,7 +14,8 @@ public:
 };
 
 // The real clock: local time of this machine. Its waits end early when the
-// stop it is given is asked, so a stopping program never sits out a wait.
+// stop it is given is asked, so a stopping program never sits out a wait,
+// and they mark progress as they tick (platform/progresso.h).
 class RelogioSistema : public Relogio {
 public:
     explicit RelogioSistema(Cancelamento* parada = nullptr) : parada_(parada) {}

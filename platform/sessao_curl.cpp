@@ -1,8 +1,5 @@
 #include "platform/sessao_curl.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-
 #include <mutex>
 
 namespace revorar {
@@ -20,20 +17,6 @@ bool Acrescentar(ListaCurl& lista, const char* texto) {
 void IniciarCurl() {
     static std::once_flag feito;
     std::call_once(feito, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-void DerrubarConexaoCurl(CURL* sessao) {
-    curl_socket_t s = CURL_SOCKET_BAD;
-    // The socket stays curl's: it is shut down, never closed here.
-    if (curl_easy_getinfo(sessao, CURLINFO_ACTIVESOCKET, &s) == CURLE_OK && s != CURL_SOCKET_BAD)
-        ::shutdown(s, SHUT_RDWR);
-}
-
-bool ConexaoCurlAberta(CURL* sessao) {
-    curl_socket_t s = CURL_SOCKET_BAD;
-    if (curl_easy_getinfo(sessao, CURLINFO_ACTIVESOCKET, &s) != CURLE_OK || s == CURL_SOCKET_BAD) return false;
-    pollfd p{s, POLLIN, 0};
-    return ::poll(&p, 1, 0) == 0;
 }
 
 SessaoCurl NovaSessaoCurl(const OpcoesCurl& opcoes, char* erro) {

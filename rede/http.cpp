@@ -8,7 +8,8 @@ namespace revorar {
 void EnviarHttp(const std::string& url, const std::string& ca, const std::string* json, const Interromper& parar,
                 TemposEnvio tempos) {
     char erro[CURL_ERROR_SIZE] = {};
-    SessaoCurl c = SessaoEnvio(ca, "http,https", parar, tempos, erro);
+    Seguimento seguimento{parar};
+    SessaoCurl c = SessaoEnvio(ca, "http,https", seguimento, tempos, erro);
     curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
     ListaCurl cabecalhos;
     if (json) {

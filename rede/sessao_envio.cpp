@@ -2,19 +2,26 @@
 
 #include <algorithm>
 
+#include "platform/progresso.h"
+
 namespace revorar {
 namespace {
 
 size_t Descartar(char*, size_t tamanho, size_t n, void*) { return tamanho * n; }
 
-int Progresso(void* eu, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* parar = static_cast<const Interromper*>(eu);
-    return *parar && (*parar)() ? 1 : 0;
+int Progresso(void* eu, curl_off_t, curl_off_t recebidos, curl_off_t, curl_off_t enviados) {
+    auto* s = static_cast<Seguimento*>(eu);
+    // Bytes that move are work that moves on (a service's watchdog is fed by it).
+    if (recebidos + enviados != s->bytes) {
+        s->bytes = recebidos + enviados;
+        MarcarProgresso();
+    }
+    return s->parar && s->parar() ? 1 : 0;
 }
 
 }  // namespace
 
-SessaoCurl SessaoEnvio(const std::string& ca, const char* protocolos, const Interromper& parar, TemposEnvio tempos,
+SessaoCurl SessaoEnvio(const std::string& ca, const char* protocolos, Seguimento& seguimento, TemposEnvio tempos,
                        char* erro) {
     OpcoesCurl o;
     o.protocolos = protocolos;
@@ -29,7 +36,7 @@ SessaoCurl SessaoEnvio(const std::string& ca, const char* protocolos, const Inte
     if (!ca.empty()) curl_easy_setopt(c.get(), CURLOPT_CAINFO, ca.c_str());
     curl_easy_setopt(c.get(), CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c.get(), CURLOPT_XFERINFOFUNCTION, Progresso);
-    curl_easy_setopt(c.get(), CURLOPT_XFERINFODATA, &parar);
+    curl_easy_setopt(c.get(), CURLOPT_XFERINFODATA, &seguimento);
     curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, Descartar);
     return c;
 }

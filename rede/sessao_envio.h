@@ -10,9 +10,16 @@
 
 namespace revorar {
 
+// What the progress callback follows of a send: the stop to ask about, and
+// the bytes moved so far (each change marks progress for the watchdog).
+struct Seguimento {
+    const Interromper& parar;
+    curl_off_t bytes = 0;
+};
+
 // `erro` (CURL_ERROR_SIZE bytes) receives curl's text and must outlive the
-// handle, as `parar` must. Throws ErroEnvio when curl cannot make one.
-SessaoCurl SessaoEnvio(const std::string& ca, const char* protocolos, const Interromper& parar, TemposEnvio tempos,
+// handle, as `seguimento` must. Throws ErroEnvio when curl cannot make one.
+SessaoCurl SessaoEnvio(const std::string& ca, const char* protocolos, Seguimento& seguimento, TemposEnvio tempos,
                        char* erro);
 
 // The ErroEnvio of a failed request to `servidor` (what a log line may show of it).

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/progresso.h"
 #include "platform/registro.h"
 #include "platform/texto.h"
 #include "rede/enderecos.h"
@@ -44,8 +45,9 @@ struct Dialogo {
                     endereco = endereco.substr(1, endereco.size() - 2);
                 d->atual = endereco;
             }
-        } else if (tipo == CURLINFO_HEADER_IN && linha.size() >= 4 && linha[3] != '-') {
-            // The last line of a reply.
+        } else if (tipo == CURLINFO_HEADER_IN) {
+            MarcarProgresso();                                  // the server answered
+            if (linha.size() < 4 || linha[3] == '-') return 0;  // not yet the reply's last line
             const bool recusa = linha[0] == '4' || linha[0] == '5';
             if (recusa) d->recusa = Aparar(UmaLinha(std::string(linha)));
             if (!d->atual.empty() && recusa) d->recusados.push_back(d->atual + " (" + d->recusa + ")");
@@ -61,7 +63,8 @@ std::vector<std::string> EnviarEmail(const ContaSmtp& conta, const std::string& 
                                      const std::vector<std::string>& para, const std::string& mensagem,
                                      const Interromper& parar, TemposEnvio tempos) {
     char erro[CURL_ERROR_SIZE] = {};
-    SessaoCurl c = SessaoEnvio(conta.ca, "smtp,smtps", parar, tempos, erro);
+    Seguimento seguimento{parar};
+    SessaoCurl c = SessaoEnvio(conta.ca, "smtp,smtps", seguimento, tempos, erro);
     curl_easy_setopt(c.get(), CURLOPT_URL, conta.url.c_str());
     curl_easy_setopt(c.get(), CURLOPT_USE_SSL, conta.exigirStartTls ? CURLUSESSL_ALL : CURLUSESSL_TRY);
     if (!conta.usuario.empty()) {

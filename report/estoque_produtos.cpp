@@ -1,6 +1,10 @@
 #include "report/estoque_produtos.h"
 
-#include "db/consulta.h"
+#include <algorithm>
+
+#include "db/busca_paralela.h"
+#include "db/cursor.h"
+#include "db/lote.h"
 
 namespace revorar {
 
@@ -18,40 +22,61 @@ const char* const kSqlMovimentosPendentes =
 
 namespace {
 
-Decimal Moeda(const Consulta& q, size_t linha, size_t campo) {
-    return q.Valor(linha, campo).ComoDecimal().NaEscala(kCasasMoeda);
+// The field as ten-thousandths; throws Erro when it does not fit a currency value.
+int64_t Moeda(const Lote& q, size_t linha, size_t campo) {
+    return q.Valor(linha, campo).ComoDecimal().NaEscala(kCasasMoeda).valor;
+}
+
+// Every row of the statement, a batch at a time, to `linha`.
+template <typename F>
+void Percorrer(Conexao& conexao, const char* sql, F&& linha) {
+    Cursor q(conexao);
+    q.Abrir(sql);
+    Lote lote;
+    for (bool mais = true; mais;) {
+        mais = q.Buscar(lote, kLinhasPorLote);
+        for (size_t i = 0; i < lote.Linhas(); ++i) linha(lote, i);
+    }
+}
+
+template <typename T>
+const T* Achar(const std::vector<T>& v, int64_t produto) {
+    const auto e = std::lower_bound(v.begin(), v.end(), produto, [](const T& x, int64_t p) { return x.produto < p; });
+    return e != v.end() && e->produto == produto ? &*e : nullptr;
 }
 
 }  // namespace
 
 EstoquesProdutos EstoquesProdutos::Ler(Conexao& conexao) {
     EstoquesProdutos r;
-    {
-        Consulta q(conexao);
-        q.Abrir(kSqlEstoqueAtual);
-        r.porProduto_.reserve(q.Linhas());
-        for (size_t i = 0; i < q.Linhas(); ++i) {
-            if (q.Valor(i, 0).EhNulo()) continue;
-            // Of several rows of one product the first counts, as a lookup of
-            // the product would read it.
-            const auto [e, primeira] = r.porProduto_.try_emplace(q.Valor(i, 0).ComoInteiro());
-            if (primeira) e->second.atual = Moeda(q, i, 1);
-        }
-    }
-    Consulta q(conexao);
-    q.Abrir(kSqlMovimentosPendentes);
-    for (size_t i = 0; i < q.Linhas(); ++i) {
-        if (q.Valor(i, 0).EhNulo()) continue;  // items without a product belong to none
-        EstoqueProduto& e = r.porProduto_[q.Valor(i, 0).ComoInteiro()];
-        e.tipo4 = Moeda(q, i, 1);
-        e.tipo3 = Moeda(q, i, 2);
-    }
+    Percorrer(conexao, kSqlEstoqueAtual, [&](const Lote& q, size_t i) {
+        if (!q.Valor(i, 0).EhNulo()) r.atuais_.push_back({q.Valor(i, 0).ComoInteiro(), Moeda(q, i, 1)});
+    });
+    // Of several rows of one product the first counts, as a lookup of the
+    // product would read it.
+    const auto porProduto = [](const auto& a, const auto& b) { return a.produto < b.produto; };
+    std::stable_sort(r.atuais_.begin(), r.atuais_.end(), porProduto);
+    r.atuais_.erase(std::unique(r.atuais_.begin(), r.atuais_.end(),
+                                [](const Atual& a, const Atual& b) { return a.produto == b.produto; }),
+                    r.atuais_.end());
+    r.atuais_.shrink_to_fit();
+    Percorrer(conexao, kSqlMovimentosPendentes, [&](const Lote& q, size_t i) {
+        if (q.Valor(i, 0).EhNulo()) return;  // items without a product belong to none
+        r.pendentes_.push_back({q.Valor(i, 0).ComoInteiro(), Moeda(q, i, 1), Moeda(q, i, 2)});
+    });
+    std::sort(r.pendentes_.begin(), r.pendentes_.end(), porProduto);  // grouped: one row a product
+    r.pendentes_.shrink_to_fit();
     return r;
 }
 
 EstoqueProduto EstoquesProdutos::De(int64_t idProduto) const {
-    const auto e = porProduto_.find(idProduto);
-    return e == porProduto_.end() ? EstoqueProduto{} : e->second;
+    EstoqueProduto e;
+    if (const Atual* a = Achar(atuais_, idProduto)) e.atual = {a->atual, kCasasMoeda};
+    if (const Pendente* p = Achar(pendentes_, idProduto)) {
+        e.tipo4 = {p->tipo4, kCasasMoeda};
+        e.tipo3 = {p->tipo3, kCasasMoeda};
+    }
+    return e;
 }
 
 }  // namespace revorar

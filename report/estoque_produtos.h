@@ -2,9 +2,11 @@
 // The stock figures of the products-for-sale sheet, read for all products at
 // once in two statements, whatever the number of products: the current stock,
 // and the quantities of the pending movements of type 4 (reserved, taken off
-// the available stock) and of type 3 (entries to come).
+// the available stock) and of type 3 (entries to come). They are read while
+// the product list's statement is open, its sort still in memory, so they
+// are kept compactly: 16 bytes a product for the stock, 24 for movements.
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/decimal.h"
 
@@ -34,7 +36,16 @@ public:
     EstoqueProduto De(int64_t idProduto) const;
 
 private:
-    std::unordered_map<int64_t, EstoqueProduto> porProduto_;
+    // Values in ten-thousandths (a currency value's four places), in order
+    // of product.
+    struct Atual {
+        int64_t produto, atual;
+    };
+    struct Pendente {
+        int64_t produto, tipo4, tipo3;
+    };
+    std::vector<Atual> atuais_;
+    std::vector<Pendente> pendentes_;
 };
 
 }  // namespace revorar

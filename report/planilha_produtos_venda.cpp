@@ -1,9 +1,12 @@
 #include "report/planilha_produtos_venda.h"
 
-#include "db/consulta.h"
+#include "db/busca_paralela.h"
+#include "db/cursor.h"
+#include "db/lote.h"
 #include "platform/erro.h"
 #include "platform/texto.h"
 #include "report/estoque_produtos.h"
+#include "report/mascaras.h"
 #include "sheet/moldura.h"
 
 namespace revorar {
@@ -25,10 +28,39 @@ const char* const kCamposTexto[] = {"cd_produto",    "nm_produto",    "NM_FABRIC
                                     "nm_tp_produto", "nm_gr_produto", "nm_atividade"};
 const char* const kCamposPreco[] = {"vl_venda", "vl_atacado", "vl_minimo"};
 
-size_t Indice(const Consulta& q, const char* campo) {
+size_t Indice(const Cursor& q, const char* campo) {
     const int i = q.IndiceDe(campo);
     if (i < 0) throw Erro("Campo '" + std::string(campo) + "' não encontrado");
     return static_cast<size_t>(i);
+}
+
+// Where the sheet's fields lie in the product list.
+struct Campos {
+    size_t textos[6], precos[3], produto;
+};
+
+void EscreverProduto(Planilha& p, const Lote& q, size_t i, const Campos& campos, const EstoquesProdutos& estoques,
+                     const Mascaras& mascaras) {
+    p.LinhaDados();
+    const int linha = static_cast<int>(p.LinhasDeDados()) + 1;  // as on one sheet, for messages
+    int coluna = 1;
+    for (size_t campo : campos.textos) p.Texto(coluna++, "'" + q.Valor(i, campo).ComoTexto());
+    for (size_t campo : campos.precos) {
+        p.Formato(coluna, kFormatoPreco);
+        p.Moeda(coluna++, q.Valor(i, campo).ComoDecimal().NaEscala(kCasasMoeda));
+    }
+    const EstoqueProduto estoque = estoques.De(q.Valor(i, campos.produto).ComoInteiro());
+    Decimal disponivel;
+    try {
+        disponivel = estoque.Disponivel();
+    } catch (const Erro& e) {
+        throw Erro("Coluna Estoque Disp. na linha " + std::to_string(linha) + " (produto " +
+                   q.Valor(i, campos.textos[0]).ComoTexto() + "): " + e.what());
+    }
+    p.Formato(10, mascaras.quantidade);
+    p.Texto(10, disponivel.TextoCurto(','));  // read back as a number
+    p.Formato(11, mascaras.quantidade);
+    p.Moeda(11, estoque.tipo3);
 }
 
 }  // namespace
@@ -38,43 +70,28 @@ std::string SqlProdutosVenda() { return kSqlProdutos + LiteralSql("S") + " order
 PlanilhaGerada GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao& conexao) {
     DefinicaoPlanilha d;
     d.nome = nomePlanilha;
-    d.sqlPrincipal = SqlProdutosVenda();
-    d.escrever = [&conexao](Planilha& p, const Consulta& q, const Mascaras& mascaras) {
+    d.escrever = [&conexao](Planilha& p) {
+        // The product list runs first, then the masks, the titles and the
+        // stock figures; its rows are written on another thread as they are
+        // fetched.
+        Cursor principal(conexao);
+        principal.Abrir(SqlProdutosVenda());
+        const Mascaras mascaras = LerMascaras(conexao);
         p.LinhaTitulo();
         for (int k = 0; k < 11; ++k) {
             p.Texto(k + 1, kTitulos[k]);
             p.Negrito(k + 1);
         }
         const EstoquesProdutos estoques = EstoquesProdutos::Ler(conexao);
-        size_t textos[6], precos[3];
-        for (int k = 0; k < 6; ++k) textos[k] = Indice(q, kCamposTexto[k]);
-        for (int k = 0; k < 3; ++k) precos[k] = Indice(q, kCamposPreco[k]);
-        const size_t produto = Indice(q, "id_produto");
-
-        for (size_t i = 0; i < q.Linhas(); ++i) {
-            const int linha = static_cast<int>(i) + 2;  // as on one sheet, for messages
-            p.LinhaDados();
-            int coluna = 1;
-            for (size_t campo : textos) p.Texto(coluna++, "'" + q.Valor(i, campo).ComoTexto());
-            for (size_t campo : precos) {
-                p.Formato(coluna, kFormatoPreco);
-                p.Moeda(coluna++, q.Valor(i, campo).ComoDecimal().NaEscala(kCasasMoeda));
-            }
-            const EstoqueProduto estoque = estoques.De(q.Valor(i, produto).ComoInteiro());
-            Decimal disponivel;
-            try {
-                disponivel = estoque.Disponivel();
-            } catch (const Erro& e) {
-                throw Erro("Coluna Estoque Disp. na linha " + std::to_string(linha) + " (produto " +
-                           q.Valor(i, textos[0]).ComoTexto() + "): " + e.what());
-            }
-            p.Formato(10, mascaras.quantidade);
-            p.Texto(10, disponivel.TextoCurto(','));  // read back as a number
-            p.Formato(11, mascaras.quantidade);
-            p.Moeda(11, estoque.tipo3);
-        }
+        Campos campos{};
+        for (int k = 0; k < 6; ++k) campos.textos[k] = Indice(principal, kCamposTexto[k]);
+        for (int k = 0; k < 3; ++k) campos.precos[k] = Indice(principal, kCamposPreco[k]);
+        campos.produto = Indice(principal, "id_produto");
+        BuscarEmParalelo(principal, [&](const Lote& lote) {
+            for (size_t i = 0; i < lote.Linhas(); ++i) EscreverProduto(p, lote, i, campos, estoques, mascaras);
+        });
     };
-    return GerarPlanilha(d, conexao);
+    return GerarPlanilha(d);
 }
 
 }  // namespace revorar

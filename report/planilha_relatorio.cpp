@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "db/busca_paralela.h"
 #include "db/consulta.h"
+#include "db/cursor.h"
 #include "platform/erro.h"
 #include "platform/texto.h"
+#include "report/mascaras.h"
 #include "sheet/moldura.h"
 
 namespace revorar {
@@ -63,6 +66,81 @@ void EscreverData(Planilha& p, int linha, int coluna, const Campo& campo) {
     }
 }
 
+// How each field of the result is written: its class and, for numbers,
+// the format its name asks for (nullptr: a currency value).
+struct Coluna {
+    Classe classe;
+    const std::string* formato;
+};
+
+std::vector<Coluna> ColunasDe(const std::vector<InfoCampo>& campos, const Mascaras& mascaras) {
+    std::vector<Coluna> r;
+    for (const InfoCampo& c : campos) r.push_back({ClasseDe(c), FormatoNumerico(c.nome, mascaras)});
+    return r;
+}
+
+void EscreverTitulos(Planilha& p, Conexao& conexao, const std::string& id) {
+    Consulta colunas(conexao);
+    colunas.Abrir(
+        " select trc.id_relatorio_campo, trc.no_coluna, frc.ds_legenda_coluna from tab_relatorio_coluna "
+        "trc left join fix_relatorio_campo frc on (trc.id_relatorio_campo = frc.id_relatorio_campo) "
+        "where trc.id_relatorio = " +
+        id + " order by trc.no_coluna");
+    p.LinhaTitulo();
+    for (size_t k = 0; k < colunas.Linhas(); ++k) {
+        const int coluna = static_cast<int>(k) + 1;
+        p.Texto(coluna, colunas.Valor(k, "ds_legenda_coluna").ComoTexto());
+        p.Negrito(coluna);
+    }
+}
+
+void EscreverLinha(Planilha& p, const Lote& lote, size_t r, const std::vector<Coluna>& colunas) {
+    p.LinhaDados();
+    const int linha = static_cast<int>(p.LinhasDeDados()) + 1;  // as on one sheet, for messages
+    for (size_t i = 0; i < colunas.size(); ++i) {
+        const int coluna = static_cast<int>(i) + 1;
+        const Campo campo = lote.Valor(r, i);
+        switch (colunas[i].classe) {
+            case Classe::Data:
+                if (!campo.ComoDataHora().EhZero()) EscreverData(p, linha, coluna, campo);
+                break;
+            case Classe::Numero:
+                if (colunas[i].formato) {
+                    p.Formato(coluna, *colunas[i].formato);
+                    p.Double(coluna, campo.ComoDouble());
+                } else {
+                    p.Moeda(coluna, MoedaDe(campo, linha));
+                }
+                break;
+            case Classe::Texto: p.Texto(coluna, "'" + campo.ComoTexto()); break;
+        }
+    }
+}
+
+// Each total shows as its column does: the sum takes the format of the
+// first cell it sums, and covers every data row, on whichever sheet. With
+// no data rows there is nothing to sum: the totals are then zeros in the
+// column's format.
+void EscreverTotais(Planilha& p, const std::vector<Coluna>& colunas) {
+    const bool vazia = p.LinhasDeDados() == 0;
+    p.LinhaTotais();
+    p.Texto(1, "TOTAL:");
+    p.Negrito(1);
+    for (size_t i = 0; i < colunas.size(); ++i) {
+        if (colunas[i].classe != Classe::Numero) continue;
+        const int coluna = static_cast<int>(i) + 1;
+        if (!vazia) {
+            p.Soma(coluna);
+        } else if (colunas[i].formato) {
+            p.Formato(coluna, *colunas[i].formato);
+            p.Double(coluna, 0);
+        } else {
+            p.Moeda(coluna, Decimal{0, kCasasMoeda});
+        }
+        p.Negrito(coluna);
+    }
+}
+
 }  // namespace
 
 PlanilhaGerada GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& conexao) {
@@ -75,74 +153,20 @@ PlanilhaGerada GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, C
         d.nome = relatorio.Valor(0, "nm_relatorio").ComoTexto();
         totalizar = relatorio.Valor(0, "st_nao_totalizar").ComoTexto() != "S";
     }
-    d.sqlPrincipal = sql;
-    d.escrever = [&](Planilha& p, const Consulta& q, const Mascaras& mascaras) {
-        Consulta colunas(conexao);
-        colunas.Abrir(
-            " select trc.id_relatorio_campo, trc.no_coluna, frc.ds_legenda_coluna from tab_relatorio_coluna "
-            "trc left join fix_relatorio_campo frc on (trc.id_relatorio_campo = frc.id_relatorio_campo) "
-            "where trc.id_relatorio = " +
-            id + " order by trc.no_coluna");
-        p.LinhaTitulo();
-        for (size_t k = 0; k < colunas.Linhas(); ++k) {
-            const int coluna = static_cast<int>(k) + 1;
-            p.Texto(coluna, colunas.Valor(k, "ds_legenda_coluna").ComoTexto());
-            p.Negrito(coluna);
-        }
-
-        std::vector<Classe> classes;
-        std::vector<const std::string*> formatos;
-        for (size_t i = 0; i < q.NumCampos(); ++i) {
-            classes.push_back(ClasseDe(q.Info(i)));
-            formatos.push_back(FormatoNumerico(q.Info(i).nome, mascaras));
-        }
-        const size_t n = q.Linhas();
-        for (size_t r = 0; r < n; ++r) {
-            const int linha = static_cast<int>(r) + 2;  // as on one sheet, for messages
-            p.LinhaDados();
-            for (size_t i = 0; i < classes.size(); ++i) {
-                const int coluna = static_cast<int>(i) + 1;
-                const Campo campo = q.Valor(r, i);
-                switch (classes[i]) {
-                    case Classe::Data:
-                        if (!campo.ComoDataHora().EhZero()) EscreverData(p, linha, coluna, campo);
-                        break;
-                    case Classe::Numero:
-                        if (formatos[i]) {
-                            p.Formato(coluna, *formatos[i]);
-                            p.Double(coluna, campo.ComoDouble());
-                        } else {
-                            p.Moeda(coluna, MoedaDe(campo, linha));
-                        }
-                        break;
-                    case Classe::Texto: p.Texto(coluna, "'" + campo.ComoTexto()); break;
-                }
-            }
-        }
-
-        if (!totalizar) return;
-        // Each total shows as its column does: the sum takes the format of
-        // the first cell it sums, and covers every data row, on whichever
-        // sheet. With no data rows there is nothing to sum: the totals are
-        // then zeros in the column's format.
-        p.LinhaTotais();
-        p.Texto(1, "TOTAL:");
-        p.Negrito(1);
-        for (size_t i = 0; i < classes.size(); ++i) {
-            if (classes[i] != Classe::Numero) continue;
-            const int coluna = static_cast<int>(i) + 1;
-            if (n > 0) {
-                p.Soma(coluna);
-            } else if (formatos[i]) {
-                p.Formato(coluna, *formatos[i]);
-                p.Double(coluna, 0);
-            } else {
-                p.Moeda(coluna, Decimal{0, kCasasMoeda});
-            }
-            p.Negrito(coluna);
-        }
+    d.escrever = [&](Planilha& p) {
+        // The main query runs first, then the masks and the titles; its rows
+        // are written on another thread as they are fetched.
+        Cursor principal(conexao);
+        principal.Abrir(sql);
+        const Mascaras mascaras = LerMascaras(conexao);
+        EscreverTitulos(p, conexao, id);
+        const std::vector<Coluna> colunas = ColunasDe(principal.Campos(), mascaras);
+        BuscarEmParalelo(principal, [&](const Lote& lote) {
+            for (size_t r = 0; r < lote.Linhas(); ++r) EscreverLinha(p, lote, r, colunas);
+        });
+        if (totalizar) EscreverTotais(p, colunas);
     };
-    return GerarPlanilha(d, conexao);
+    return GerarPlanilha(d);
 }
 
 }  // namespace revorar

@@ -1,9 +1,8 @@
 #include "sheet/moldura.h"
 
 #include <cstdlib>
-#include <optional>
 
-#include "db/consulta.h"
+#include "platform/ajustes.h"
 #include "platform/arquivos.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
@@ -11,15 +10,32 @@
 #include "sheet/xls/temporarios.h"
 
 namespace revorar {
+namespace {
 
-std::string TrocarSeparadores(std::string_view mascara) {
-    std::string r(mascara);
-    for (char& c : r) {
-        if (c == ',') c = '.';
-        else if (c == '.') c = ',';
-    }
-    return r;
-}
+// Where the workbook could not be saved at once: every call fails with that
+// error, so the report's part ends at its first cell, as it would writing
+// into a file that is not there.
+class PlanilhaSemArquivo : public Planilha {
+public:
+    explicit PlanilhaSemArquivo(std::string falha) : falha_(std::move(falha)) {}
+    void LinhaTitulo() override { Falhar(); }
+    void LinhaDados() override { Falhar(); }
+    void LinhaTotais() override { Falhar(); }
+    void Texto(int, std::string_view) override { Falhar(); }
+    void Double(int, double) override { Falhar(); }
+    void Data(int, DataHora) override { Falhar(); }
+    void Moeda(int, Decimal) override { Falhar(); }
+    void Negrito(int) override { Falhar(); }
+    void Formato(int, std::string_view) override { Falhar(); }
+    void Soma(int) override { Falhar(); }
+    uint64_t LinhasDeDados() const override { return 0; }
+    [[noreturn]] void Falhar() const { throw Erro(falha_); }
+
+private:
+    std::string falha_;
+};
+
+}  // namespace
 
 bool NomePlanilhaValido(const std::string& nomePlanilha) {
     return nomePlanilha.find_first_of(std::string_view("\\/:\0", 4)) == std::string::npos;
@@ -34,17 +50,13 @@ std::string CaminhoPlanilha(const std::string& nomePlanilha) {
     return PastaPrograma() + kSeparador + "Excel" + kSeparador + nomePlanilha + std::string(xls::kExtensao);
 }
 
-uint64_t LimiteLinhas() {
-    const char* texto = std::getenv("REVORAR_LIMITE_LINHAS");
-    const long long valor = texto ? std::atoll(texto) : 0;
-    return valor > 0 ? static_cast<uint64_t>(valor) : 1000000;
-}
+uint64_t LimiteLinhas() { return static_cast<uint64_t>(NumeroAjuste("REVORAR_LIMITE_LINHAS")); }
 
 int RemoverTemporariosDaPastaExcel() {
     return xls::RemoverTemporariosAbandonados(PastaPrograma() + kSeparador + "Excel");
 }
 
-PlanilhaGerada GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao) {
+PlanilhaGerada GerarPlanilha(const DefinicaoPlanilha& definicao) {
     const std::string caminho = CaminhoPlanilha(definicao.nome);
 
     // Preparing the place: a failure here shows itself at the first save.
@@ -54,33 +66,22 @@ PlanilhaGerada GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexa
     // Saving an empty workbook under a temporary name beside the report's
     // file finds out early whether the folder takes a workbook, and leaves
     // the previous file alone.
-    std::optional<std::string> falhaAoCriar;
     try {
         const xls::Temporario prova(caminho);
         xls::PastaContinua(prova.Caminho()).Salvar();
     } catch (const std::exception& e) {
-        falhaAoCriar = e.what();
+        PlanilhaSemArquivo sem(e.what());
+        definicao.escrever(sem);
+        sem.Falhar();
     }
 
     // Only a complete workbook is saved, and the save itself writes a
     // temporary beside the file that takes the report's name once complete:
     // a failure anywhere leaves the previous file as it was.
     xls::PastaContinua pasta(caminho, "Plan1", LimiteLinhas());
-    int64_t linhas = 0;
-    {
-        Consulta principal(conexao);
-        principal.Abrir(definicao.sqlPrincipal);
-        Consulta parametros(conexao);
-        parametros.Abrir(" select FM_MASCARA_QUANTIDADE, FM_MASCARA_VALOR from tab_parametro where id_parametro = 1");
-        const Mascaras mascaras{TrocarSeparadores(parametros.Valor(0, "FM_MASCARA_QUANTIDADE").ComoTexto()),
-                                TrocarSeparadores(parametros.Valor(0, "FM_MASCARA_VALOR").ComoTexto())};
-        // Without a workbook on disk there is nothing to write into.
-        if (falhaAoCriar) throw Erro(*falhaAoCriar);
-        definicao.escrever(pasta, principal, mascaras);
-        linhas = static_cast<int64_t>(principal.Linhas());
-    }
+    definicao.escrever(pasta);
     pasta.Salvar();
-    return {caminho, linhas};
+    return {caminho, static_cast<int64_t>(pasta.LinhasDeDados())};
 }
 
 }  // namespace revorar

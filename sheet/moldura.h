@@ -1,38 +1,25 @@
 #pragma once
 // The frame every sheet writer runs: the workbook file in the Excel folder
 // beside the program, an empty workbook saved at once under a temporary name
-// there (the folder takes a workbook), the main query and the number masks,
-// the report's own rows, and the save (columns fitted), which writes a
-// temporary that takes the report's name only once complete. Any failure
-// leaves the previous file as it was and no temporary behind. The file
-// format is the writer's: report code sees only a Planilha.
+// there (the folder takes a workbook), the report's own part (its queries,
+// titles, rows and totals, written as they come), and the save (columns
+// fitted), which writes a temporary that takes the report's name only once
+// complete. Any failure leaves the previous file as it was and no temporary
+// behind. The file format is the writer's: report code sees only a Planilha,
+// and the frame knows nothing of where the rows come from.
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "sheet/planilha.h"
 
 namespace revorar {
-
-class Conexao;
-class Consulta;
-
-// Swaps ',' and '.' in a number mask: the ERP stores "#,##0.000", the
-// workbook takes "#.##0,000".
-std::string TrocarSeparadores(std::string_view mascara);
 
 // A sheet name is one file name: no '\', '/', ':' or NUL.
 bool NomePlanilhaValido(const std::string& nomePlanilha);
 // Program folder + "/Excel/" + name + the writer's extension (".xls"); an
 // invalid name is refused with an Erro.
 std::string CaminhoPlanilha(const std::string& nomePlanilha);
-
-// The masks of tab_parametro row 1, already through TrocarSeparadores.
-struct Mascaras {
-    std::string quantidade;
-    std::string valor;
-};
 
 // What a builder wrote: the workbook's path (empty: nothing was written) and
 // its data rows (-1 when unknown), which the run history keeps.
@@ -42,21 +29,21 @@ struct PlanilhaGerada {
 };
 
 struct DefinicaoPlanilha {
-    std::string nome;          // sheet name, the file's base name
-    std::string sqlPrincipal;  // the main query, fetched whole before writing
-    // Writes titles, rows and totals; runs only when the workbook was saved
-    // at once.
-    std::function<void(Planilha&, const Consulta& principal, const Mascaras&)> escrever;
+    std::string nome;  // sheet name, the file's base name
+    // Runs the report's queries and writes its titles, rows and totals. When
+    // no workbook could be saved in the Excel folder, the first call on the
+    // Planilha fails with that error, as the first cell would.
+    std::function<void(Planilha&)> escrever;
 };
 
 // The most data rows a workbook takes: REVORAR_LIMITE_LINHAS when it is a
 // positive number, else 1,000,000. A report past it is refused.
 uint64_t LimiteLinhas();
 
-// Runs the frame and returns the path of the workbook it wrote. Errors of
-// the query, the writer or the save reach the caller; the file under the
-// sheet's name is then untouched.
-PlanilhaGerada GerarPlanilha(const DefinicaoPlanilha& definicao, Conexao& conexao);
+// Runs the frame and returns the path of the workbook it wrote and its data
+// rows. Errors of the report's part, the writer or the save reach the
+// caller; the file under the sheet's name is then untouched.
+PlanilhaGerada GerarPlanilha(const DefinicaoPlanilha& definicao);
 
 // Removes from the Excel folder the temporary workbooks a process that was
 // killed while building or saving left behind (none of this process's

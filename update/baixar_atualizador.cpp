@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
+#include "platform/ajustes.h"
 #include "platform/arquivos.h"
 #include "platform/assinatura.h"
 #include "platform/descritor.h"
@@ -27,11 +27,6 @@ constexpr size_t kTamanhoMaximoAssinatura = 1 << 20;
 constexpr std::string_view kNomeBaixando = ".~velmoraAtualizador.exe.";  // + mkostemp's 6 characters
 
 std::atomic<int> baixando{0};  // downloads of this process now running
-
-std::string Configuracao(const char* nome) {
-    const char* v = std::getenv(nome);
-    return v ? std::string(v) : std::string();
-}
 
 // The download's own file, made new beside the updater so that nobody else
 // holds it open and the rename stays in one file system. It goes with the
@@ -110,8 +105,8 @@ bool BaixarArquivo(const std::string& endereco, int destino) {
 }
 
 bool BaixarAtualizador(const std::string& pastaUpdate, const std::string& atualizador) {
-    std::string base = Configuracao(kVarEnderecoAtualizacao);
-    const std::string signatario = Configuracao(kVarSignatario);
+    std::string base = TextoAjuste(kVarEnderecoAtualizacao);
+    const std::string signatario = TextoAjuste(kVarSignatario);
     if (base.empty()) {
         Registrar("Atualizador não baixado: " + std::string(kVarEnderecoAtualizacao) + " não está configurado");
         return false;
@@ -133,7 +128,7 @@ bool BaixarAtualizador(const std::string& pastaUpdate, const std::string& atuali
         Registrar("Atualizador recusado: a assinatura não pôde ser baixada: " + motivo);
         return false;
     }
-    if (!VerificarAssinatura(baixado.Descritor(), *assinatura, Configuracao(kVarConfianca), signatario, &motivo)) {
+    if (!VerificarAssinatura(baixado.Descritor(), *assinatura, TextoAjuste(kVarConfianca), signatario, &motivo)) {
         Registrar("Atualizador recusado: " + motivo);
         return false;
     }

@@ -3,7 +3,7 @@
 // walks the active reports, builds each due report's sheet with the builder
 // of its kind, hands it to delivery (entrega/) and, when it arrived whole,
 // schedules the next publication. Plain C++ on a thread of its own (see
-// Trabalhador); the window hands in the connection, the panel, the clock,
+// Trabalhador); the Monitor hands in the connection, the panel, the clock,
 // the sheet builders, the message boxes and the program's stop request.
 #include <memory>
 #include <optional>

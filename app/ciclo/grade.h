@@ -1,6 +1,6 @@
 #pragma once
 // The grid's list of monitored reports, read on the pass's thread and handed
-// to the window as plain rows.
+// to the Monitor (and the window that shows it) as plain rows.
 #include <string>
 #include <vector>
 

@@ -1,7 +1,8 @@
 #pragma once
-// What the publication cycle needs from the panel. The window implements it
-// (the pass's thread reaches it through queued calls); tests implement it to
-// watch a pass without a window.
+// What the publication cycle needs from the panel. The Monitor implements
+// it (the pass's thread reaches it through calls queued to the Monitor's
+// thread, app/monitor/ponte_monitor.h), and shows it through its view;
+// tests implement it to watch a pass alone.
 #include <string>
 
 #include "historico/tentativa.h"
@@ -40,7 +41,7 @@ public:
     // Re-reads the grid's report list; never fails.
     virtual void AtualizarGrade() = 0;
     // A due report was published or failed. The note of a failure would
-    // otherwise be gone at the next report, so the window keeps it.
+    // otherwise be gone at the next report, so the Monitor keeps it.
     virtual void InformarResultado(const ResultadoRelatorio&) {}
 };
 

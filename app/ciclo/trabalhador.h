@@ -1,5 +1,5 @@
 #pragma once
-// The publication pass's own thread. The window hands it work (a tick, a
+// The publication pass's own thread. The Monitor hands it work (a tick, a
 // click, a grid refresh) through a queue and never waits for it; the pass
 // serves what was queued at its message points, as a single-threaded pass
 // would have let window messages through there.

@@ -11,25 +11,15 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
-#include <QTimer>
-#include <chrono>
-#include <cstdlib>
 
-#include "app/ciclo/ciclo.h"
-#include "app/ciclo/trabalhador.h"
 #include "app/janela/aplicacao.h"
 #include "app/janela/bandeja.h"
 #include "app/janela/bevel.h"
 #include "app/janela/dialogo_historico.h"
 #include "app/janela/dica.h"
 #include "app/janela/indicador_linhas.h"
-#include "app/janela/ponte_janela.h"
-#include "db/chamada_em_curso.h"
 #include "historico/banco_historico.h"
-#include "platform/data_local.h"
-#include "platform/programa.h"
 #include "platform/registro.h"
-#include "platform/texto.h"
 
 namespace revorar {
 namespace {
@@ -49,103 +39,18 @@ void Texto(QLabel* rotulo, const std::string& texto, bool ajustar = true) {
     rotulo->repaint();
 }
 
-// The publication timer's interval; REVORAR_INTERVALO_MS shortens it so a
-// test of the whole program need not wait a minute for its first pass.
-int IntervaloTimer() {
-    const char* texto = std::getenv("REVORAR_INTERVALO_MS");
-    const int ms = texto ? std::atoi(texto) : 0;
-    return ms > 0 ? ms : 60000;
-}
-
-// How often the note that the database does not answer is repeated;
-// REVORAR_REPETICAO_AVISO_MS shortens it for tests of the whole program.
-std::chrono::milliseconds RepeticaoAvisoBanco() {
-    const char* texto = std::getenv("REVORAR_REPETICAO_AVISO_MS");
-    const int ms = texto ? std::atoi(texto) : 0;
-    return std::chrono::milliseconds(ms > 0 ? ms : 60000);
-}
-
-// How long a stopping program gives the pass to leave: a cancelled
-// statement or transfer ends well within it.
-constexpr std::chrono::milliseconds kLimiteParada{2000};
-
 }  // namespace
 
-TfrmPrincipal::TfrmPrincipal(Dependencias dependencias) : dep_(std::move(dependencias)) {
-    if (!dep_.parada) paradaPropria_ = std::make_unique<Cancelamento>();
-    parada_ = dep_.parada ? dep_.parada : paradaPropria_.get();
+TfrmPrincipal::TfrmPrincipal(Monitor& monitor) : monitor_(monitor) {
     setObjectName("frmPrincipal");
     MontarControles();
+    monitor_.DefinirVista(this);
 }
 
 TfrmPrincipal::~TfrmPrincipal() {
-    timer1_->stop();
+    monitor_.DefinirVista(nullptr);
     bandeja_.reset();  // removes the notification-area icon
     hide();
-    PararTrabalho();
-}
-
-void TfrmPrincipal::IniciarTrabalho() {
-    Conexao& conexao = *banco_.IBD_BancoDados;
-    // A stop cancels the statement the pass may be waiting for.
-    ganchoCancelar_ = parada_->AoPedir([&conexao] { conexao.CancelarOperacao(); });
-    trabalhador_ = std::make_unique<Trabalhador>(*parada_);
-    vigiaBanco_->start();
-    painelTrabalho_ = std::make_unique<PainelEnfileirado>(*this, *trabalhador_, conexao, *parada_);
-    mensagensTrabalho_ = std::make_unique<MensagensEnfileiradas>(*this, *dep_.mensagens, *parada_);
-    ciclo_ = std::make_unique<CicloPublicacao>(conexao, *painelTrabalho_, *dep_.relogio, *dep_.geradores,
-                                               *mensagensTrabalho_, parada_);
-    ciclo_->Observador = dep_.observador;
-    ciclo_->Entrega = dep_.entrega;
-    painelTrabalho_->observador = dep_.observador;
-}
-
-void TfrmPrincipal::PararTrabalho() {
-    if (!trabalhador_) return;
-    if (!trabalhador_->Parar(kLimiteParada)) {
-        Registrar("A publicação não terminou a tempo; o programa termina assim mesmo");
-        if (dep_.saidaForcada) dep_.saidaForcada();  // does not return
-    }
-    trabalhador_.reset();  // joins
-    parada_->Esquecer(ganchoCancelar_);
-}
-
-void TfrmPrincipal::VigiarBanco() {
-    using namespace std::chrono;
-    const auto desde = ChamadaEmCursoDesde();
-    const auto agora = steady_clock::now();
-    if (!desde || agora - *desde < seconds(dep_.ajustesBanco.limiteRespostaS)) {
-        ultimoAvisoBanco_.reset();
-        return;
-    }
-    if (ultimoAvisoBanco_ && agora - *ultimoAvisoBanco_ < RepeticaoAvisoBanco()) return;
-    ultimoAvisoBanco_ = agora;
-    const auto parado = duration_cast<seconds>(agora - *desde).count();
-    // With each note, not every second: the alerts read their state from disk.
-    if (dep_.observador) dep_.observador->BancoSemResposta(static_cast<int>(parado));
-    const std::string ha = parado < 120 ? std::to_string(parado) + " s" : std::to_string(parado / 60) + " min";
-    const std::string texto = "O banco de dados não responde há " + ha + "; a publicação continua quando ele responder";
-    MostrarObservacao(texto);
-    Registrar(texto);
-}
-
-void TfrmPrincipal::NoTrabalho(std::function<void()> acao) {
-    if (!trabalhador_) return;
-    trabalhador_->Enfileirar([this, acao = std::move(acao)] {
-        try {
-            acao();
-        } catch (const std::exception& e) {
-            mensagensTrabalho_->Mostrar(e.what(), kTituloAplicacao, Icone::Erro);  // the general error handling
-        }
-    });
-}
-
-void TfrmPrincipal::AguardarTrabalho() {
-    if (!trabalhador_) return;
-    do {
-        trabalhador_->AguardarOcioso();
-        QCoreApplication::processEvents();
-    } while (!trabalhador_->Ocioso());
 }
 
 void TfrmPrincipal::MontarControles() {
@@ -226,15 +131,6 @@ void TfrmPrincipal::MontarControles() {
         if (indice.isValid()) AbrirHistorico(dsGrid_->item(indice.row(), 0)->text().toInt());
     });
 
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName("Timer1");
-    timer1_->setInterval(IntervaloTimer());
-    connect(timer1_, &QTimer::timeout, this, [this] { Guardado([this] { Timer1Timer(); }); });
-
-    vigiaBanco_ = new QTimer(this);
-    vigiaBanco_->setInterval(1000);
-    connect(vigiaBanco_, &QTimer::timeout, this, [this] { VigiarBanco(); });
-
     dsGrid_ = new QStandardItemModel(this);
     dsGrid_->setObjectName("dsGrid");
     marcaFalha_ = Aplicacao::MarcaFalha();
@@ -253,38 +149,14 @@ void TfrmPrincipal::FormCreate() {
         menu->insertAction(menu->actions().value(1), pmnuiHistorico);  // before the separator N1
         QObject::connect(pmnuiHistorico, &QAction::triggered, this, [this] { AbrirHistorico(IdSelecionado()); });
     }
-    try {
-        ExibirVersao();
-        const std::string caminho = ObterCaminhoBanco();
-        AmbienteAtualizacao ambiente;
-        PrepararAmbiente preparar;
-        if (dep_.prepararAmbiente)
-            preparar = [&](const std::string& arquivoIniServidor) {
-                ambiente = dep_.prepararAmbiente(arquivoIniServidor);
-            };
-        ConectarBanco(caminho, banco_, dep_.credenciais, preparar, dep_.ajustesBanco.tempoConexaoS);
-        IniciarTrabalho();
-        if (dep_.atualizarAplicativo) dep_.atualizarAplicativo(ambiente, *banco_.IBD_BancoDados, *dep_.mensagens);
-        CriarGrade();
-        timer1_->start();
-        SituacaoMonitor(Situacao::Monitorando);
-        MostrarPlanilha("");
-        MostrarObservacao("");
-        Registrar("Monitoramento iniciado");
-    } catch (const ErroInicio& e) {
-        // The database steps have no user interface: their box is shown here.
-        dep_.mensagens->Mostrar(e.texto, e.titulo, e.icone);
-        throw FimDoPrograma{};
-    } catch (const std::exception& e) {
-        ErroGeral(e);
-    }
+    monitor_.Iniciar();
 }
 
-void TfrmPrincipal::ExibirVersao() {
-    const std::string dataPrograma = TextoDataHoraLocal(CarimboArquivo(CaminhoPrograma()));
-    const size_t n = ContarCaracteres(dataPrograma);
-    Texto(lblVersao_, "Versão: " + std::string(PrimeirosCaracteres(dataPrograma, n >= 3 ? n - 3 : 0)), false);
-    Texto(lblAtivo_, "Ativo desde: " + dep_.relogio->Agora().Formatar("dd/mm/yyyy hh:nn:ss"), false);
+void TfrmPrincipal::ExibirVersao() { monitor_.ExibirVersao(); }
+
+void TfrmPrincipal::ExibirVersao(const std::string& versao, const std::string& ativoDesde) {
+    Texto(lblVersao_, versao, false);
+    Texto(lblAtivo_, ativoDesde, false);
 }
 
 void TfrmPrincipal::SituacaoMonitor(Situacao situacao) {
@@ -311,17 +183,12 @@ void TfrmPrincipal::Cortado(QLabel* rotulo, const std::string& texto, bool dicaS
     rotulo->adjustSize();
     rotulo->repaint();
 }
-void TfrmPrincipal::ProcessarMensagens() { QCoreApplication::processEvents(); }
-
 void TfrmPrincipal::CriarGrade() {
     dbGridProcessos_->setModel(dsGrid_);
     gradeCriada_ = true;
 }
 
-void TfrmPrincipal::AtualizarGrade() {
-    if (!gradeCriada_) return;  // start-up was cut short before the grid existed
-    NoTrabalho([this] { painelTrabalho_->AtualizarGrade(); });
-}
+void TfrmPrincipal::AtualizarGrade() { monitor_.AtualizarGrade(); }
 
 void TfrmPrincipal::MostrarGrade(const std::optional<std::vector<LinhaGrade>>& linhas) {
     if (!gradeCriada_) return;
@@ -329,15 +196,10 @@ void TfrmPrincipal::MostrarGrade(const std::optional<std::vector<LinhaGrade>>& l
     const int selecionado = IdSelecionado();
     dsGrid_->clear();
     dsGrid_->setHorizontalHeaderLabels({"ID", "Planilha", "Última Publicação", "Próxima Publicação"});
-    if (linhas) {
-        std::vector<int> ids;
-        for (const LinhaGrade& l : *linhas) {
+    if (linhas)
+        for (const LinhaGrade& l : *linhas)
             dsGrid_->appendRow(
                 {new QStandardItem(QString::number(l.id)), item(l.nome), item(l.ultima), item(l.proxima)});
-            ids.push_back(l.id);
-        }
-        falhas_.ManterApenas(ids);
-    }
     for (int r = 0; r < dsGrid_->rowCount(); ++r) dsGrid_->setVerticalHeaderItem(r, new QStandardItem(""));
     dbGridProcessos_->setColumnHidden(0, true);
     dbGridProcessos_->setColumnWidth(1, 300);
@@ -356,10 +218,7 @@ void TfrmPrincipal::MostrarGrade(const std::optional<std::vector<LinhaGrade>>& l
     }
 }
 
-void TfrmPrincipal::InformarResultado(const ResultadoRelatorio& resultado) {
-    falhas_.Anotar(resultado);
-    MarcarFalhas();
-}
+void TfrmPrincipal::InformarResultado(const ResultadoRelatorio&) { MarcarFalhas(); }
 
 void TfrmPrincipal::MarcarFalhas() {
     // A name wider than its column is shown cut with "…": its tooltip gives it whole.
@@ -371,7 +230,7 @@ void TfrmPrincipal::MarcarFalhas() {
     for (int r = 0; r < dsGrid_->rowCount(); ++r) {
         const int id = dsGrid_->item(r, 0)->text().toInt();
         ids.push_back(id);
-        const ResultadoRelatorio* falha = falhas_.De(id);
+        const ResultadoRelatorio* falha = Falhas().De(id);
         const std::string dica = falha ? FalhasRelatorios::Dica(*falha) : std::string();
         QStandardItem* indicador = dsGrid_->verticalHeaderItem(r);
         if (!indicador) continue;  // a column resized while the rows are being laid out
@@ -387,7 +246,7 @@ void TfrmPrincipal::MarcarFalhas() {
     }
     if (!bandeja_) return;
     QStringList nomes;
-    for (const std::string& n : falhas_.Nomes(ids)) nomes << QString::fromStdString(n);
+    for (const std::string& n : Falhas().Nomes(ids)) nomes << QString::fromStdString(n);
     bandeja_->MostrarFalhas(nomes);
 }
 
@@ -420,20 +279,9 @@ void TfrmPrincipal::AbrirHistorico(int idRelatorio) {
     dialogo->activateWindow();
 }
 
-void TfrmPrincipal::btnPublicarClick() {
-    if (!ciclo_) {
-        dep_.mensagens->Mostrar(kMsgNenhumaPlanilha, kTituloAviso, Icone::Aviso);  // start-up cut short
-        return;
-    }
-    const int id = IdSelecionado();
-    NoTrabalho([this, id] { ciclo_->btnPublicarClick(id); });
-}
+void TfrmPrincipal::btnPublicarClick() { monitor_.PublicarAgora(IdSelecionado()); }
 
-// A tick that finds a pass running is dropped by the cycle, at the pass's
-// next message point.
-void TfrmPrincipal::Timer1Timer() {
-    NoTrabalho([this] { ciclo_->Timer1Timer(); });
-}
+void TfrmPrincipal::Timer1Timer() { monitor_.Timer1Timer(); }
 
 void TfrmPrincipal::closeEvent(QCloseEvent* evento) {
     evento->ignore();  // closing never ends the monitor
@@ -460,15 +308,11 @@ void TfrmPrincipal::showEvent(QShowEvent* evento) {
     if (!evento->spontaneous()) Guardado([this] { AtualizarGrade(); });
 }
 
-void TfrmPrincipal::ErroGeral(const std::exception& e) {
-    dep_.mensagens->Mostrar(e.what(), kTituloAplicacao, Icone::Erro);
-}
-
 void TfrmPrincipal::Guardado(const std::function<void()>& acao) {
     try {
         acao();
     } catch (const std::exception& e) {
-        ErroGeral(e);
+        monitor_.ErroGeral(e);
     }
 }
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <unordered_set>
 
-#include "sheet/xls/calculo.h"
 #include "sheet/xls/exibicao.h"
 #include "sheet/xls/larguras.h"
 
@@ -77,8 +76,7 @@ void MedidorColunas::MedirTexto(uint8_t coluna, double largura) {
     usada_[coluna] = true;
 }
 
-MedidorColunas::MedidorColunas(const Formatos& formatos, const TextosCompartilhados* textos)
-    : formatos_(formatos), textos_(textos) {}
+MedidorColunas::MedidorColunas(const Formatos& formatos) : formatos_(formatos) {}
 MedidorColunas::~MedidorColunas() = default;
 
 void MedidorColunas::MedirNumero(const Celula& cel, double v) {
@@ -109,16 +107,7 @@ void MedidorColunas::MedirNumero(const Celula& cel, double v) {
 
 void MedidorColunas::Medir(const Celula& cel, double resultadoFormula) {
     switch (cel.tipo) {
-        case TipoCelula::Texto: {
-            if (!textos_) break;  // measured by the writer, through MedirTexto
-            const bool negrito = formatos_.EstiloDe(cel.xf).fonte == kFonteNegrito;
-            const TextosCompartilhados::Caracteres t = textos_->Texto(cel.a);
-            double w = 0;
-            for (uint32_t i = 0; i < t.unidades; ++i) w += LarguraCaractere(t.Unidade(i), negrito);
-            maior_[cel.coluna] = std::max(maior_[cel.coluna], w);
-            usada_[cel.coluna] = true;
-            break;
-        }
+        case TipoCelula::Texto: break;  // measured by the writer, through MedirTexto
         case TipoCelula::Rk:
         case TipoCelula::Numero: MedirNumero(cel, NumeroDe(cel)); break;
         case TipoCelula::Formula: MedirNumero(cel, resultadoFormula); break;
@@ -149,17 +138,6 @@ std::array<uint16_t, 256> MedidorColunas::Larguras() const {
     for (size_t col = 0; col < usada_.size(); ++col)
         if (usada_[col]) larguras[col] = LarguraColuna(maior[col]);
     return larguras;
-}
-
-void AjustarColunas(Conteudo& c) {
-    CalcularFormulas(c);
-    MedidorColunas medidor(c.formatos, &c.textos);
-    for (uint32_t r = 0; r < c.grade.Linhas(); ++r)
-        for (const Celula& cel : c.grade.Linha(r))
-            medidor.Medir(cel, cel.tipo == TipoCelula::Formula ? c.formulas[cel.a].resultado : 0);
-    const std::array<uint16_t, 256> larguras = medidor.Larguras();
-    for (size_t col = 0; col < larguras.size(); ++col)
-        if (larguras[col]) c.larguras[col] = larguras[col];
 }
 
 }  // namespace revorar::xls

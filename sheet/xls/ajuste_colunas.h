@@ -7,7 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "sheet/xls/conteudo.h"
+#include "sheet/xls/celulas.h"
+#include "sheet/xls/formatos.h"
 
 namespace revorar::xls {
 
@@ -17,13 +18,13 @@ namespace revorar::xls {
 // shows them, bold texts wider).
 class MedidorColunas {
 public:
-    // Without `textos`, text cells are measured through MedirTexto only.
-    MedidorColunas(const Formatos& formatos, const TextosCompartilhados* textos);
+    explicit MedidorColunas(const Formatos& formatos);
     ~MedidorColunas();
     MedidorColunas(const MedidorColunas&) = delete;
     MedidorColunas& operator=(const MedidorColunas&) = delete;
 
-    // A formula cell is measured by its result.
+    // A formula cell is measured by its result; a text cell is not (the text
+    // is not kept): the writer measures it through MedirTexto.
     void Medir(const Celula& cel, double resultadoFormula);
     // A text already measured (LarguraTexto).
     void MedirTexto(uint8_t coluna, double largura);
@@ -35,7 +36,6 @@ private:
     void MedirNumero(const Celula& cel, double v);
 
     const Formatos& formatos_;
-    const TextosCompartilhados* textos_;
     std::array<double, 256> maior_{};
     std::array<bool, 256> usada_{};
     std::map<std::pair<uint8_t, uint16_t>, std::unique_ptr<Extremos>> numeros_;  // (column, XF)
@@ -43,8 +43,5 @@ private:
 
 // The width of a text's characters as CodificarTexto gave them.
 double LarguraTexto(std::string_view bytes, bool largo, bool negrito);
-
-// The same over a whole sheet held in memory.
-void AjustarColunas(Conteudo& c);
 
 }  // namespace revorar::xls

@@ -86,37 +86,6 @@ double NumeroDe(const Celula& c) {
     return v;
 }
 
-Celula& Grade::ObterDevagar(uint32_t linha, uint32_t coluna) {
-    if (linha >= linhas_.size()) linhas_.resize(linha + 1);
-    std::vector<Celula>& l = linhas_[linha];
-    if (l.empty()) l.reserve(larguraTipica_);
-    const Celula nova{static_cast<uint8_t>(coluna), TipoCelula::Vazia, kXfPadrao, 0, 0};
-    if (l.empty() || l.back().coluna < coluna) {
-        l.push_back(nova);
-        if (l.size() > larguraTipica_) larguraTipica_ = l.size();
-        return l.back();
-    }
-    auto it =
-        std::lower_bound(l.begin(), l.end(), coluna, [](const Celula& c, uint32_t col) { return c.coluna < col; });
-    if (it != l.end() && it->coluna == coluna) return *it;
-    it = l.insert(it, nova);
-    if (l.size() > larguraTipica_) larguraTipica_ = l.size();
-    return *it;
-}
-
-const Celula* Grade::Achar(uint32_t linha, uint32_t coluna) const {
-    if (linha >= linhas_.size()) return nullptr;
-    const std::vector<Celula>& l = linhas_[linha];
-    auto it =
-        std::lower_bound(l.begin(), l.end(), coluna, [](const Celula& c, uint32_t col) { return c.coluna < col; });
-    return it != l.end() && it->coluna == coluna ? &*it : nullptr;
-}
-
-void Grade::Limpar() {
-    std::vector<std::vector<Celula>>().swap(linhas_);
-    larguraTipica_ = 4;
-}
-
 void EscreverCelulas(Bytes& b, uint16_t linha, const std::vector<Celula>& celulas,
                      const std::vector<FormulaGravada>& formulas) {
     const size_t n = celulas.size();

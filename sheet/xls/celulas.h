@@ -1,7 +1,6 @@
 #pragma once
-// The cells of the sheet, held compactly until the workbook is saved
-// (12 bytes each: a full sheet of 65,536 x 20 cells is about 16 MB), and
-// their records: LABELSST, RK and MULRK, NUMBER, BLANK and MULBLANK, FORMULA.
+// A cell as the writer holds it until its row goes out (12 bytes), and the
+// cell records: LABELSST, RK and MULRK, NUMBER, BLANK and MULBLANK, FORMULA.
 #include <cstdint>
 #include <vector>
 
@@ -35,29 +34,6 @@ double DecodificarRk(uint32_t rk);
 void GuardarNumero(Celula& c, double v);
 // The number of an Rk or Numero cell.
 double NumeroDe(const Celula& c);
-
-class Grade {
-public:
-    // The cell at (linha, coluna), 0-based, created empty when missing.
-    Celula& Obter(uint32_t linha, uint32_t coluna) {
-        if (linha < linhas_.size()) {
-            std::vector<Celula>& l = linhas_[linha];
-            if (!l.empty() && l.back().coluna == coluna) return l.back();
-        }
-        return ObterDevagar(linha, coluna);
-    }
-    const Celula* Achar(uint32_t linha, uint32_t coluna) const;
-
-    uint32_t Linhas() const { return static_cast<uint32_t>(linhas_.size()); }
-    const std::vector<Celula>& Linha(uint32_t linha) const { return linhas_[linha]; }
-    void Limpar();
-
-private:
-    Celula& ObterDevagar(uint32_t linha, uint32_t coluna);
-
-    std::vector<std::vector<Celula>> linhas_;
-    size_t larguraTipica_ = 4;  // cells of the widest row so far: room reserved for a new row
-};
 
 // A formula as the cell records need it: its tokens and cached result.
 struct FormulaGravada {

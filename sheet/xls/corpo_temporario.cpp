@@ -12,7 +12,7 @@
 namespace revorar::xls {
 namespace {
 
-constexpr size_t kBuffer = 1 << 20;
+constexpr size_t kBuffer = 256 << 10;
 
 }  // namespace
 

@@ -2,16 +2,17 @@
 // The Workbook stream: the globals substream (fonts, formats, styles, the
 // sheets' entries, references and names, shared strings) and each sheet
 // substream (index, settings, page setup, column widths, dimensions, row
-// blocks with their DBCELL records, window). The pieces serve both writers:
-// the one that holds its sheet in memory and the one that streams its rows.
+// blocks with their DBCELL records, window), in pieces the streaming writer
+// puts together as its rows go out.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "sheet/xls/conteudo.h"
+#include "sheet/xls/celulas.h"
 #include "sheet/xls/destino.h"
+#include "sheet/xls/formatos.h"
 
 namespace revorar::xls {
 
@@ -44,9 +45,5 @@ void FimPlanilha(Bytes& b, bool ativa);
 // place of the DBCELL in `b`.
 size_t BlocoDeLinhas(Bytes& b, const uint16_t* numeros, const std::vector<Celula>* const* linhas, size_t n,
                      const std::vector<FormulaGravada>& formulas);
-
-// The one sheet of a workbook held in memory. Formula results must be
-// computed first (CalcularFormulas).
-void EscreverPasta(Destino& d, const Conteudo& c);
 
 }  // namespace revorar::xls

@@ -107,7 +107,7 @@ struct PastaContinua::Impl {
     Formatos formatos;
     TextosEmArquivo textos{destino};
     Valores valores{formatos, textos};
-    MedidorColunas medidor{formatos, nullptr};
+    MedidorColunas medidor{formatos};
     // Widths of the current row's texts, plain and bold: the font may come
     // after the text, and the text itself is not kept.
     std::array<std::array<double, 2>, kColunas> larguraTexto{};

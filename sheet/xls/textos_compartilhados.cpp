@@ -9,83 +9,8 @@
 #include "sheet/xls/registros.h"
 
 namespace revorar::xls {
-namespace {
 
-uint32_t Hash(bool largo, std::string_view bytes) {
-    const size_t h = std::hash<std::string_view>{}(bytes);
-    return static_cast<uint32_t>(h ^ (h >> 32)) ^ (largo ? 0x9E3779B9u : 0u);
-}
-
-}  // namespace
-
-TextosCompartilhados::TextosCompartilhados() { tabela_.assign(1024, 0); }
-
-void TextosCompartilhados::Limpar() {
-    std::vector<uint8_t>().swap(dados_);
-    std::vector<uint32_t>().swap(inicio_);
-    std::vector<uint32_t>().swap(hash_);
-    tabela_.assign(1024, 0);
-}
-
-uint32_t TextosCompartilhados::Adicionar(const TextoCodificado& t, std::string_view bytes) {
-    const uint32_t h = Hash(t.largo, bytes);
-    const uint32_t mascara = static_cast<uint32_t>(tabela_.size() - 1);
-    for (uint32_t i = h & mascara;; i = (i + 1) & mascara) {
-        const uint32_t v = tabela_[i];
-        if (v == 0) break;
-        const uint32_t k = v - 1;
-        if (hash_[k] != h) continue;
-        const uint8_t* p = dados_.data() + inicio_[k];
-        if ((p[0] | (p[1] << 8)) == static_cast<int>(t.unidades) && (p[2] != 0) == t.largo &&
-            std::memcmp(p + 3, bytes.data(), bytes.size()) == 0)
-            return k;
-    }
-    if (dados_.size() + 3 + bytes.size() > UINT32_MAX)
-        throw Erro("A pasta de trabalho tem textos demais para o formato Excel 97-2003.");
-    const uint32_t indice = static_cast<uint32_t>(inicio_.size());
-    inicio_.push_back(static_cast<uint32_t>(dados_.size()));
-    hash_.push_back(h);
-    dados_.push_back(static_cast<uint8_t>(t.unidades & 0xFF));
-    dados_.push_back(static_cast<uint8_t>(t.unidades >> 8));
-    dados_.push_back(t.largo ? 1 : 0);
-    dados_.insert(dados_.end(), bytes.begin(), bytes.end());
-    if ((inicio_.size() + 1) * 10 > tabela_.size() * 7) {
-        Crescer();
-    } else {
-        for (uint32_t i = h & mascara;; i = (i + 1) & mascara)
-            if (tabela_[i] == 0) {
-                tabela_[i] = indice + 1;
-                break;
-            }
-    }
-    return indice;
-}
-
-void TextosCompartilhados::Crescer() {
-    std::vector<uint32_t> nova(tabela_.size() * 2, 0);
-    const uint32_t mascara = static_cast<uint32_t>(nova.size() - 1);
-    for (uint32_t k = 0; k < inicio_.size(); ++k)
-        for (uint32_t i = hash_[k] & mascara;; i = (i + 1) & mascara)
-            if (nova[i] == 0) {
-                nova[i] = k + 1;
-                break;
-            }
-    tabela_.swap(nova);
-}
-
-TextosCompartilhados::Caracteres TextosCompartilhados::Texto(uint32_t indice) const {
-    const uint8_t* p = dados_.data() + inicio_[indice];
-    return {p + 3, static_cast<uint32_t>(p[0] | (p[1] << 8)), p[2] != 0};
-}
-
-void TextosCompartilhados::Escrever(Destino& d, uint32_t referencias) const {
-    uint32_t k = 0;
-    EscreverSst(d, referencias, Quantidade(), [&] { return Texto(k++); });
-}
-
-void EscreverSst(Destino& d, uint32_t referencias, uint32_t unicos,
-                 const std::function<TextosCompartilhados::Caracteres()>& proximo) {
-    using Caracteres = TextosCompartilhados::Caracteres;
+void EscreverSst(Destino& d, uint32_t referencias, uint32_t unicos, const std::function<CaracteresSst()>& proximo) {
     // EXTSST: at most 128 buckets of at least 8 texts; each bucket points
     // at the start of its first text (stream offset, and offset inside the
     // SST or CONTINUE record, counting the record header).
@@ -110,7 +35,7 @@ void EscreverSst(Destino& d, uint32_t referencias, uint32_t unicos,
     r.U32(referencias);
     r.U32(unicos);
     for (uint32_t k = 0; k < unicos; ++k) {
-        const Caracteres c = proximo();
+        const CaracteresSst c = proximo();
         const size_t largura = c.largo ? 2 : 1;
         // The count and flags never split, and go with at least one character.
         if (livre() < 3 + (c.unidades ? largura : 0)) {

@@ -16,7 +16,8 @@ uint32_t Hash(const uint8_t* p, size_t n) {
 
 }  // namespace
 
-TextosEmArquivo::TextosEmArquivo(std::string destino, size_t cache) : arquivo_(std::move(destino)), limite_(cache) {
+TextosEmArquivo::TextosEmArquivo(std::string destino, size_t cache, size_t entradas)
+    : arquivo_(std::move(destino)), limite_(cache), entradas_(entradas) {
     tabela_.assign(1024, 0);
 }
 
@@ -40,8 +41,18 @@ uint32_t TextosEmArquivo::Adicionar(const TextoCodificado& t, std::string_view b
     if (quantidade_ == UINT32_MAX) throw Erro("A pasta de trabalho tem textos demais para o formato Excel 97-2003.");
     const uint32_t indice = quantidade_++;
     arquivo_.Escrever(texto_);
-    if (dados_.size() + n <= limite_) Guardar(indice, h, p, n);
+    if (n > limite_) return indice;
+    if (dados_.size() + n > limite_ || inicio_.size() == entradas_) Esquecer();
+    Guardar(indice, h, p, n);
     return indice;
+}
+
+void TextosEmArquivo::Esquecer() {
+    dados_.clear();
+    inicio_.clear();
+    indice_.clear();
+    hash_.clear();
+    std::fill(tabela_.begin(), tabela_.end(), 0);
 }
 
 void TextosEmArquivo::Guardar(uint32_t indice, uint32_t hash, const uint8_t* texto, size_t n) {
@@ -74,7 +85,7 @@ void TextosEmArquivo::Guardar(uint32_t indice, uint32_t hash, const uint8_t* tex
 void TextosEmArquivo::Escrever(Destino& d, uint32_t referencias) {
     // The texts come back in order through a buffer that always holds the
     // whole of the next one (at most 3 + 65,534 bytes).
-    constexpr size_t kBuffer = 1 << 20;
+    constexpr size_t kBuffer = 256 << 10;
     std::vector<uint8_t> buffer(kBuffer);
     size_t inicio = 0, fim = 0;
     uint64_t lido = 0;
@@ -102,7 +113,7 @@ void TextosEmArquivo::Escrever(Destino& d, uint32_t referencias) {
         garantir(n);
         p = buffer.data() + inicio;
         inicio += n;
-        return TextosCompartilhados::Caracteres{p + 3, unidades, largo};
+        return CaracteresSst{p + 3, unidades, largo};
     });
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The shared strings of the streaming writer, kept off the heap: every new
 // text goes at once to an unnamed file beside the workbook, and only a
-// bounded cache of texts stays in memory to find repeats. A repeat of a text
-// that came after the cache was full gets an entry of its own (readers take
-// any entry by its index), so memory stays flat however many distinct texts
-// a report has, and the common repeated values (names, codes of a few
-// hundred products, states) still cost one entry.
+// bounded cache of texts stays in memory to find repeats. A full cache is
+// emptied and fills again with the texts that come next, so a text seen
+// before that gets an entry of its own (readers take any entry by its
+// index). Memory stays flat however many distinct texts a report has, and
+// the common repeated values (names, codes of a few hundred products,
+// states) still cost one entry per filling of the cache.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,8 +20,8 @@ namespace revorar::xls {
 class TextosEmArquivo : public TabelaTextos {
 public:
     // `destino`: the workbook's path (its folder holds the file). `cache`:
-    // bytes of texts kept to find repeats.
-    explicit TextosEmArquivo(std::string destino, size_t cache = 4u << 20);
+    // bytes of texts kept to find repeats, and at most `entradas` texts.
+    explicit TextosEmArquivo(std::string destino, size_t cache = 256u << 10, size_t entradas = 16384);
 
     uint32_t Adicionar(const TextoCodificado& t, std::string_view bytes) override;
     uint32_t Quantidade() const { return quantidade_; }
@@ -29,9 +30,12 @@ public:
 
 private:
     void Guardar(uint32_t indice, uint32_t hash, const uint8_t* texto, size_t n);
+    // Empties the cache, keeping its memory for the texts that come next.
+    void Esquecer();
 
     CorpoTemporario arquivo_;
     size_t limite_;
+    size_t entradas_;
     uint32_t quantidade_ = 0;
     Bytes texto_;                   // the text being added, as the SST holds it
     std::vector<uint8_t> dados_;    // cached texts: count (2), flags (1), characters

@@ -1,5 +1,7 @@
 // The alerts' settings from the environment: which URLs are accepted, when
 // STARTTLS is required, and the password file's checks.
+#include "platform/ajustes.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -88,7 +90,7 @@ TEST(AjustesAlertas, EnderecosAceitosERecusados) {
         EXPECT_EQ(a.pulso.empty(), !c.aceito);
         EXPECT_EQ(avisos.size(), c.aceito ? 0u : 2u);
     }
-    // Numbers: defaults, and a refused value falls back to them with a word.
+    // Numbers: defaults, and a refused value falls back to them; the table says why.
     Ambiente amb;
     amb.Definir("REVORAR_ALERTA_FALHAS", "cinco");
     amb.Definir("REVORAR_ALERTA_LEMBRETE_H", "6");
@@ -98,8 +100,9 @@ TEST(AjustesAlertas, EnderecosAceitosERecusados) {
     EXPECT_EQ(a.lembreteH, 6);
     EXPECT_EQ(a.atrasoMin, 60);
     EXPECT_EQ(a.historicoDias, 180);
-    ASSERT_EQ(avisos.size(), 1u);
-    EXPECT_NE(avisos[0].find("REVORAR_ALERTA_FALHAS"), std::string::npos);
+    EXPECT_TRUE(avisos.empty());
+    EXPECT_EQ(Ajustes::DoAmbiente().Recusas(),
+              (std::vector<std::string>{"REVORAR_ALERTA_FALHAS recusado ('cinco' não é um número válido); usando 3"}));
     EXPECT_EQ(EnderecoVisivel("https://usuario:segredo@hooks.exemplo.com/T0/segredo?x=1"),
               "https://hooks.exemplo.com:443");
 }

@@ -65,7 +65,9 @@ protected:
 TEST_F(Inicio, LinhaDeComandoTerminaAntesDeTudo) {
     ASSERT_EQ(teste::Rodar("touch -d '2026-03-05 14:07:08' '" + inst.Programa() + "'").status, 0);
     const std::string uso =
-        "Uso: velmoraRevorarOZO [--ajuda | --versao | --estado [--json] | --historico [N]]\n\nOpções:\n"
+        "Uso: velmoraRevorarOZO [--servico]\n"
+        "     velmoraRevorarOZO --ajuda | --versao | --estado [--json] | --historico [N]\n\nOpções:\n"
+        "  --servico            roda o monitor sem janela, como serviço (veja abaixo)\n"
         "  --help, --ajuda      mostra esta ajuda e termina\n"
         "  --version, --versao  mostra a versão do programa e termina\n"
         "  --estado             mostra, do histórico, cada relatório ativo: última\n"
@@ -97,6 +99,7 @@ TEST_F(Inicio, LinhaDeComandoTerminaAntesDeTudo) {
         {{"--ajuda", "--versao"}, 2, "", "velmoraRevorarOZO: argumento a mais: --versao\n\n" + uso},
         {{""}, 2, "", "velmoraRevorarOZO: argumento não reconhecido: \n\n" + uso},
         {{"--estado", "--xml"}, 2, "", "velmoraRevorarOZO: argumento a mais: --xml\n\n" + uso},
+        {{"--servico", "--json"}, 2, "", "velmoraRevorarOZO: argumento a mais: --json\n\n" + uso},
         {{"--historico", "0"}, 2, "", "velmoraRevorarOZO: --historico espera um número de tentativas: 0\n\n" + uso},
     };
     std::string ajuda;

@@ -1,6 +1,7 @@
 // Running the monitor every day: the autostart entry and the two systemd
 // units that scripts/install-service fills in from dist/ pass the freedesktop
-// and systemd checkers with the built program, and scripts/demo leaves a
+// and systemd checkers with the built program (the system unit runs it with
+// --servico, as a notify service with a watchdog), and scripts/demo leaves a
 // running demo alone.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -105,7 +106,10 @@ TEST_F(Instalador, UnidadesDoSystemdValidas) {
         {"user " + Citar(comBrancos), "--user", {{"ExecStart=", "\"" + comBrancos + "\""}}},
         {"system " + Citar(programa) + " --user daemon --password-file " + Citar(senha),
          "",
-         {{"ExecStart=", programa},
+         {{"ExecStart=", programa + " --servico"},
+          {"Type=", "notify"},
+          {"NotifyAccess=", "main"},
+          {"WatchdogSec=", "10min"},
           {"User=", "daemon"},
           {"LoadCredential=", "isc_password:" + senha},
           {"ReadWritePaths=", "\"" + raiz / "erp" + "\""},
@@ -115,7 +119,7 @@ TEST_F(Instalador, UnidadesDoSystemdValidas) {
         {"system " + Citar(comBrancos) + " --user daemon --erp-folder " + Citar(raiz / "Arquivos de Programas") +
              " --erp-folder " + Citar(raiz / "erp"),
          "",
-         {{"ExecStart=", "\"" + comBrancos + "\""},
+         {{"ExecStart=", "\"" + comBrancos + "\" --servico"},
           {"ReadWritePaths=", "\"" + raiz / "Arquivos de Programas" + "\" \"" + raiz / "erp" + "\""}}},
     };
     for (const Caso& c : casos) {
@@ -130,7 +134,8 @@ TEST_F(Instalador, UnidadesDoSystemdValidas) {
         const std::string unidade = LerArquivo(arquivo);
         for (const auto& [chave, valor] : c.linhas) EXPECT_EQ(Linha(unidade, chave), valor);
         EXPECT_FALSE(TemMarcador(unidade)) << unidade;
-        if (c.linhas.size() == 1) {  // no password file: no line for it
+        EXPECT_EQ(unidade.find("QT_QPA_PLATFORM"), std::string::npos);  // the service needs no Qt platform
+        if (c.linhas.size() == 1) {                                     // no password file: no line for it
             EXPECT_EQ(unidade.find("ISC_PASSWORD_FILE"), std::string::npos);
             EXPECT_EQ(unidade.find("LoadCredential"), std::string::npos);
         }

@@ -327,8 +327,9 @@ TEST(AjustesEmail, DoAmbiente) {
          "REVORAR_ENTREGA_SMTP recusado: use smtps://servidor ou smtp://servidor (com STARTTLS)"},
         {"smtps://mail.exemplo.com.br", "Relatórios <r@exemplo.com.br>", "", false, false, 10 << 20,
          "REVORAR_ENTREGA_DE não é um endereço de e-mail; as entregas por e-mail ficam desligadas"},
-        {"smtps://mail.exemplo.com.br", "", "0", true, false, 10 << 20,
-         "REVORAR_ENTREGA_EMAIL_LIMITE_MB recusado ('0' não é um número de 1 a 100); usando 10"},
+        // Refused by the table (said at the start with the others): its default.
+        {"smtps://mail.exemplo.com.br", "", "0", true, false, 10 << 20, ""},
+        {"smtps://mail.exemplo.com.br", "", "101", true, false, 10 << 20, ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.smtp + std::string(" ") + c.de + " " + c.limite);

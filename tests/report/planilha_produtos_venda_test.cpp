@@ -198,6 +198,9 @@ TEST_F(ProdutosVenda, IgualCelulaACelulaAsConsultasPorProdutoEmPoucosComandos) {
         if (onde.second == 10 && x.numero < 0) ++negativos;
     }
     EXPECT_GT(negativos, 10);
+    // Written as its rows streamed, the sheet is the very file the whole
+    // fetch made.
+    EXPECT_TRUE(teste::LerArquivo(Arquivo("Produtos para Venda")) == teste::LerArquivo(Arquivo("Por Produto")));
 }
 
 // A stock of 900 trillion less type-4 movements of -100 trillion is 10^15,

@@ -1,6 +1,7 @@
 // The sales report sheet, fed statements directly and through the report
 // builder, read back with xlrd: bold titles from the column list, cells typed
-// by the field's Firebird type and formatted by its name, and the totals row.
+// by the field's Firebird type and formatted by its name, and the totals row;
+// the ERP's number masks as the workbook takes them.
 #include "report/planilha_relatorio.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "platform/erro.h"
 #include "platform/texto.h"
 #include "report/gerar_relatorio_vendas.h"
+#include "report/mascaras.h"
 
 namespace revorar {
 namespace {
@@ -26,6 +28,22 @@ using teste::PastaLida;
 
 const char* const kMoeda = "\"R$ \"#,##0.00";  // the writer's own currency display
 const char* const kGeral = "General";
+
+TEST(TrocarSeparadores, TrocaVirgulaEPontoESoIsso) {
+    struct Caso {
+        const char* mascara;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"#,##0.000", "#.##0,000"},
+        {"", ""},
+        {"#,##0.00", "#.##0,00"},
+        {"0.0%", "0,0%"},
+        {"R$ #,##0.00;(R$ #,##0.00)", "R$ #.##0,00;(R$ #.##0,00)"},
+        {"000", "000"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(TrocarSeparadores(c.mascara), c.esperado) << c.mascara;
+}
 
 class PlanilhaRelatorio : public teste::AmbientePlanilhas {
 protected:

@@ -29,22 +29,6 @@ using teste::AmbientePlanilhas;
 using teste::EscreverArquivo;
 using teste::LerArquivo;
 
-TEST(TrocarSeparadores, TrocaVirgulaEPontoESoIsso) {
-    struct Caso {
-        const char* mascara;
-        const char* esperado;
-    };
-    const Caso casos[] = {
-        {"#,##0.000", "#.##0,000"},
-        {"", ""},
-        {"#,##0.00", "#.##0,00"},
-        {"0.0%", "0,0%"},
-        {"R$ #,##0.00;(R$ #,##0.00)", "R$ #.##0,00;(R$ #.##0,00)"},
-        {"000", "000"},
-    };
-    for (const Caso& c : casos) EXPECT_EQ(TrocarSeparadores(c.mascara), c.esperado) << c.mascara;
-}
-
 using Moldura = AmbientePlanilhas;
 
 TEST_F(Moldura, NomeQueNaoEhUmNomeDeArquivoEhRecusadoAntesDeTocarEmQualquerArquivo) {
@@ -114,8 +98,7 @@ TEST_F(Moldura, SemPastaExcelOErroEhODaPrimeiraGravacaoDepoisDaConsultaEDasMasca
     EXPECT_THROW(GerarPlanilhaRelatorio(7, "select nada from tabela_que_nao_existe", banco.Con()), ErroBanco);
 }
 
-using Escrever = std::function<void(Planilha&, const Consulta&, const Mascaras&)>;
-const char* const kUmaLinha = "select 1 as a from rdb$database";
+using Escrever = std::function<void(Planilha&)>;
 
 // While the sheet is written the report's file keeps the previous workbook
 // and nothing else is in the folder (the empty workbook of the first save
@@ -123,7 +106,7 @@ const char* const kUmaLinha = "select 1 as a from rdb$database";
 TEST_F(Moldura, ArquivoAnteriorIntactoAteANovaPlanilhaEstarCompleta) {
     EscreverArquivo(Arquivo("Vendas"), "planilha anterior");
     bool escreveu = false;
-    const Escrever escrever = [&](Planilha& p, const Consulta&, const Mascaras&) {
+    const Escrever escrever = [&](Planilha& p) {
         EXPECT_EQ(NomesNaPastaExcel(), std::set<std::string>{"Vendas.xls"});
         EXPECT_EQ(LerArquivo(Arquivo("Vendas")), "planilha anterior");
         EXPECT_TRUE(xls::TemporariosEmUso().empty());
@@ -131,7 +114,7 @@ TEST_F(Moldura, ArquivoAnteriorIntactoAteANovaPlanilhaEstarCompleta) {
         p.Texto(1, "nova");
         escreveu = true;
     };
-    EXPECT_EQ(GerarPlanilha({"Vendas", kUmaLinha, escrever}, banco.Con()).caminho, Arquivo("Vendas"));
+    EXPECT_EQ(GerarPlanilha({"Vendas", escrever}).caminho, Arquivo("Vendas"));
     EXPECT_TRUE(escreveu);
     EXPECT_EQ(Ler(Arquivo("Vendas")).Em(1, 1).texto, "nova");
     EXPECT_EQ(NomesNaPastaExcel(), std::set<std::string>{"Vendas.xls"});
@@ -143,40 +126,43 @@ TEST_F(Moldura, ArquivoAnteriorIntactoAteANovaPlanilhaEstarCompleta) {
 TEST_F(Moldura, PassosQueFalhamChegamAoChamadorEDeixamOArquivoAnterior) {
     struct Caso {
         const char* nome;
-        const char* sql;
         Escrever escrever;
         const char* erro;  // part of the message that must reach the caller
         bool anterior;     // whether a previous file is there
     };
     const Caso casos[] = {
-        {"consulta", "select nada from tabela_que_nao_existe",
-         [](Planilha&, const Consulta&, const Mascaras&) { ADD_FAILURE() << "escreveu sem consulta"; },
+        {"consulta",
+         [this](Planilha&) {
+             Consulta q(banco.Con());
+             q.Abrir("select nada from tabela_que_nao_existe");
+             ADD_FAILURE() << "escreveu sem consulta";
+         },
          "TABELA_QUE_NAO_EXISTE", true},
         // Writing fails half-way: nothing of it is published.
-        {"escrita", kUmaLinha,
-         [](Planilha& p, const Consulta&, const Mascaras&) {
+        {"escrita",
+         [](Planilha& p) {
              p.LinhaDados();
              p.Texto(1, "parcial");
              throw Erro("falhou no meio");
          },
          "falhou no meio", true},
-        {"escrita sem anterior", kUmaLinha,
-         [](Planilha& p, const Consulta&, const Mascaras&) {
+        {"escrita sem anterior",
+         [](Planilha& p) {
              p.LinhaDados();
              p.Texto(1, "parcial");
              throw Erro("falhou no meio");
          },
          "falhou no meio", false},
         // The format's column limit refuses the sheet instead of cutting it.
-        {"limite de colunas", kUmaLinha,
-         [](Planilha& p, const Consulta&, const Mascaras&) {
+        {"limite de colunas",
+         [](Planilha& p) {
              p.LinhaDados();
              p.Double(257, 1);
          },
          "Coluna 257 fora da planilha", true},
         // The set bound on data rows (3 here) refuses the fourth row.
-        {"limite de linhas", kUmaLinha,
-         [](Planilha& p, const Consulta&, const Mascaras&) {
+        {"limite de linhas",
+         [](Planilha& p) {
              for (int l = 1; l <= 4; ++l) {
                  p.LinhaDados();
                  p.Double(1, l);
@@ -190,7 +176,7 @@ TEST_F(Moldura, PassosQueFalhamChegamAoChamadorEDeixamOArquivoAnterior) {
         const std::string anterior = std::string("planilha anterior de ") + c.nome;
         if (c.anterior) EscreverArquivo(Arquivo(c.nome), anterior);
         try {
-            GerarPlanilha({c.nome, c.sql, c.escrever}, banco.Con());
+            GerarPlanilha({c.nome, c.escrever});
             ADD_FAILURE() << c.nome << ": nenhum erro chegou ao chamador";
         } catch (const std::exception& e) {
             EXPECT_NE(std::string(e.what()).find(c.erro), std::string::npos) << c.nome << ": " << e.what();
@@ -207,11 +193,11 @@ TEST_F(Moldura, PassosQueFalhamChegamAoChamadorEDeixamOArquivoAnterior) {
 // A full disk, played by a limit on file size: the save of the finished
 // workbook fails, the previous workbook stays byte for byte, no temporary.
 TEST_F(Moldura, DiscoCheioNaGravacaoMantemAPlanilhaAnteriorByteAByte) {
-    const Escrever pequena = [](Planilha& p, const Consulta&, const Mascaras&) {
+    const Escrever pequena = [](Planilha& p) {
         p.LinhaDados();
         p.Texto(1, "ontem");
     };
-    GerarPlanilha({"Vendas", kUmaLinha, pequena}, banco.Con());
+    GerarPlanilha({"Vendas", pequena});
     const std::string antes = LerArquivo(Arquivo("Vendas"));
 
     // The limit must spare the database file, which the engine in this
@@ -221,7 +207,7 @@ TEST_F(Moldura, DiscoCheioNaGravacaoMantemAPlanilhaAnteriorByteAByte) {
     struct rlimit original;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
     const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
-    const Escrever grande = [&](Planilha& p, const Consulta&, const Mascaras&) {
+    const Escrever grande = [&](Planilha& p) {
         for (int l = 1; l <= 65000; ++l) {
             p.LinhaDados();
             for (int c = 1; c <= 10; ++c) p.Double(c, l / 7.0 + c);
@@ -232,7 +218,7 @@ TEST_F(Moldura, DiscoCheioNaGravacaoMantemAPlanilhaAnteriorByteAByte) {
     };
     std::string erro;
     try {
-        GerarPlanilha({"Vendas", kUmaLinha, grande}, banco.Con());
+        GerarPlanilha({"Vendas", grande});
     } catch (const Erro& e) {
         erro = e.what();
     }

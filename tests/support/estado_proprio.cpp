@@ -7,7 +7,8 @@
 // of any other Firebird process on the machine would reach our engines.
 // Children inherit them (a monitor and isql-fb opening the test's database
 // share its lock folder, as they must); a test that needs other folders
-// sets its own on top. Removed when the program ends.
+// sets its own on top. Removed when the program ends. A service manager's
+// notify socket (NOTIFY_SOCKET) is not passed on either.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,9 @@ public:
             ::mkdir(caminho.c_str(), 0700);  // private, as the XDG folders are
             ::setenv(variavel, caminho.c_str(), 1);
         }
+        // Nor does it speak to a service manager that runs the tests: a test
+        // that wants one brings its own socket.
+        for (const char* variavel : {"NOTIFY_SOCKET", "WATCHDOG_USEC", "WATCHDOG_PID"}) ::unsetenv(variavel);
     }
     ~EstadoProprio() {
         // Only the test program itself: a forked child that exits never removes it.

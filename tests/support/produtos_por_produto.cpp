@@ -1,6 +1,7 @@
 #include "produtos_por_produto.h"
 
 #include "db/consulta.h"
+#include "report/mascaras.h"
 #include "report/planilha_produtos_venda.h"
 #include "sheet/moldura.h"
 
@@ -48,8 +49,10 @@ Decimal SomarMovimentoTipo4(int idProduto, Conexao& conexao) {
 void GerarPlanilhaProdutosVendaPorProduto(const std::string& nomePlanilha, Conexao& conexao) {
     DefinicaoPlanilha d;
     d.nome = nomePlanilha;
-    d.sqlPrincipal = SqlProdutosVenda();
-    d.escrever = [&conexao](Planilha& p, const Consulta& q, const Mascaras& mascaras) {
+    d.escrever = [&conexao](Planilha& p) {
+        Consulta q(conexao);  // fetched whole, as it was then
+        q.Abrir(SqlProdutosVenda());
+        const Mascaras mascaras = LerMascaras(conexao);
         p.LinhaTitulo();
         for (int k = 0; k < 11; ++k) {
             p.Texto(k + 1, kTitulos[k]);
@@ -73,7 +76,7 @@ void GerarPlanilhaProdutosVendaPorProduto(const std::string& nomePlanilha, Conex
             p.Moeda(11, SomarMovimentoTipo3(produto, conexao));
         }
     };
-    GerarPlanilha(d, conexao);
+    GerarPlanilha(d);
 }
 
 }  // namespace revorar::teste

@@ -7,7 +7,7 @@
 #include "autoridade_teste.h"
 #include "leitor_xlrd.h"
 #include "servidores_alerta.h"
-#include "sheet/xls/pasta_trabalho.h"
+#include "sheet/xls/pasta_continua.h"
 
 namespace revorar {
 namespace {
@@ -21,12 +21,14 @@ public:
         demais = {.porPeriodo = false, .gerar = [](const revorar::Relatorio& r, const Periodo&, Conexao&) {
                       const std::string caminho = PastaPrograma() + "/Excel/" + r.nome + ".xls";
                       std::filesystem::create_directories(PastaPrograma() + "/Excel");
-                      xls::PastaTrabalho p;
-                      p.SalvarComo(caminho);
-                      p.Texto(1, 1, r.nome);
-                      for (int l = 2; l <= 500; ++l) p.Double(l, 1, l * 1.5);
+                      xls::PastaContinua p(caminho);
+                      p.LinhaDados();
+                      p.Texto(1, r.nome);
+                      for (int l = 2; l <= 500; ++l) {
+                          p.LinhaDados();
+                          p.Double(1, l * 1.5);
+                      }
                       p.Salvar();
-                      p.Fechar();
                       return PlanilhaGerada{caminho, 499};
                   }};
     }

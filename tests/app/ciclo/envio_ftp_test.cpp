@@ -13,7 +13,7 @@
 #include "entrega/canal_ftp.h"
 #include "portas.h"
 #include "processo_filho.h"
-#include "sheet/xls/pasta_trabalho.h"
+#include "sheet/xls/pasta_continua.h"
 
 namespace revorar {
 namespace {
@@ -674,13 +674,14 @@ for i, (inicio, chave) in enumerate(buscas):
 // previous one until the rename, the new one after it.
 TEST_F(Envio, LeitorDuranteOEnvioSempreRecebeUmaPlanilhaInteira) {
     const auto planilha = [](const std::string& caminho, const std::string& marca) {
-        xls::PastaTrabalho p;
-        p.SalvarComo(caminho);
-        p.Texto(1, 1, marca);
-        for (int l = 2; l <= 60000; ++l)
-            for (int c = 1; c <= 4; ++c) p.Double(l, c, l * 10.0 + c);
+        xls::PastaContinua p(caminho);
+        p.LinhaDados();
+        p.Texto(1, marca);
+        for (int l = 2; l <= 60000; ++l) {
+            p.LinhaDados();
+            for (int c = 1; c <= 4; ++c) p.Double(c, l * 10.0 + c);
+        }
         p.Salvar();
-        p.Fechar();
     };
     planilha(Local("Vendas do mês"), "versão de hoje");
     const auto tamanho = std::filesystem::file_size(Local("Vendas do mês"));

@@ -66,7 +66,7 @@ protected:
         dep.mensagens = &mensagens;
         dep.relogio = &relogio;
         dep.geradores = &geradores;
-        dep.credenciais = {"sysdba", ""};
+        dep.credenciais = Credenciais{"sysdba", ""};
         dep.prepararAmbiente = [this](const std::string& ini) {
             passos.push_back("preparar " + ini);
             AmbienteAtualizacao a;
@@ -82,7 +82,9 @@ protected:
     }
 
     TfrmPrincipal& Criar() {
-        frm = std::make_unique<TfrmPrincipal>(dep);
+        frm.reset();  // the view goes before the Monitor it shows
+        monitor = std::make_unique<Monitor>(dep);
+        frm = std::make_unique<TfrmPrincipal>(*monitor);
         return *frm;
     }
     template <typename T>
@@ -112,7 +114,8 @@ protected:
     GeradoresPlanilhas geradores;
     std::vector<std::string> passos;
     bool falhaNaAtualizacao = false;
-    TfrmPrincipal::Dependencias dep;
+    Monitor::Dependencias dep;
+    std::unique_ptr<Monitor> monitor;
     std::unique_ptr<TfrmPrincipal> frm;
 };
 
@@ -430,10 +433,7 @@ TEST_F(Janela, ObservacoesNumaLinhaCortadaComOTextoInteiroNaDica) {
 // time with the longer wait.
 TEST_F(Janela, BancoQueNaoRespondeEAvisadoNoPainelERepetido) {
     dep.ajustesBanco.limiteRespostaS = 1;
-    setenv("REVORAR_REPETICAO_AVISO_MS", "1500", 1);
-    struct Desfazer {
-        ~Desfazer() { unsetenv("REVORAR_REPETICAO_AVISO_MS"); }
-    } desfazer;
+    dep.repeticaoAvisoMs = 1500;
     TfrmPrincipal& f = Criar();
     f.FormCreate();
     auto* obs = Controle<QLabel>("lblObservacoes");

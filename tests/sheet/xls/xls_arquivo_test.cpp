@@ -12,7 +12,7 @@
 #include "leitor_xlrd.h"
 #include "pasta_temporaria.h"
 #include "platform/erro.h"
-#include "sheet/xls/pasta_trabalho.h"
+#include "sheet/xls/pasta_continua.h"
 
 namespace revorar::xls {
 namespace {
@@ -34,29 +34,31 @@ std::string MensagemDe(const std::function<void()>& f) {
     return "(nenhum erro)";
 }
 
-TEST(XlsArquivo, SalvarComoSubstituiOAnteriorESalvarGravaDeNovo) {
+TEST(XlsArquivo, SalvarSubstituiOAnteriorUmaVezSo) {
     teste::PastaTemporaria pasta;
     const std::string arq = pasta / "Produtos para Venda.xls";
     teste::EscreverArquivo(arq, "um arquivo antigo qualquer");
-    PastaTrabalho p;
-    p.SalvarComo(arq);  // the empty workbook, saved at once
-    EXPECT_EQ(teste::LerComXlrd(arq).linhas, 0);
-    p.Texto(1, 1, "Código");
+    PastaContinua p(arq);
+    p.LinhaTitulo();
+    p.Texto(1, "Código");
+    EXPECT_EQ(teste::LerArquivo(arq), "um arquivo antigo qualquer");  // untouched until the save
     p.Salvar();
     const teste::PastaLida l = teste::LerComXlrd(arq);
     EXPECT_EQ(l.erro, "");
     EXPECT_EQ(l.Em(1, 1).texto, "Código");
     EXPECT_EQ(Arquivos(pasta.Caminho()), std::vector<std::string>{"Produtos para Venda.xls"});
-    p.Fechar();
-    EXPECT_NE(MensagemDe([&] { p.Salvar(); }).find("fechada"), std::string::npos);
-    EXPECT_NE(MensagemDe([&] { p.Texto(1, 1, "x"); }).find("fechada"), std::string::npos);
+    EXPECT_NE(MensagemDe([&] { p.Salvar(); }).find("já foi salva"), std::string::npos);
+    EXPECT_NE(MensagemDe([&] { p.Texto(1, "x"); }).find("já foi salva"), std::string::npos);
 }
 
 TEST(XlsArquivo, PastaInexistenteEhErroSemCriarNada) {
     teste::PastaTemporaria pasta;
-    PastaTrabalho p;
-    p.Texto(1, 1, "x");
-    const std::string m = MensagemDe([&] { p.SalvarComo(pasta / "Excel/Relatorio.xls"); });
+    const std::string m = MensagemDe([&] {
+        PastaContinua p(pasta / "Excel/Relatorio.xls");
+        p.LinhaDados();
+        p.Double(1, 1);
+        p.Salvar();
+    });
     EXPECT_EQ(m, "Não foi possível gravar a pasta de trabalho \"" + pasta / "Excel/Relatorio.xls" +
                      "\": a pasta não existe.");
     EXPECT_TRUE(Arquivos(pasta.Caminho()).empty());
@@ -67,11 +69,18 @@ TEST(XlsArquivo, PastaInexistenteEhErroSemCriarNada) {
 TEST(XlsArquivo, DiscoCheioMantemOAnteriorENaoDeixaTemporario) {
     teste::PastaTemporaria pasta;
     const std::string arq = pasta / "vendas.xls";
-    PastaTrabalho p;
-    p.Texto(1, 1, "primeira versão");
-    p.SalvarComo(arq);
+    {
+        PastaContinua p(arq);
+        p.LinhaDados();
+        p.Texto(1, "primeira versão");
+        p.Salvar();
+    }
     const std::string antes = teste::LerArquivo(arq);
-    for (int l = 2; l <= 20000; ++l) p.Double(l, 1, l / 7.0);
+    PastaContinua p(arq);
+    for (int l = 1; l <= 20000; ++l) {
+        p.LinhaDados();
+        p.Double(1, l / 7.0);
+    }
 
     struct rlimit original;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
@@ -86,8 +95,6 @@ TEST(XlsArquivo, DiscoCheioMantemOAnteriorENaoDeixaTemporario) {
     EXPECT_EQ(m, "Não foi possível gravar a pasta de trabalho \"" + arq + "\": o arquivo passou do tamanho permitido.");
     EXPECT_EQ(Arquivos(pasta.Caminho()), std::vector<std::string>{"vendas.xls"});
     EXPECT_EQ(teste::LerArquivo(arq), antes);
-    p.Salvar();  // with room again, the same workbook saves
-    EXPECT_EQ(teste::LerComXlrd(arq).linhas, 20000);
 }
 
 }  // namespace

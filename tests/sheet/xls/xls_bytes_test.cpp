@@ -1,13 +1,14 @@
 // The bytes of small records for small inputs, where a fault would hide
-// from a forgiving reader: RK packing, row packing, SST splits, formula
-// tokens, format notation, number texts, fonts, the INDEX and DBCELL
-// offsets against where the rows really are, the texts the column fit
-// measures, and the compound file itself (its directory, and the stream read
-// back by xlrd's own compound-file reader).
+// from a forgiving reader: RK packing, row packing, SST splits, the totals'
+// formula tokens on one sheet and over several, format notation, number
+// texts, fonts, the INDEX and DBCELL offsets against where the rows really
+// are, the texts the column fit measures, and the compound file itself (its
+// directory, and the stream read back by xlrd's own compound-file reader).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,13 @@
 #include "sheet/xls/arquivo_composto.h"
 #include "sheet/xls/arquivo_saida.h"
 #include "sheet/xls/celulas.h"
-#include "sheet/xls/conteudo.h"
 #include "sheet/xls/exibicao.h"
 #include "sheet/xls/fluxo_pasta.h"
 #include "sheet/xls/formatos.h"
-#include "sheet/xls/formula.h"
 #include "sheet/xls/numero_brasileiro.h"
-#include "sheet/xls/pasta_trabalho.h"
-#include "sheet/xls/textos_compartilhados.h"
+#include "sheet/xls/pasta_continua.h"
+#include "sheet/xls/texto_biff.h"
+#include "sheet/xls/textos_em_arquivo.h"
 
 namespace revorar::xls {
 namespace {
@@ -56,6 +56,19 @@ std::vector<Registro> Registros(const Bytes& b) {
     for (size_t i = 0; i + 4 <= b.Tamanho(); i += 4 + static_cast<size_t>(Le16(b.Dados() + i + 2)))
         r.push_back({i, Le16(b.Dados() + i), b.Dados() + i + 4, Le16(b.Dados() + i + 2)});
     return r;
+}
+
+// The Workbook stream of a saved workbook: past 4,096 bytes it lies whole
+// from the first sector on.
+Bytes FluxoWorkbook(const std::string& arquivo) {
+    const std::string f = teste::LerArquivo(arquivo);
+    const auto* u = reinterpret_cast<const uint8_t*>(f.data());
+    const uint8_t* diretorio = u + 512 + 512 * Le32(u + 48);
+    const uint32_t tamanho = Le32(diretorio + 128 + 120);  // entry 1, "Workbook"
+    EXPECT_GE(tamanho, 4096u);
+    Bytes b;
+    b.Cru(u + 512, tamanho);
+    return b;
 }
 
 TEST(XlsRk, CodificaSoOQueVoltaExato) {
@@ -110,7 +123,8 @@ TEST(XlsCelulas, LinhaAgrupaRkEVaziasEmSequencia) {
 }
 
 TEST(XlsTextos, SstDivideEmContinueSemPartirCaractere) {
-    TextosCompartilhados t;
+    teste::PastaTemporaria pasta;
+    TextosEmArquivo t(pasta / "textos.xls");
     const std::string curto(9000, 'a');  // 1 byte per character
     std::string largo;                   // 5,000 x U+20AC: 2 bytes per character
     for (int i = 0; i < 5000; ++i) largo += "\xE2\x82\xAC";
@@ -154,40 +168,47 @@ TEST(XlsTextos, SstDivideEmContinueSemPartirCaractere) {
     EXPECT_EQ(Hex(regs[3].dados, regs[3].tam), "08 00 0c 00 00 00 0c 00 00 00");
 }
 
-TEST(XlsFormula, TokensDaSoma) {
+// The totals' sums: on one sheet a relative area over its data rows; past
+// one sheet also a 3-D area over the full sheets before, through an XTI of
+// its own.
+TEST(XlsFormula, TokensDaSomaNumaPlanilhaEEmVarias) {
+    teste::PastaTemporaria pasta;
     struct Caso {
-        const char* formula;
-        uint32_t linha, coluna;
+        int linhas;
         const char* tokens;
+        const char* xtis;  // EXTERNSHEET: count, then (book, first sheet, last sheet) each
     };
     const Caso casos[] = {
-        // Relative area: rows 1..3, column 2, both relative (0xC000).
-        {"=SUM(R[-3]C:R[-1]C)", 4, 2, "25 01 00 03 00 02 c0 02 c0 42 01 04 00"},
-        {"=SUM(R2C3:R4C3)", 4, 2, "25 01 00 03 00 02 00 02 00 42 01 04 00"},
-        {"=sum( r[-1]c[-2] : r[-3]c )", 4, 2, "25 01 00 03 00 00 c0 02 c0 42 01 04 00"},
-        {"=SUM(R[-1]C)", 4, 2, "24 03 00 02 c0 42 01 04 00"},
-        {"=SUM(R1C:R[-1]C[1])", 4, 2, "25 00 00 03 00 02 40 03 c0 42 01 04 00"},
+        {300, "25 01 00 2c 01 02 c0 02 c0 42 01 04 00", "01 00 00 00 00 00 00 00"},
+        {65535 + 2, "3b 02 00 01 00 ff ff 02 00 02 00 25 01 00 02 00 02 c0 02 c0 42 02 04 00",
+         "03 00 00 00 00 00 00 00 00 00 01 00 01 00 00 00 00 00 00 00"},
     };
-    for (const Caso& c : casos)
-        EXPECT_EQ(Hex(TokensSoma(LerFormulaSoma(c.formula, c.linha, c.coluna))), c.tokens) << c.formula;
-
-    const char* recusadas[] = {"=AVERAGE(R[-3]C:R[-1]C)", "=SUM(A1:A3)",         "SUM(R1C1:R2C1)",
-                               "=SUM(R[-3]C:R[-1]C)+1",   "=SUM(R[-3]C;R[-1]C)", "=SUM(R[x]C)"};
-    for (const char* f : recusadas) {
-        try {
-            LerFormulaSoma(f, 4, 2);
-            ADD_FAILURE() << f;
-        } catch (const Erro& e) {
-            EXPECT_NE(std::string(e.what()).find("Fórmula não suportada"), std::string::npos) << e.what();
+    for (const Caso& c : casos) {
+        const std::string arq = pasta / ("f" + std::to_string(c.linhas) + ".xls");
+        PastaContinua p(arq);
+        p.LinhaTitulo();
+        p.Texto(3, "Valor");
+        for (int l = 1; l <= c.linhas; ++l) {
+            p.LinhaDados();
+            p.Double(3, l);
         }
-    }
-    for (const char* f : {"=SUM(R[-9]C:R[-1]C)", "=SUM(R0C1:R1C1)", "=SUM(RC[300])", "=SUM(R65537C1)"}) {
-        try {
-            LerFormulaSoma(f, 4, 2);
-            ADD_FAILURE() << f;
-        } catch (const Erro& e) {
-            EXPECT_NE(std::string(e.what()).find("fora da planilha"), std::string::npos) << e.what();
+        p.LinhaTotais();
+        p.Soma(3);
+        p.Salvar();
+        const Bytes b = FluxoWorkbook(arq);
+        std::vector<Registro> formulas, xtis;
+        for (const Registro& r : Registros(b)) {
+            if (r.id == 0x0006) formulas.push_back(r);
+            if (r.id == 0x0017) xtis.push_back(r);
         }
+        ASSERT_EQ(formulas.size(), 1u) << c.linhas;
+        const Registro& f = formulas[0];
+        EXPECT_EQ(Hex(f.dados + 22, Le16(f.dados + 20)), c.tokens) << c.linhas;
+        double resultado;
+        std::memcpy(&resultado, f.dados + 6, sizeof resultado);
+        EXPECT_EQ(resultado, c.linhas * (c.linhas + 1.0) / 2) << c.linhas;
+        ASSERT_EQ(xtis.size(), 1u) << c.linhas;
+        EXPECT_EQ(Hex(xtis[0].dados, xtis[0].tam), c.xtis) << c.linhas;
     }
 }
 
@@ -302,17 +323,24 @@ TEST(XlsFontes, NegritoPeloPesoEPeloBitDeOpcao) {
 // find rows: each one is followed to the record it must point at. Rows with
 // gaps between them make blocks of fewer than 32 rows.
 TEST(XlsIndice, DeslocamentosApontamParaAsLinhasReais) {
-    Conteudo c;
+    teste::PastaTemporaria pasta;
+    const std::string arq = pasta / "indice.xls";
     std::vector<uint32_t> linhas;
     for (uint32_t r = 0; r < 40; ++r) linhas.push_back(r);
     for (uint32_t r : {45u, 63u, 64u, 95u}) linhas.push_back(r);
     for (uint32_t r = 100; r < 171; ++r) linhas.push_back(r);
     linhas.push_back(300);
-    for (uint32_t r : linhas)
-        for (uint32_t col = r % 3; col < 4 + r % 5; ++col) GuardarNumero(c.grade.Obter(r, col), r * 10.0 + col + 0.5);
-    DestinoMemoria d;
-    EscreverPasta(d, c);
-    const Bytes& b = d.Conteudo();
+    {
+        PastaContinua p(arq);
+        uint32_t proxima = 0;
+        for (uint32_t r : linhas) {
+            for (; proxima <= r; ++proxima) p.LinhaDados();  // the ones before: rows without cells
+            for (uint32_t col = r % 3; col < 4 + r % 5; ++col)
+                p.Double(static_cast<int>(col) + 1, r * 10.0 + col + 0.5);
+        }
+        p.Salvar();
+    }
+    const Bytes b = FluxoWorkbook(arq);
     const std::vector<Registro> regs = Registros(b);
     auto em = [&](size_t pos) -> const Registro* {
         for (const Registro& r : regs)
@@ -411,9 +439,14 @@ TEST(XlsArquivoComposto, DiretorioComoOFormatoPede) {
     teste::PastaTemporaria pasta;
     for (const int linhas : {1, 2000}) {  // a stream in the mini stream, and one past it
         const std::string arq = pasta / ("d" + std::to_string(linhas) + ".xls");
-        PastaTrabalho p;
-        for (int l = 1; l <= linhas; ++l) p.Double(l, 1, l / 7.0);
-        p.SalvarComo(arq);
+        {
+            PastaContinua p(arq);
+            for (int l = 1; l <= linhas; ++l) {
+                p.LinhaDados();
+                p.Double(1, l / 7.0);
+            }
+            p.Salvar();
+        }
         const std::string f = teste::LerArquivo(arq);
         const auto* u = reinterpret_cast<const uint8_t*>(f.data());
         const uint8_t* dir = u + 512 + 512 * Le32(u + 48);
@@ -422,6 +455,7 @@ TEST(XlsArquivoComposto, DiretorioComoOFormatoPede) {
         EXPECT_EQ(Le32(entrada(0) + 76), 1u) << linhas;
         EXPECT_EQ(entrada(1)[66], 2) << linhas;          // stream
         EXPECT_EQ(Le16(entrada(1) + 64), 18) << linhas;  // "Workbook" and its null, in bytes
+        EXPECT_EQ(Le32(entrada(1) + 120) < 4096, linhas == 1) << linhas;
         for (int campo : {68, 72, 76}) EXPECT_EQ(Le32(entrada(1) + campo), 0xFFFFFFFFu) << linhas << " " << campo;
         for (int i = 2; i < 4; ++i) {
             std::vector<uint8_t> vazia(128, 0);

@@ -224,24 +224,31 @@ TEST(XlsContinua, ImpressaUmaPaginaDeLarguraComTitulosEmCadaPagina) {
 }
 
 // The strings table of the streaming writer keeps only a bounded cache of
-// texts: repeats of cached texts share their entry, texts past the cache
-// get entries of their own (a repeat too), and the table written back from
-// its file holds every entry in order.
-TEST(XlsContinua, TextosAlemDoCacheGanhamEntradaPropria) {
+// texts: repeats of cached texts share their entry; a full cache (by bytes
+// or by count) is emptied, so a text seen before it was gets an entry of its
+// own, shared again by its repeats; the table written back from its file
+// holds every entry in order.
+TEST(XlsContinua, CacheDeTextosCheioRecomecaVazio) {
     teste::PastaTemporaria pasta;
-    TextosEmArquivo t(pasta / "textos.xls", 21);  // room for the first two texts below
     std::string bytes;
-    auto adicionar = [&](std::string_view texto) {
+    const auto adicionar = [&](TextosEmArquivo& t, std::string_view texto) {
         const TextoCodificado c = CodificarTexto(texto, bytes);
         return t.Adicionar(c, bytes);
     };
-    EXPECT_EQ(adicionar("primeiro"), 0u);
-    EXPECT_EQ(adicionar("segundo"), 1u);
-    EXPECT_EQ(adicionar("primeiro"), 0u);
-    EXPECT_EQ(adicionar("terceiro"), 2u);
-    EXPECT_EQ(adicionar("terceiro"), 3u);  // not cached: an entry of its own
-    EXPECT_EQ(adicionar("segundo"), 1u);
-    EXPECT_EQ(adicionar("ação"), 4u);
+    {
+        TextosEmArquivo t(pasta / "contagem.xls", 1 << 20, 2);  // two texts at most
+        for (const char* texto : {"a", "b", "a", "c", "a", "c"}) adicionar(t, texto);
+        EXPECT_EQ(t.Quantidade(), 4u);  // a b, then c a: "a" once more
+    }
+    TextosEmArquivo t(pasta / "textos.xls", 21);  // room for the first two texts below
+    EXPECT_EQ(adicionar(t, "primeiro"), 0u);
+    EXPECT_EQ(adicionar(t, "segundo"), 1u);
+    EXPECT_EQ(adicionar(t, "primeiro"), 0u);
+    EXPECT_EQ(adicionar(t, "terceiro"), 2u);  // the cache starts again with it
+    EXPECT_EQ(adicionar(t, "terceiro"), 2u);
+    EXPECT_EQ(adicionar(t, "segundo"), 3u);  // forgotten: an entry of its own
+    EXPECT_EQ(adicionar(t, "segundo"), 3u);
+    EXPECT_EQ(adicionar(t, "ação"), 4u);
 
     DestinoMemoria d;
     t.Escrever(d, 7);
@@ -258,7 +265,7 @@ TEST(XlsContinua, TextosAlemDoCacheGanhamEntradaPropria) {
         lidos.emplace_back(reinterpret_cast<const char*>(p + i + 3), n);
         i += 3 + n;
     }
-    EXPECT_EQ(lidos, (std::vector<std::string>{"primeiro", "segundo", "terceiro", "terceiro", "a\xE7\xE3o"}));
+    EXPECT_EQ(lidos, (std::vector<std::string>{"primeiro", "segundo", "terceiro", "segundo", "a\xE7\xE3o"}));
 }
 
 }  // namespace

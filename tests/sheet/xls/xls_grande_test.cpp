@@ -1,5 +1,6 @@
 // A full sheet: 65,536 rows x 20 columns, about 17 MB of workbook stream,
-// so the compound file needs DIFAT sectors. xlrd reads every cell back.
+// so the compound file needs DIFAT sectors. xlrd reads every cell back, and
+// there is no second sheet.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +8,7 @@
 
 #include "pasta_temporaria.h"
 #include "processo.h"
-#include "sheet/xls/pasta_trabalho.h"
+#include "sheet/xls/pasta_continua.h"
 
 namespace revorar::xls {
 namespace {
@@ -16,37 +17,38 @@ TEST(XlsGrande, PlanilhaCheiaLidaPeloXlrd) {
     teste::PastaTemporaria pasta;
     const std::string arq = pasta / "cheia.xls";
     {
-        PastaTrabalho p;
+        PastaContinua p(arq);
         char buf[64];
+        p.LinhaTitulo();
         for (int c = 1; c <= 20; ++c) {
             std::snprintf(buf, sizeof buf, "Coluna %d", c);
-            p.Texto(1, c, buf);
-            p.Negrito(1, c);
+            p.Texto(c, buf);
+            p.Negrito(c);
         }
         for (int i = 1; i < 65536; ++i) {
-            const int l = i + 1;
+            p.LinhaDados();
             std::snprintf(buf, sizeof buf, "'%08d", i);
-            p.Texto(l, 1, buf);
+            p.Texto(1, buf);
             std::snprintf(buf, sizeof buf, "Produto %03d", i % 500);
-            p.Texto(l, 2, buf);
+            p.Texto(2, buf);
             std::snprintf(buf, sizeof buf, "Cliente número %d", i);
-            p.Texto(l, 3, buf);
-            p.Data(l, 4, DataHora::De(2024, 1, 1).MaisDias(i % 365));
+            p.Texto(3, buf);
+            p.Data(4, DataHora::De(2024, 1, 1).MaisDias(i % 365));
             for (int c = 5; c <= 10; ++c) {
-                p.Formato(l, c, "#.##0,00");
-                p.Double(l, c, i * 1.25 + c);
+                p.Formato(c, "#.##0,00");
+                p.Double(c, i * 1.25 + c);
             }
             for (int c = 11; c <= 14; ++c) {
-                p.Formato(l, c, "#.##0,0000");
-                p.Double(l, c, i / 7.0 + c);
+                p.Formato(c, "#.##0,0000");
+                p.Double(c, i / 7.0 + c);
             }
-            p.Formato(l, 15, "0,0%");
-            p.Double(l, 15, (i % 100) / 100.0);
-            for (int c = 16; c <= 19; ++c) p.Double(l, c, static_cast<double>(i * c));
+            p.Formato(15, "0,0%");
+            p.Double(15, (i % 100) / 100.0);
+            for (int c = 16; c <= 19; ++c) p.Double(c, static_cast<double>(i * c));
             std::snprintf(buf, sizeof buf, "%d", i % 27);  // a Brazilian number text
-            p.Texto(l, 20, buf);
+            p.Texto(20, buf);
         }
-        p.SalvarComo(arq);
+        p.Salvar();
     }
     const std::string cabecalho = teste::LerArquivo(arq).substr(0, 512);
     EXPECT_GT(static_cast<uint8_t>(cabecalho[72]), 0) << "a stream this size needs DIFAT sectors";
@@ -57,6 +59,7 @@ book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
 sh = book.sheet_by_index(0)
 err = []
 if (sh.nrows, sh.ncols) != (65536, 20): err.append(f"size {sh.nrows}x{sh.ncols}")
+if book.nsheets != 1: err.append(f"{book.nsheets} sheets")
 fmt = lambda r, c: book.format_map[book.xf_list[sh.cell_xf_index(r, c)].format_key].format_str
 bold = lambda r, c: book.font_list[book.xf_list[sh.cell_xf_index(r, c)].font_index].weight >= 700
 if sh.row_values(0) != [f"Coluna {c}" for c in range(1, 21)] or not all(bold(0, c) for c in range(20)):

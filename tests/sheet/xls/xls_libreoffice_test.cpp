@@ -15,7 +15,7 @@
 #include "pasta_temporaria.h"
 #include "platform/erro.h"
 #include "processo.h"
-#include "sheet/xls/pasta_trabalho.h"
+#include "sheet/xls/pasta_continua.h"
 
 namespace revorar::xls {
 namespace {
@@ -36,37 +36,42 @@ TEST(XlsLibreOffice, AbreEConverteParaCsv) {
                         "planilha completa foi pulado";
     teste::PastaTemporaria pasta;
     {
-        PastaTrabalho p;
+        PastaContinua p(pasta / "pequena.xls");
         const char* titulos[] = {"Código", "Produto", "Varejo", "Taxa", "Estoque", "Data"};
+        p.LinhaTitulo();
         for (int c = 1; c <= 6; ++c) {
-            p.Texto(1, c, titulos[c - 1]);
-            p.Negrito(1, c);
+            p.Texto(c, titulos[c - 1]);
+            p.Negrito(c);
         }
-        p.Texto(2, 1, "'00042");
-        p.Texto(2, 2, "'Café Preço €");
-        p.Formato(2, 3, "R$ #.##0,00;\\(R$ #.##0,00\\)");
-        p.Moeda(2, 3, Decimal{-12345678, 4});
-        p.Formato(2, 4, "##0,0%");
-        p.Double(2, 4, 0.125);
-        p.Formato(2, 5, "#.##0,000");
-        p.Texto(2, 5, "1.234,5");
-        p.Data(2, 6, DataHora::De(2024, 3, 5));
-        p.Texto(3, 1, "'");
-        p.Formato(3, 3, "###.##0,00");
-        p.Double(3, 3, 2000000.5);
-        p.Texto(3, 5, "-3");
-        p.Texto(4, 1, "TOTAL:");
-        p.FormulaR1C1(4, 3, "=SUM(R[-2]C:R[-1]C)");
-        p.Formato(4, 3, "###.##0,00");
-        p.AutoAjustarColunas();
-        p.SalvarComo(pasta / "pequena.xls");
+        p.LinhaDados();
+        p.Texto(1, "'00042");
+        p.Texto(2, "'Café Preço €");
+        p.Formato(3, "R$ #.##0,00;\\(R$ #.##0,00\\)");
+        p.Moeda(3, Decimal{-12345678, 4});
+        p.Formato(4, "##0,0%");
+        p.Double(4, 0.125);
+        p.Formato(5, "#.##0,000");
+        p.Texto(5, "1.234,5");
+        p.Data(6, DataHora::De(2024, 3, 5));
+        p.LinhaDados();
+        p.Texto(1, "'");
+        p.Formato(3, "###.##0,00");
+        p.Double(3, 2000000.5);
+        p.Texto(5, "-3");
+        p.LinhaTotais();
+        p.Texto(1, "TOTAL:");
+        p.Soma(3);
+        p.Formato(3, "###.##0,00");
+        p.Salvar();
     }
-    PastaTrabalho().SalvarComo(pasta / "vazia.xls");  // as saved before any cell is written
+    PastaContinua(pasta / "vazia.xls").Salvar();
     {
-        PastaTrabalho p;  // 65,536 x 8 numbers that RK cannot hold: ~11 MB
-        for (int l = 1; l <= 65536; ++l)
-            for (int c = 1; c <= 8; ++c) p.Double(l, c, l / 7.0 + c);
-        p.SalvarComo(pasta / "grande.xls");
+        PastaContinua p(pasta / "grande.xls");  // 65,536 x 8 numbers that RK cannot hold: ~11 MB
+        for (int l = 1; l <= 65536; ++l) {
+            p.LinhaDados();
+            for (int c = 1; c <= 8; ++c) p.Double(c, l / 7.0 + c);
+        }
+        p.Salvar();
     }
     const std::string cmd = "cd '" + pasta.Caminho() + "' && LC_ALL=en_US.UTF-8 HOME='" + pasta.Caminho() +
                             "' soffice --headless --norestore -env:UserInstallation=file://" + pasta.Caminho() +
@@ -119,19 +124,16 @@ TEST(XlsLibreOffice, DatasNoInicioDoCalendarioDoArquivo) {
     teste::PastaTemporaria pasta;
     const std::string arq = pasta / "datas.xls";
     {
-        PastaTrabalho p;
-        int linha = 1;
+        PastaContinua p(arq);
+        bool recusada = false;  // a refused date leaves its row for the next one
         for (const Caso& c : casos) {
-            p.Formato(linha, 1, "dd/mm/yyyy hh:mm:ss");
-            if (c.serial < 0) {
-                EXPECT_THROW(p.Data(linha, 1, c.data), Erro) << c.data.Formatar("dd/mm/yyyy hh:nn:ss");
-            } else {
-                p.Data(linha, 1, c.data);
-                ++linha;
-            }
+            if (!recusada) p.LinhaDados();
+            p.Formato(1, "dd/mm/yyyy hh:mm:ss");
+            recusada = c.serial < 0;
+            if (recusada) EXPECT_THROW(p.Data(1, c.data), Erro) << c.data.Formatar("dd/mm/yyyy hh:nn:ss");
+            else p.Data(1, c.data);
         }
-        p.AutoAjustarColunas();
-        p.SalvarComo(arq);
+        p.Salvar();
     }
     std::vector<const Caso*> escritas;
     for (const Caso& c : casos)

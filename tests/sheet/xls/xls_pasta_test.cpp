@@ -1,11 +1,11 @@
-// Whole workbooks written through PastaTrabalho and read back by xlrd (and
-// by Gnumeric, which must read the same values without a warning):
-// cell types and values, number format strings, bold, formula results,
-// column widths, limits.
+// Whole workbooks written through PastaContinua, the writer the report
+// sheets use, and read back by xlrd (and by Gnumeric, which must read the
+// same values without a warning): cell types and values, number format
+// strings, bold, the totals' cached results and formats, column widths,
+// limits and misuse.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@
 #include "leitor_xlrd.h"
 #include "pasta_temporaria.h"
 #include "platform/erro.h"
-#include "sheet/xls/pasta_trabalho.h"
+#include "sheet/xls/pasta_continua.h"
 
 namespace revorar::xls {
 namespace {
@@ -23,12 +23,12 @@ using teste::PastaLida;
 
 class XlsPasta : public ::testing::Test {
 protected:
-    PastaLida SalvarELer(PastaTrabalho& p, const std::string& nome = "p.xls") {
-        const std::string arq = pasta_ / nome;
-        p.SalvarComo(arq);
-        PastaLida l = teste::LerComXlrd(arq);
+    std::string Arquivo(const std::string& nome = "p.xls") const { return pasta_ / nome; }
+    PastaLida SalvarELer(PastaContinua& p, const std::string& nome = "p.xls") {
+        p.Salvar();
+        PastaLida l = teste::LerComXlrd(Arquivo(nome));
         EXPECT_EQ(l.erro, "");
-        EXPECT_EQ(teste::ConferirComGnumeric(arq), "") << arq;
+        EXPECT_EQ(teste::ConferirComGnumeric(Arquivo(nome)), "") << nome;
         return l;
     }
     teste::PastaTemporaria pasta_;
@@ -58,11 +58,13 @@ TEST_F(XlsPasta, TextoComoUmaPlanilhaOGuardaria) {
         {"Linha 1\nLinha 2\tfim", "texto", "Linha 1\nLinha 2\tfim", 0},
         {"Fabricante \xC1gua", "texto", "Fabricante Água", 0},  // not UTF-8: read as Windows-1252
     };
-    PastaTrabalho p;
-    int linha = 1;
-    for (const Caso& c : casos) p.Texto(linha++, 2, c.entrada);
+    PastaContinua p(Arquivo());
+    for (const Caso& c : casos) {
+        p.LinhaDados();
+        p.Texto(2, c.entrada);
+    }
     const PastaLida l = SalvarELer(p);
-    linha = 1;
+    int linha = 1;
     for (const Caso& c : casos) {
         const teste::CelulaLida& cel = l.Em(linha++, 2);
         EXPECT_EQ(cel.tipo, c.tipo) << c.entrada;
@@ -73,14 +75,26 @@ TEST_F(XlsPasta, TextoComoUmaPlanilhaOGuardaria) {
 }
 
 TEST_F(XlsPasta, DataMoedaEDoubleComSeusFormatos) {
-    PastaTrabalho p;
-    p.Double(1, 1, 1.0 / 3);
-    p.Data(2, 1, DataHora::De(2024, 3, 5));
-    p.Data(3, 1, DataHora::De(2024, 3, 5, 8, 30));
-    p.Moeda(4, 1, Decimal{123456789, 4});
-    p.Moeda(5, 1, Decimal{15, 1});
-    p.Moeda(6, 1, Decimal{-123456, 6});  // rounded to four places
-    p.Double(7, 1, -0.0005);
+    PastaContinua p(Arquivo());
+    const std::function<void()> valores[] = {
+        [&] { p.Double(1, 1.0 / 3); },
+        [&] { p.Data(1, DataHora::De(2024, 3, 5)); },
+        [&] { p.Data(1, DataHora::De(2024, 3, 5, 8, 30)); },
+        [&] {
+            p.Moeda(1, Decimal{123456789, 4});
+        },
+        [&] {
+            p.Moeda(1, Decimal{15, 1});
+        },
+        [&] {
+            p.Moeda(1, Decimal{-123456, 6});
+        },  // rounded to four places
+        [&] { p.Double(1, -0.0005); },
+    };
+    for (const auto& v : valores) {
+        p.LinhaDados();
+        v();
+    }
     const PastaLida l = SalvarELer(p);
     struct Caso {
         int linha;
@@ -107,28 +121,44 @@ TEST_F(XlsPasta, DataMoedaEDoubleComSeusFormatos) {
 }
 
 TEST_F(XlsPasta, FormatoValorENegritoEmQualquerOrdem) {
-    using Passo = std::function<void(PastaTrabalho&, int)>;
-    const Passo formato = [](PastaTrabalho& p, int l) { p.Formato(l, 3, "###.##0,00"); };
-    const Passo valor = [](PastaTrabalho& p, int l) { p.Double(l, 3, 1234.5); };
-    const Passo negrito = [](PastaTrabalho& p, int l) { p.Negrito(l, 3); };
+    using Passo = std::function<void(PastaContinua&)>;
+    const Passo formato = [](PastaContinua& p) { p.Formato(3, "###.##0,00"); };
+    const Passo valor = [](PastaContinua& p) { p.Double(3, 1234.5); };
+    const Passo negrito = [](PastaContinua& p) { p.Negrito(3); };
     const std::vector<std::vector<Passo>> ordens = {
         {formato, valor, negrito}, {formato, negrito, valor}, {valor, formato, negrito},
         {valor, negrito, formato}, {negrito, formato, valor}, {negrito, valor, formato},
     };
-    PastaTrabalho p;
-    for (size_t i = 0; i < ordens.size(); ++i)
-        for (const Passo& passo : ordens[i]) passo(p, static_cast<int>(i + 1));
+    PastaContinua p(Arquivo());
+    for (const std::vector<Passo>& ordem : ordens) {
+        p.LinhaDados();
+        for (const Passo& passo : ordem) passo(p);
+    }
     // A format set before a date or currency value wins over their defaults;
     // one set after replaces them.
-    p.Formato(10, 1, "##0,0%");
-    p.Data(10, 1, DataHora::De(2024, 1, 1));
-    p.Moeda(11, 1, Decimal{5, 0});
-    p.Formato(11, 1, "#.##0,000");
-    p.Formato(12, 1, "");  // an empty mask: General, so currency gets its own
-    p.Moeda(12, 1, Decimal{5, 0});
-    p.Negrito(13, 1);  // bold without a value: an empty, bold cell
-    p.Formato(14, 1, "R$ #.##0,00;\\(R$ #.##0,00\\)");
-    p.Moeda(14, 1, Decimal{-12345678, 4});
+    const std::function<void()> outros[] = {
+        [&] {
+            p.Formato(1, "##0,0%");
+            p.Data(1, DataHora::De(2024, 1, 1));
+        },
+        [&] {
+            p.Moeda(1, Decimal{5, 0});
+            p.Formato(1, "#.##0,000");
+        },
+        [&] {
+            p.Formato(1, "");  // an empty mask: General, so currency gets its own
+            p.Moeda(1, Decimal{5, 0});
+        },
+        [&] { p.Negrito(1); },  // bold without a value: an empty, bold cell
+        [&] {
+            p.Formato(1, "R$ #.##0,00;\\(R$ #.##0,00\\)");
+            p.Moeda(1, Decimal{-12345678, 4});
+        },
+    };
+    for (const auto& o : outros) {
+        p.LinhaDados();
+        o();
+    }
     const PastaLida l = SalvarELer(p);
     for (size_t i = 0; i < ordens.size(); ++i) {
         const teste::CelulaLida& c = l.Em(static_cast<int>(i + 1), 3);
@@ -137,88 +167,77 @@ TEST_F(XlsPasta, FormatoValorENegritoEmQualquerOrdem) {
         EXPECT_EQ(c.formato, "###,##0.00") << "ordem " << i;
         EXPECT_TRUE(c.negrito) << "ordem " << i;
     }
-    EXPECT_EQ(l.Em(10, 1).formato, "##0.0%");
-    EXPECT_EQ(l.Em(10, 1).numero, 45292);
-    EXPECT_EQ(l.Em(11, 1).formato, "#,##0.000");
-    EXPECT_EQ(l.Em(12, 1).formato, "\"R$ \"#,##0.00");
-    EXPECT_EQ(l.Em(13, 1).tipo, "vazia");
-    EXPECT_TRUE(l.Em(13, 1).negrito);
-    EXPECT_EQ(l.Em(14, 1).formato, "R$ #,##0.00;\\(R$ #,##0.00\\)");
-    EXPECT_EQ(l.Em(14, 1).numero, -1234.5678);
+    EXPECT_EQ(l.Em(7, 1).formato, "##0.0%");
+    EXPECT_EQ(l.Em(7, 1).numero, 45292);
+    EXPECT_EQ(l.Em(8, 1).formato, "#,##0.000");
+    EXPECT_EQ(l.Em(9, 1).formato, "\"R$ \"#,##0.00");
+    EXPECT_EQ(l.Em(10, 1).tipo, "vazia");
+    EXPECT_TRUE(l.Em(10, 1).negrito);
+    EXPECT_EQ(l.Em(11, 1).formato, "R$ #,##0.00;\\(R$ #,##0.00\\)");
+    EXPECT_EQ(l.Em(11, 1).numero, -1234.5678);
 }
 
+// The totals row sums every data row of its column: numbers of every kind
+// count, texts and empty cells do not; the computed total is the formula's
+// cached result.
 TEST_F(XlsPasta, SomaGuardaOTotalCalculado) {
-    PastaTrabalho p;
-    // Three records, a numeric column 3 and a totals row under them.
-    p.Texto(2, 1, "'A");
-    p.Double(2, 3, 10.25);
-    p.Moeda(3, 3, Decimal{55000, 4});
-    p.Texto(4, 3, "12,5");
-    p.Texto(5, 1, "TOTAL:");
-    p.Negrito(5, 1);
-    p.FormulaR1C1(5, 3, "=SUM(R[-3]C:R[-1]C)");
-    p.Negrito(5, 3);
-    // Texts and empty cells in the area do not count; absolute references;
-    // a total of totals counts the formulas' results.
-    p.Texto(2, 4, "'7");
-    p.Double(3, 4, 2);
-    p.FormulaR1C1(5, 4, "=SUM(R2C4:R4C4)");
-    p.FormulaR1C1(6, 5, "=SUM(R[-1]C[-2]:R[-1]C[-1])");
-    p.FormulaR1C1(7, 1, "=SUM(R[-1]C[4])");
+    PastaContinua p(Arquivo());
+    p.LinhaDados();
+    p.Texto(1, "'A");
+    p.Double(3, 10.25);
+    p.Texto(4, "'7");
+    p.LinhaDados();
+    p.Moeda(3, Decimal{55000, 4});
+    p.Double(4, 2);
+    p.LinhaDados();
+    p.Texto(3, "12,5");
+    p.LinhaTotais();
+    p.Texto(1, "TOTAL:");
+    p.Negrito(1);
+    p.Soma(3);
+    p.Negrito(3);
+    p.Soma(4);
+    p.Soma(5);  // a column without values
     const PastaLida l = SalvarELer(p);
     struct Caso {
-        int linha, coluna;
+        int coluna;
         double valor;
         bool negrito;
     };
-    for (const Caso& c :
-         {Caso{5, 3, 28.25, true}, Caso{5, 4, 2, false}, Caso{6, 5, 30.25, false}, Caso{7, 1, 30.25, false}}) {
-        const teste::CelulaLida& cel = l.Em(c.linha, c.coluna);
-        EXPECT_EQ(cel.tipo, "numero") << c.linha << "," << c.coluna;
-        EXPECT_EQ(cel.numero, c.valor) << c.linha << "," << c.coluna;
-        EXPECT_EQ(cel.negrito, c.negrito) << c.linha << "," << c.coluna;
+    for (const Caso& c : {Caso{3, 28.25, true}, Caso{4, 2, false}, Caso{5, 0, false}}) {
+        const teste::CelulaLida& cel = l.Em(4, c.coluna);
+        EXPECT_EQ(cel.tipo, "numero") << c.coluna;
+        EXPECT_EQ(cel.numero, c.valor) << c.coluna;
+        EXPECT_EQ(cel.negrito, c.negrito) << c.coluna;
     }
-    EXPECT_EQ(l.Em(5, 1).texto, "TOTAL:");
-    EXPECT_TRUE(l.Em(5, 1).negrito);
-
-    // The result follows the values present when the workbook is saved.
-    p.Double(2, 3, 100);
-    const PastaLida l2 = SalvarELer(p, "p2.xls");
-    EXPECT_EQ(l2.Em(5, 3).numero, 118);
-
-    // Two formulas that sum each other: refused when saving, file untouched.
-    PastaTrabalho ciclo;
-    ciclo.FormulaR1C1(1, 1, "=SUM(R[1]C)");
-    ciclo.FormulaR1C1(2, 1, "=SUM(R[-1]C)");
-    try {
-        ciclo.SalvarComo(pasta_ / "ciclo.xls");
-        ADD_FAILURE() << "a circular reference was saved";
-    } catch (const Erro& e) {
-        EXPECT_NE(std::string(e.what()).find("Referência circular"), std::string::npos) << e.what();
-    }
-    EXPECT_FALSE(std::filesystem::exists(pasta_ / "ciclo.xls"));
+    EXPECT_EQ(l.formulas.at({4, 3}), "=SUM(R[-3]C:R[-1]C)");
+    EXPECT_EQ(l.Em(4, 1).texto, "TOTAL:");
+    EXPECT_TRUE(l.Em(4, 1).negrito);
 }
 
 // As a spreadsheet application does, a sum typed into a General cell takes
 // the number format of the first cell it sums; a format of the cell's own,
 // set before or after, wins.
 TEST_F(XlsPasta, SomaTomaOFormatoDaPrimeiraCelulaSomada) {
-    PastaTrabalho p;
-    p.Moeda(1, 1, Decimal{12345, 2});  // the writer's currency display
-    p.Formato(1, 2, "#.##0,000");
-    p.Double(1, 2, 1.5);
-    p.Texto(1, 3, "'texto");
-    p.Double(2, 3, 4);
-    p.Formato(1, 4, "#.##0,000");
-    p.Double(1, 4, 2);
-    p.Formato(1, 5, "#.##0,000");
-    p.Double(1, 5, 2);
-    p.Double(2, 6, 7);  // nothing in row 1
+    PastaContinua p(Arquivo());
+    p.LinhaDados();
+    p.Moeda(1, Decimal{12345, 2});  // the writer's currency display
+    p.Formato(2, "#.##0,000");
+    p.Double(2, 1.5);
+    p.Texto(3, "'texto");
+    p.Formato(4, "#.##0,000");
+    p.Double(4, 2);
+    p.Formato(5, "#.##0,000");
+    p.Double(5, 2);
+    p.LinhaDados();
+    p.Double(3, 4);
+    p.Double(6, 7);  // nothing in the first row
+    p.LinhaTotais();
     for (int c = 1; c <= 6; ++c) {
-        if (c == 4) p.Formato(3, c, "##0,0%");
-        p.FormulaR1C1(3, c, "=SUM(R[-2]C:R[-1]C)");
-        p.Negrito(3, c);
-        if (c == 5) p.Formato(3, c, "0,0");
+        if (c == 4) p.Formato(c, "##0,0%");
+        p.Soma(c);
+        p.Negrito(c);
+        if (c == 5) p.Formato(c, "0,0");
     }
     const PastaLida l = SalvarELer(p);
     const char* formatos[] = {"\"R$ \"#,##0.00", "#,##0.000", "General", "##0.0%", "0.0", "General"};
@@ -229,20 +248,21 @@ TEST_F(XlsPasta, SomaTomaOFormatoDaPrimeiraCelulaSomada) {
 }
 
 TEST_F(XlsPasta, ColunasCabemNoTextoMaisLargo) {
-    PastaTrabalho p;
-    p.Texto(1, 1, "Código");
-    p.Negrito(1, 1);
-    p.Texto(2, 1, "'00000042");
-    p.Texto(1, 2, "Cliente número 12345 com um nome bem comprido");
-    p.Texto(2, 2, "curto");
-    p.Formato(1, 3, "#.##0,00");
-    p.Double(1, 3, 1234567.891);  // shows 1,234,567.89: 12 characters
-    p.Double(2, 3, 5);
-    p.Texto(1, 5, "AC");
-    p.Texto(1, 6, "Código");  // as column 1's title, not bold
-    p.Data(1, 7, DataHora::De(2024, 12, 31));
-    p.Negrito(2, 8);  // formatted but empty: no content to fit
-    p.AutoAjustarColunas();
+    PastaContinua p(Arquivo());
+    p.LinhaTitulo();
+    p.Texto(1, "Código");
+    p.Negrito(1);
+    p.Texto(2, "Cliente número 12345 com um nome bem comprido");
+    p.Formato(3, "#.##0,00");
+    p.Double(3, 1234567.891);  // shows 1,234,567.89: 12 characters
+    p.Texto(5, "AC");
+    p.Texto(6, "Código");  // as column 1's title, not bold
+    p.Data(7, DataHora::De(2024, 12, 31));
+    p.LinhaDados();
+    p.Texto(1, "'00000042");
+    p.Texto(2, "curto");
+    p.Double(3, 5);
+    p.Negrito(8);  // formatted but empty: no content to fit
     const PastaLida l = SalvarELer(p);
     auto largura = [&](int col) { return l.larguras.count(col) ? l.larguras.at(col) : 0; };
     const double digito = 256;  // width units per digit
@@ -261,49 +281,49 @@ TEST_F(XlsPasta, ColunasCabemNoTextoMaisLargo) {
     EXPECT_EQ(largura(4), 0);           // nothing there: default width
     EXPECT_EQ(largura(8), 0);
 
-    PastaTrabalho negrito;  // bold text takes more room than plain
-    negrito.Texto(1, 1, "Estoque Disp.");
-    negrito.Negrito(1, 1);
-    negrito.Texto(1, 2, "Estoque Disp.");
-    negrito.AutoAjustarColunas();
+    PastaContinua negrito(Arquivo("n.xls"));  // bold text takes more room than plain
+    negrito.LinhaTitulo();
+    negrito.Texto(1, "Estoque Disp.");
+    negrito.Negrito(1);
+    negrito.Texto(2, "Estoque Disp.");
     const PastaLida n = SalvarELer(negrito, "n.xls");
     EXPECT_GT(n.larguras.at(1), n.larguras.at(2));
 }
 
 TEST_F(XlsPasta, PastaVaziaENomeDaPlanilha) {
-    PastaTrabalho vazia;
+    PastaContinua vazia(Arquivo());
     const PastaLida l = SalvarELer(vazia);
     EXPECT_EQ(l.planilha, "Plan1");
     EXPECT_EQ(l.linhas, 0);
 
-    PastaTrabalho p;
-    p.NomearPlanilha("Produtos para Venda");
-    p.Texto(1, 1, "x");
+    PastaContinua p(Arquivo("n.xls"), "Produtos para Venda");
+    p.LinhaDados();
+    p.Texto(1, "x");
     EXPECT_EQ(SalvarELer(p, "n.xls").planilha, "Produtos para Venda");
-    for (const char* ruim : {"", "a/b", "a:b", "a\\b", "[x]", "um nome com mais de trinta e um c"})
-        EXPECT_THROW(p.NomearPlanilha(ruim), Erro) << ruim;
+    for (const char* ruim : {"", "a/b", "a:b", "a\\b", "[x]", "'x", "um nome com mais de trinta e um c"})
+        EXPECT_THROW(PastaContinua(Arquivo("r.xls"), ruim), Erro) << ruim;
 }
 
-TEST_F(XlsPasta, LimitesDoFormatoSaoErrosClaros) {
-    PastaTrabalho p;
+TEST_F(XlsPasta, LimitesEUsoForaDeOrdemSaoErrosClaros) {
+    PastaContinua p(Arquivo());
     struct Caso {
         std::function<void()> chamada;
         const char* trecho;
     };
     const std::string longo(32768, 'x');
+    const Caso antes[] = {
+        {[&] { p.Texto(1, "x"); }, "Nenhuma linha começada"},
+    };
+    for (const Caso& c : antes) EXPECT_THROW(c.chamada(), Erro) << c.trecho;
+    p.LinhaDados();
     const Caso casos[] = {
-        {[&] { p.Texto(65537, 1, "x"); }, "Linha 65537 fora da planilha"},
-        {[&] { p.Texto(0, 1, "x"); }, "Linha 0 fora da planilha"},
-        {[&] { p.Double(1, 257, 1); }, "Coluna 257 fora da planilha"},
-        {[&] { p.Negrito(1, 0); }, "Coluna 0 fora da planilha"},
-        {[&] { p.Formato(-1, 1, "0"); }, "Linha -1 fora da planilha"},
-        {[&] { p.Texto(3, 1, longo); }, "32.767 caracteres"},
-        {[&] { p.Texto(3, 1, "'" + longo); }, "32.767 caracteres"},
-        {[&] { p.Double(3, 1, std::nan("")); }, "Valor numérico inválido"},
-        {[&] { p.FormulaR1C1(3, 1, "=AVERAGE(R[-2]C:R[-1]C)"); }, "Fórmula não suportada"},
-        {[&] { p.FormulaR1C1(3, 1, "=SUM(R[-3]C:R[-1]C)"); }, "fora da planilha"},
-        {[&] { p.FormulaR1C1(3, 1, "=SUM(R[-1]C:R[1]C)"); }, "Referência circular"},
-        {[&] { p.Salvar(); }, "SalvarComo"},
+        {[&] { p.Double(257, 1); }, "Coluna 257 fora da planilha"},
+        {[&] { p.Negrito(0); }, "Coluna 0 fora da planilha"},
+        {[&] { p.Texto(1, longo); }, "32.767 caracteres"},
+        {[&] { p.Texto(1, "'" + longo); }, "32.767 caracteres"},
+        {[&] { p.Double(1, std::nan("")); }, "Valor numérico inválido"},
+        {[&] { p.Soma(1); }, "Uma soma da coluna só cabe na linha de totais."},
+        {[&] { p.LinhaTitulo(); }, "As linhas de título vêm antes das linhas de dados."},
     };
     for (const Caso& c : casos) {
         try {
@@ -313,15 +333,19 @@ TEST_F(XlsPasta, LimitesDoFormatoSaoErrosClaros) {
             EXPECT_NE(std::string(e.what()).find(c.trecho), std::string::npos) << e.what();
         }
     }
-    // The limits themselves are fine, and a refused call left no cell behind.
-    p.Texto(65536, 256, "canto");
-    p.Texto(2, 1, "'" + longo.substr(1));
+    // The limits themselves are fine, and a refused call left no value behind.
+    p.LinhaDados();
+    p.Texto(256, "canto");
+    p.Texto(1, "'" + longo.substr(1));
+    p.LinhaTotais();
+    EXPECT_THROW(p.LinhaDados(), Erro);  // the totals row is the last
     const PastaLida l = SalvarELer(p);
-    EXPECT_EQ(l.Em(65536, 256).texto, "canto");
+    EXPECT_EQ(l.Em(2, 256).texto, "canto");
     EXPECT_EQ(l.Em(2, 1).texto.size(), 32767u);
-    EXPECT_FALSE(l.Tem(3, 1));
-    EXPECT_EQ(l.linhas, 65536);
+    EXPECT_FALSE(l.Tem(1, 1) && l.Em(1, 1).tipo != "vazia");
     EXPECT_EQ(l.colunas, 256);
+    EXPECT_THROW(p.Salvar(), Erro);  // once only
+    EXPECT_THROW(p.LinhaDados(), Erro);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/janela/falhas_relatorios.h"
+#include "app/monitor/falhas_relatorios.h"
 
 #include <algorithm>
 

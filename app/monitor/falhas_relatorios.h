@@ -1,5 +1,5 @@
 #pragma once
-// The window's memory of the reports whose last attempt in this run failed:
+// The monitor's memory of the reports whose last attempt in this run failed:
 // what the grid marks and the tray counts. A later success forgets it.
 #include <map>
 #include <string>

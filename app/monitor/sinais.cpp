@@ -1,11 +1,10 @@
-#include "app/janela/sinais.h"
+#include "app/monitor/sinais.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QDialog>
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <chrono>
@@ -27,19 +26,10 @@ sigset_t Conjunto() {
     return s;
 }
 
-// Longer than the window gives the pass to leave, so that is tried first.
+// Longer than the Monitor gives the pass to leave, so that is tried first.
 constexpr std::chrono::seconds kLimiteEncerramento{4};
 // A statement may begin just after a cancel missed it: the cancel is repeated.
 constexpr std::chrono::milliseconds kRepeticaoGanchos{200};
-
-// On the window's thread, woken through the pipe. exit() rather than quit():
-// quit() first asks every window to close and gives up while one stays
-// visible, which the tray icon's own window on X11 does.
-void EncerrarLaco() {
-    for (QWidget* janela : QApplication::topLevelWidgets())
-        if (auto* caixa = qobject_cast<QDialog*>(janela); caixa && caixa->isVisible()) caixa->done(QDialog::Rejected);
-    QCoreApplication::exit(0);
-}
 
 // The stop's own work, off the signal thread: the hooks may block (a cancel
 // sent to a server that does not answer).
@@ -57,20 +47,23 @@ void BloquearSinaisDeEncerramento() {
     pthread_sigmask(SIG_BLOCK, &s, nullptr);
 }
 
-void EncerrarComSinais(std::shared_ptr<Cancelamento> parada, std::function<void()> saidaForcada) {
+void EncerrarComSinais(std::shared_ptr<Cancelamento> parada, std::function<void()> saidaForcada,
+                       std::function<void()> encerrarLaco) {
     // Never closed: the signal thread may write to it until the process ends.
     int canal[2];
     if (::pipe2(canal, O_CLOEXEC | O_NONBLOCK) != 0) {
         canal[0] = canal[1] = -1;
-        Registrar(std::string("Sem aviso de encerramento para a janela: ") + std::strerror(errno));
+        Registrar(std::string("Sem aviso de encerramento para o laço de eventos: ") + std::strerror(errno));
     } else {
         auto* aviso = new QSocketNotifier(canal[0], QSocketNotifier::Read, QCoreApplication::instance());
-        QObject::connect(aviso, &QSocketNotifier::activated, aviso, [fd = canal[0]] {
-            char lido[16];
-            while (::read(fd, lido, sizeof lido) > 0) {
-            }
-            EncerrarLaco();
-        });
+        // On the event loop's thread, woken through the pipe.
+        QObject::connect(aviso, &QSocketNotifier::activated, aviso,
+                         [fd = canal[0], encerrar = std::move(encerrarLaco)] {
+                             char lido[16];
+                             while (::read(fd, lido, sizeof lido) > 0) {
+                             }
+                             encerrar();
+                         });
     }
     std::thread([parada = std::move(parada), saidaForcada = std::move(saidaForcada), escrita = canal[1]] {
         const sigset_t s = Conjunto();
@@ -79,7 +72,7 @@ void EncerrarComSinais(std::shared_ptr<Cancelamento> parada, std::function<void(
         }
         // The watch first: everything after this may block.
         const auto limite = std::chrono::steady_clock::now() + kLimiteEncerramento;
-        // Before the window is woken, so the line is queued before the end
+        // Before the event loop is woken, so the line is queued before the end
         // can come (the log holds a caller for a moment at most).
         Registrar(std::string("Sinal de encerramento recebido (") + strsignal(sinal) + ")");
         parada->Sinalizar();

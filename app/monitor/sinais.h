@@ -1,9 +1,10 @@
 #pragma once
-// The end of the user's session (SIGTERM, SIGHUP) or Ctrl+C (SIGINT) ends the
-// program at any moment: the first signal asks the stop (waits end, a
-// running statement or transfer is cancelled) and ends the message loop, and
-// any message box open then. A second signal, or a stop that has not ended
-// the process within a few seconds, ends it at once.
+// The end of the user's session or of the service (SIGTERM, SIGHUP) or
+// Ctrl+C (SIGINT) ends the program at any moment: the first signal asks the
+// stop (waits end, a running statement or transfer is cancelled) and ends
+// the event loop (the window closes any message box open then). A second
+// signal, or a stop that has not ended the process within a few seconds,
+// ends it at once.
 //
 // The signals are blocked in every thread from the start and taken by one
 // waiting thread: delivered to an arbitrary thread, they interrupt the
@@ -21,7 +22,9 @@ namespace revorar {
 void BloquearSinaisDeEncerramento();
 // Once the application object exists, before any message box. The thread
 // keeps its share of `parada` for as long as the process lives.
-// `saidaForcada` must end the process.
-void EncerrarComSinais(std::shared_ptr<Cancelamento> parada, std::function<void()> saidaForcada);
+// `saidaForcada` must end the process. `encerrarLaco` runs on the event
+// loop's thread and must end the loop.
+void EncerrarComSinais(std::shared_ptr<Cancelamento> parada, std::function<void()> saidaForcada,
+                       std::function<void()> encerrarLaco);
 
 }  // namespace revorar
