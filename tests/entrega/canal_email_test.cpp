@@ -13,6 +13,7 @@
 #include "entrega/canais.h"
 #include "entrega/endereco_email.h"
 #include "pasta_temporaria.h"
+#include "platform/progresso.h"
 #include "servidores_alerta.h"
 
 namespace revorar {
@@ -87,8 +88,10 @@ TEST_F(CanalEmailTeste, RelatorioChegaAnexadoByteAByte) {
         ASSERT_EQ(canal->Falta(), "");
         const PedidoEntrega p = Pedido();
         ASSERT_EQ(canal->Recusa(p), "");
+        const uint64_t progresso = ContagemProgresso();
         const ResultadoEntrega r = canal->Entregar(p, {});
         ASSERT_EQ(r.desfecho, DesfechoEntrega::Enviado) << r.Linha();
+        EXPECT_GT(ContagemProgresso(), progresso);  // the relay's replies and the bytes sent
         EXPECT_EQ(r.nota, "");
         EXPECT_EQ(r.protocolo, "E-mail");
         EXPECT_EQ(r.destino, "ti@velmora.test, gerente@velmora.test");

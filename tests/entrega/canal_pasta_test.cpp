@@ -1,7 +1,8 @@
 // The folder channel on a small file system of its own (tmpfs, mounted here
 // as root): the workbook arrives byte for byte under the report's name; a
 // full disk, a read-only one and a stop leave the previous file and no
-// temporary one; a reader of the folder never sees a cut workbook.
+// temporary one; a reader of the folder never sees a cut workbook, and the
+// copy marks progress as it goes.
 #include "entrega/canal_pasta.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "entrega/canais.h"
 #include "pasta_temporaria.h"
 #include "platform/arquivos.h"
+#include "platform/progresso.h"
 
 namespace revorar {
 namespace {
@@ -176,6 +178,7 @@ TEST_F(CanalPastaTeste, LeitorNuncaVeArquivoCortado) {
     });
     // Each block of the copy asks whether to stop: a little wait there lets
     // the reader look many times while the file is being written.
+    const uint64_t progresso = ContagemProgresso();
     const ResultadoEntrega r =
         LerDestino(Colunas("file://" + disco.Caminho(), ""), {})->Entregar(p, {.interromper = [] {
                                                                                std::this_thread::sleep_for(2ms);
@@ -187,6 +190,8 @@ TEST_F(CanalPastaTeste, LeitorNuncaVeArquivoCortado) {
     EXPECT_EQ(cortados, 0);
     EXPECT_GT(anteriores, 0);
     EXPECT_GT(novos, 0);
+    // A service's watchdog sees the copy move on, block by block.
+    EXPECT_GE(ContagemProgresso() - progresso, 48u);
     RecordProperty("leituras", std::to_string(anteriores) + " anteriores, " + std::to_string(novos) + " novas");
 }
 
