@@ -177,7 +177,7 @@ std::string BancoHistorico::Afastar(const std::string& caminho) {
     for (int n = 2; ArquivoExiste(destino); ++n) destino = caminho + ".corrompido-" + carimbo + "-" + std::to_string(n);
     Renomear(caminho, destino);
     Renomear(caminho + "-wal", destino + "-wal");
-    std::remove((caminho + "-shm").c_str());
+    RemoverArquivo(caminho + "-shm");
     return destino;
 }
 

@@ -7,6 +7,7 @@
 // Failures are told as POSIX tells them: -1 with errno, or the errno value.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -23,6 +24,8 @@ int AbrirApagandoAoFechar(const std::string& caminho);
 // descriptor (Linux's O_TMPFILE); -1 where the file system or the system
 // has none (Windows).
 int AbrirSemNome(const std::string& pasta);
+// fopen(3) with the path widened on Windows.
+std::FILE* AbrirFluxo(const std::string& caminho, const char* modo);
 // rename(2): an existing `para` is replaced in one step.
 int Renomear(const std::string& de, const std::string& para);
 int RemoverArquivo(const std::string& caminho);

@@ -43,6 +43,8 @@ int AbrirApagandoAoFechar(const std::string& caminho) {
 
 int AbrirSemNome(const std::string& pasta) { return ::open(pasta.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); }
 
+std::FILE* AbrirFluxo(const std::string& caminho, const char* modo) { return std::fopen(caminho.c_str(), modo); }
+
 int Renomear(const std::string& de, const std::string& para) { return ::rename(de.c_str(), para.c_str()); }
 int RemoverArquivo(const std::string& caminho) { return ::unlink(caminho.c_str()); }
 int CriarPasta(const std::string& caminho, int modo) { return ::mkdir(caminho.c_str(), static_cast<mode_t>(modo)); }

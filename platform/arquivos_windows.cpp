@@ -57,6 +57,10 @@ int AbrirSemNome(const std::string&) {
     return -1;
 }
 
+std::FILE* AbrirFluxo(const std::string& caminho, const char* modo) {
+    return ::_wfopen(win::Largo(caminho).c_str(), win::Largo(modo).c_str());
+}
+
 int Renomear(const std::string& de, const std::string& para) {
     // MoveFileEx replaces the target in one step, as rename(2) does; the
     // CRT's rename refuses an existing target.
