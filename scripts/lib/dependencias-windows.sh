@@ -24,7 +24,7 @@ declare -A WIN_FONTE=([sqlite3]=sqlite3 [openssl]=openssl [libssh2]=libssh2 [cur
 declare -A WIN_BINARIO=([sqlite3]=libsqlite3-dev [openssl]=libssl-dev [libssh2]=libssh2-1-dev
   [curl]=libcurl4-openssl-dev [qtbase]=qt6-base-dev)
 # What each component builds on (built first, their folders in its key).
-declare -A WIN_BASE=([libssh2]=openssl [curl]=libssh2)
+declare -A WIN_BASE=([libssh2]=openssl [curl]="openssl libssh2")
 
 win_log() { echo "test-windows: $*"; }
 
@@ -82,11 +82,14 @@ receita_libssh2() {
     -DENABLE_ZLIB_COMPRESSION=OFF
 }
 
-# curl on Windows' own TLS (Schannel: the system's certificate store), with
-# libssh2 for SFTP.
+# curl on OpenSSL, as on Linux, with libssh2 for SFTP. Schannel checked a
+# certificate against a CA file by itself, without IP addresses among the
+# names and without the verify result the program's notes are made from;
+# Windows' own store is reached through CURLSSLOPT_NATIVE_CA instead.
 receita_curl() {
   win_cmake "$1" "$2" "$3" "${WIN_PREFIXO[libssh2]};${WIN_PREFIXO[openssl]}" \
-    -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=ON -DCURL_ZLIB=OFF \
+    -DCURL_USE_OPENSSL=ON -DOPENSSL_ROOT_DIR="${WIN_PREFIXO[openssl]}" -DCURL_USE_SCHANNEL=OFF \
+    -DCURL_USE_LIBSSH2=ON -DCURL_ZLIB=OFF \
     -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DUSE_LIBIDN2=OFF -DCURL_USE_LIBPSL=OFF \
     -DENABLE_UNICODE=ON -DCURL_DISABLE_LDAP=ON
 }
