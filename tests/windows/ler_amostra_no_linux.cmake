@@ -9,13 +9,17 @@ if(NOT r EQUAL 0 OR NOT EXISTS "${SAIDA}")
   message(FATAL_ERROR "the Windows program wrote no workbook (${r}): ${erro}")
 endif()
 
-execute_process(COMMAND ${PYTHON} ${SUPORTE}/leitor_xlrd.py ${SAIDA} OUTPUT_VARIABLE lido RESULT_VARIABLE r)
+# The readers as the Linux suite runs them, in the C locale (ssconvert's
+# CSV follows the locale's decimal separator); LibreOffice's printout below
+# in the Brazilian one.
+set(c_local ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 LANG=C.UTF-8)
+execute_process(COMMAND ${c_local} ${PYTHON} ${SUPORTE}/leitor_xlrd.py ${SAIDA} OUTPUT_VARIABLE lido RESULT_VARIABLE r)
 file(READ "${ESPERADO}" esperado)
 if(NOT r EQUAL 0 OR NOT lido STREQUAL esperado)
   message(FATAL_ERROR "xlrd read (${r}):\n${lido}\nexpected:\n${esperado}")
 endif()
 
-execute_process(COMMAND ${PYTHON} ${SUPORTE}/conferir_gnumeric.py ${SAIDA} OUTPUT_VARIABLE gnumeric)
+execute_process(COMMAND ${c_local} ${PYTHON} ${SUPORTE}/conferir_gnumeric.py ${SAIDA} OUTPUT_VARIABLE gnumeric)
 if(NOT gnumeric STREQUAL "OK\n")
   message(FATAL_ERROR "Gnumeric: ${gnumeric}")
 endif()

@@ -46,7 +46,7 @@ TEST(ProgramaWindows, VersaoEAjudaComoNoLinux) {
     for (const char* opcao : {"--versao", "--ajuda", "--help", "--version"}) {
         SCOPED_TRACE(opcao);
         // In the Brazilian locale the reference was made in, which Wine takes
-        // from LANG when this test starts (CMakeLists.txt sets it).
+        // from LANG (scripts/test-windows runs every Windows program in it).
         teste::ProcessoWindows p({programa, opcao});
         ASSERT_EQ(p.Aguardar(60), 0) << p.Saida();
         const std::string arquivo = std::string(opcao).find("vers") != std::string::npos ? "versao.txt" : "ajuda.txt";
