@@ -218,3 +218,37 @@ win_dependencias() {
   WIN_PREFIXOS=$(for nome in "${!WIN_PREFIXO[@]}"; do echo "${WIN_PREFIXO[$nome]}"; done | sort | paste -sd';')
   return $status
 }
+
+# --- the program's folder -------------------------------------------------
+
+# Copies the program to $2 with what it needs beside it on a Windows
+# machine: every DLL it imports, and they import, from the libraries'
+# folders or MinGW's runtime (what Windows itself has is left out), and
+# Qt's platform plugin and style, without their debugging information.
+# The ERP's folder takes all of it.
+win_distribuicao() {
+  local programa=$1 destino=$2 qt=${WIN_PREFIXO[qtbase]} p dll arquivo
+  rm -rf "$destino" && mkdir -p "$destino/platforms" "$destino/styles" || return 1
+  cp "$programa" "$destino/" &&
+    cp "$qt/plugins/platforms/qwindows.dll" "$destino/platforms/" &&
+    cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$destino/styles/" || return 1
+  local -a pastas=()
+  for p in ${WIN_PREFIXOS//;/ }; do [ -d "$p/bin" ] && pastas+=("$p/bin"); done
+  pastas+=(/usr/x86_64-w64-mingw32/lib /usr/lib/gcc/$WIN_TRIPLA/*-posix)
+  local -a fila=("$destino"/*.exe "$destino"/platforms/*.dll "$destino"/styles/*.dll)
+  while [ ${#fila[@]} -gt 0 ]; do
+    arquivo=${fila[0]}
+    fila=("${fila[@]:1}")
+    for dll in $($WIN_TRIPLA-objdump -p "$arquivo" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
+      [ -e "$destino/$dll" ] && continue
+      for p in "${pastas[@]}"; do
+        if [ -f "$p/$dll" ]; then
+          cp "$p/$dll" "$destino/" && fila+=("$destino/$dll") || return 1
+          break
+        fi
+      done
+    done
+  done
+  # Without the symbols and debugging information the builds keep.
+  find "$destino" -name '*.exe' -o -name '*.dll' | xargs $WIN_TRIPLA-strip --strip-unneeded
+}

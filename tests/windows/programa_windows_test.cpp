@@ -81,5 +81,39 @@ TEST(ProgramaWindows, SemClienteFirebirdOInicioTerminaComAMensagemDaConexao) {
     EXPECT_FALSE(PastaExiste(pasta.Caminho() + "\\Update"));  // the update step never ran
 }
 
+// The program's folder as scripts/test-windows makes it for the ERP's
+// (README, "Windows"): the program starts from there with no other folder
+// on the search path, as on a workstation without MinGW or Qt, and without
+// one of its DLLs it does not start at all.
+TEST(ProgramaWindows, PastaDoProgramaBastaSemOutrasDlls) {
+    const std::string distribuicao = teste::CaminhoWindows(win::Variavel(L"REVORAR_DISTRIBUICAO_WINDOWS"));
+    if (distribuicao.empty()) GTEST_SKIP() << "no program folder (scripts/test-windows makes it)";
+    teste::PastaTemporaria pasta;
+    const std::string sistema = pasta.Caminho() + "\\Sistema";
+    fs::copy(CaminhoNativo(distribuicao), CaminhoNativo(sistema), fs::copy_options::recursive);
+    EXPECT_TRUE(ArquivoExiste(sistema + "\\platforms\\qwindows.dll"));
+    const std::string ini = pasta.Caminho() + "\\Config\\Servidor.ini";
+    teste::EscreverArquivo(ini, "[Database]\r\nServidor=\r\npath=C:\\Dados\\\r\nname=EMPRESA.FDB\r\n");
+    teste::EscreverArquivo(sistema + "\\velmoraempresa.ini", "[IniServidor]\r\nnomearquivo=" + ini + "\r\n");
+    const std::string estado = pasta.Caminho() + "\\estado", execucao = pasta.Caminho() + "\\execucao";
+    fs::create_directories(CaminhoNativo(execucao));
+    const std::vector<std::string> soSistema = {"PATH=C:\\windows\\system32;C:\\windows",
+                                                "WINEPATH=", "XDG_STATE_HOME=" + estado, "XDG_RUNTIME_DIR=" + execucao};
+    const std::string programa = sistema + "\\velmoraRevorarOZO.exe";
+
+    teste::ProcessoWindows versao({programa, "--versao"}, soSistema);
+    EXPECT_EQ(versao.Aguardar(60), 0) << versao.Saida();
+    EXPECT_TRUE(versao.Saida().starts_with("velmoraRevorarOZO versão ")) << versao.Saida();
+    // The monitor itself: Qt, SQLite (the history), curl and OpenSSL loaded, up to the connection.
+    teste::ProcessoWindows servico({programa, "--servico"}, soSistema);
+    EXPECT_EQ(servico.Aguardar(60), 1) << servico.Saida();
+    EXPECT_NE(servico.Saida().find("O Sistema não conseguiu conectar com a base de dados."), std::string::npos)
+        << servico.Saida();
+
+    fs::remove(CaminhoNativo(sistema + "\\libsqlite3-0.dll"));
+    teste::ProcessoWindows semDll({programa, "--versao"}, soSistema);
+    EXPECT_EQ(semDll.Aguardar(60), static_cast<int>(0xC0000135)) << semDll.Saida();  // STATUS_DLL_NOT_FOUND
+}
+
 }  // namespace
 }  // namespace revorar
