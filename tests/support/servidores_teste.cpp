@@ -55,7 +55,11 @@ void Assinar(const AutoridadeTeste& autoridade, const PastaTemporaria& pasta, st
              "' -out '" + pedido + "' 2>&1");
     Executar("openssl x509 -req -in '" + pedido + "' -CA '" + autoridade.Certificado() + "' -CAkey '" + chaveCa +
              "' -CAcreateserial -days 3 -out '" + certificado + "' -extfile '" + extensoes + "' 2>&1");
-    EscreverArquivo(programa, "MZ\x90 um atualizador de teste, com um byte \xff e um \x00 no meio");
+    // Bytes a text reading would change: a NUL, a high byte, CR LF.
+    std::string bytes = "MZ\x90 um atualizador de teste\r\n\xff";
+    bytes += '\0';
+    bytes += "e o resto";
+    EscreverArquivo(programa, bytes);
     Executar("openssl cms -sign -binary -md sha256 -in '" + programa + "' -signer '" + certificado + "' -inkey '" +
              chave + "' -outform DER -out '" + programa + ".p7s' 2>&1");
     saida << "ASSINATURA_PROGRAMA=" << programa << "\nASSINATURA_P7S=" << programa
