@@ -115,7 +115,8 @@ int MostrarEstado(const std::string& caminho, const AjustesAlertas& ajustes, Dat
             x["estado"] = NomeEstado(niveis[i]);
             x["falhas_seguidas"] = r.falhasSeguidas;
             x["atrasado"] = static_cast<bool>(atrasos[i]);
-            x["proxima_publicacao"] = r.proxima;
+            // The history keeps the grid's text; scripts get the shape every other date has.
+            if (const auto proxima = LerDataHoraGrade(r.proxima)) x["proxima_publicacao"] = Iso(*proxima);
             if (r.ultimaPublicacao) x["ultima_publicacao"] = Iso(*r.ultimaPublicacao);
             if (r.falhandoDesde) x["falhando_desde"] = Iso(*r.falhandoDesde);
             if (r.ultima) x["ultima_tentativa"] = JsonTentativa(*r.ultima);

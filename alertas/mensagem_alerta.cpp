@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "historico/historico.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
 
@@ -171,7 +172,8 @@ MensagemAlerta ComporAlerta(const Instalacao& inst, const std::vector<EventoAler
             x["inicios_com_falha"] = e.falhas;
         if (!e.nota.empty()) x["nota"] = e.nota;
         if (!e.servidor.empty()) x["servidor"] = e.servidor;
-        if (!e.proximaPublicacao.empty()) x["proxima_publicacao"] = e.proximaPublicacao;
+        // The text says it as the grid does; the fields in the shape of every other date.
+        if (const auto proxima = LerDataHoraGrade(e.proximaPublicacao)) x["proxima_publicacao"] = Iso(*proxima);
         if (e.proximaTentativa) x["proxima_tentativa"] = Iso(*e.proximaTentativa);
         j["eventos"].push_back(x);
     }

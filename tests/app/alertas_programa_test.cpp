@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "datas_iso.h"
 #include "historico/historico.h"
 #include "instalacao_teste.h"
 #include "platform/relogio.h"
@@ -395,7 +396,18 @@ TEST_F(AlertasPrograma, EstadoSegueAConvencaoDosPluginsDeMonitoramento) {
         }
         const teste::Saida s = Rodar("--estado");
         EXPECT_EQ(s.status, c.status) << s.texto;
-        EXPECT_EQ(Rodar("--estado --json").status, c.status);
+        const teste::Saida json = Rodar("--estado --json");
+        EXPECT_EQ(json.status, c.status);
+        // Every date for scripts in one shape, ISO 8601; the human texts keep the Brazilian one.
+        std::vector<std::string> erradas;
+        int datas = 0;
+        teste::ProcurarDatasForaDeIso(nlohmann::json::parse(json.texto), "", erradas, datas);
+        EXPECT_TRUE(erradas.empty()) << ::testing::PrintToString(erradas) << "\n" << json.texto;
+        EXPECT_GE(datas, 3) << json.texto;
+        if (!c.proxima.empty()) {
+            const auto proxima = nlohmann::json::parse(json.texto)["relatorios"][0]["proxima_publicacao"];
+            EXPECT_EQ(proxima, LerDataHoraGrade(c.proxima)->Formatar("yyyy-mm-ddThh:nn:00"));
+        }
     }
     fs::remove_all(estado / "velmora");
     EXPECT_EQ(Rodar("--estado").status, 3);
