@@ -337,7 +337,7 @@ void ClienteFtp::Armazenar(const std::string& arquivoLocal, const std::string& n
     }
     armazenou_ = true;
     const Fluxo arquivo(std::fopen(arquivoLocal.c_str(), "rb"));
-    if (!arquivo) throw Erro("Não foi possível abrir o arquivo " + arquivoLocal + ": " + std::strerror(errno));
+    if (!arquivo) throw Erro("Não foi possível abrir o arquivo " + arquivoLocal + DetalheSistema(errno));
     std::fseek(arquivo.get(), 0, SEEK_END);
     const long tamanho = std::ftell(arquivo.get());
     std::fseek(arquivo.get(), 0, SEEK_SET);

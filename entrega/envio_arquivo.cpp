@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/texto.h"
+
 namespace revorar {
 namespace {
 
@@ -46,8 +48,10 @@ public:
             try {
                 ftp_.Apagar(temporario_);
             } catch (const ErroFtp& e) {
-                Desistir(e, Mantido(", mas o arquivo temporário '" + temporario_ + "' (" +
-                                    std::to_string(resultado_.tamanhoRemoto) + " bytes) não pôde ser apagado"));
+                const int64_t n = resultado_.tamanhoRemoto;
+                Desistir(e,
+                         Mantido(", mas o arquivo temporário '" + temporario_ + "'" +
+                                 (n < 0 ? "" : " (" + Quantidade(n, "byte", "bytes") + ")") + " não pôde ser apagado"));
             }
             resultado_.situacao = "o arquivo temporário '" + temporario_ + "' foi apagado e o anterior foi mantido";
             ftp_.Desconectar();

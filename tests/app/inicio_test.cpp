@@ -284,7 +284,7 @@ TEST_F(Inicio, UmaCopiaPorInstalacaoQualquerQueSejaOUsuario) {
             {"trava que ele não pode abrir", fs::perms(0600), 1,
              "Aviso do sistema: Não foi possível verificar se já existe uma sessão do velmora Revorar OZO em "
              "execução (a trava " +
-                 trava + " não pôde ser usada: Permission denied)."},
+                 trava + " não pôde ser usada: não pôde ser aberta (detalhe: Permission denied))."},
         };
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.nome);

@@ -472,8 +472,11 @@ insert into tab_relatorio_coluna values (32, 3, 99, 2);
     const std::vector<std::string> notas = painel.Notas();
     ASSERT_EQ(notas.size(), 2u);  // the failure, and again once the pass has ended
     EXPECT_EQ(notas[1], notas[0]);
-    EXPECT_TRUE(notas[0].starts_with("Dynamic SQL Error\n-SQL error code = -104\n-Token unknown")) << notas[0];
-    EXPECT_TRUE(notas[0].ends_with("\n-From")) << notas[0];
+    // The engine's words as they came, after what they mean.
+    EXPECT_TRUE(notas[0].starts_with(
+        "O banco de dados recusou o comando SQL (detalhe: Dynamic SQL Error\n-SQL error code = -104\n-Token unknown"))
+        << notas[0];
+    EXPECT_TRUE(notas[0].ends_with("\n-From)")) << notas[0];
     EXPECT_FALSE(std::filesystem::exists(NoServidor("A vendas com campo sem catálogo.xls")));
     for (const std::string& c : ftp->Comandos()) EXPECT_EQ(c.find("A vendas"), std::string::npos) << c;
     EXPECT_EQ(Carimbo(3, "dh_proxima_public"), "21.03.2024 08:00:00");

@@ -569,7 +569,9 @@ TEST_F(Janela, FalhasContadasSaoTentativasDeRelatoriosDevidos) {
     const QString prefixo = "Última tentativa em 21/03/2024 09:05:07 falhou:\n";
     EXPECT_EQ(m->item(0, 1)->toolTip(), prefixo + "Faltou informar os parâmetros para FTP");
     const QString recusa = m->item(1, 1)->toolTip();
-    EXPECT_TRUE(recusa.startsWith(prefixo + "Dynamic SQL Error\n-SQL error code = -104\n")) << recusa.toStdString();
+    EXPECT_TRUE(recusa.startsWith(
+        prefixo + "O banco de dados recusou o comando SQL (detalhe: Dynamic SQL Error\n-SQL error code = -104\n"))
+        << recusa.toStdString();
     EXPECT_EQ(m->item(2, 1)->toolTip(), "");
     EXPECT_TRUE(m->headerData(2, Qt::Vertical, kPapelMarca).value<QIcon>().isNull());
     EXPECT_EQ(f.BandejaIcone()->Icone()->toolTip(),
