@@ -101,7 +101,8 @@ void Remetente::Seguir() {
             TransacaoSqlite t(novo->Sqlite());
             for (const AlertaGuardado& a : esperando) nova.Copiar(a, agora_());
             t.Confirmar();
-            if (!esperando.empty())
+            if (esperando.size() == 1) levados = "; 1 que esperava nele foi levado";
+            else if (!esperando.empty())
                 levados = "; " + std::to_string(esperando.size()) + " que esperavam nele foram levados";
         } catch (const std::exception& e) {
             levados = std::string("; os que esperavam nele não puderam ser levados (") + e.what() + ")";

@@ -288,7 +288,7 @@ struct PastaContinua::Impl {
             if (linhasDados >= limite)
                 throw Erro("Linha de dados " + Milhares(linhasDados + 1) +
                            " além do limite: a pasta de trabalho vai até " + Milhares(limite) +
-                           " linhas de dados (REVORAR_LIMITE_LINHAS).");
+                           (limite == 1 ? " linha" : " linhas") + " de dados (REVORAR_LIMITE_LINHAS).");
             ++linhasDados;
         }
         if (novo == Tipo::Totais) houveTotais = true;

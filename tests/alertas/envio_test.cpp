@@ -277,7 +277,7 @@ TEST_F(EnvioAlerta, HistoricoTrocadoPorUmEstragadoOsAlertasAindaVao) {
     for (const auto& e : fs::directory_iterator(pasta.Caminho()))
         afastado = afastado || e.path().filename().string().starts_with("historico.sqlite3.corrompido-");
     EXPECT_TRUE(afastado) << Registro();
-    EXPECT_NE(Registro().find("1 que esperavam nele foram levados"), std::string::npos) << Registro();
+    EXPECT_NE(Registro().find("1 que esperava nele foi levado"), std::string::npos) << Registro();
 }
 
 TEST_F(EnvioAlerta, DataEmInglesComFusoNumericoEAssuntoDeQualquerByte) {

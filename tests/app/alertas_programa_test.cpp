@@ -302,7 +302,10 @@ TEST_F(AlertasPrograma, HistoricoDeCadaDesfechoEEstadoComOMonitorRodando) {
     // While the monitor runs, without its database: one failure each is a warning, as an alert at 1 would be critical.
     const teste::Saida aviso = Rodar("--estado");
     EXPECT_EQ(aviso.status, 1) << aviso.texto;
-    EXPECT_EQ(aviso.texto.rfind("REVORAR WARNING - 3 de 4 relatórios com falha:", 0), 0u) << aviso.texto;
+    // One language, and the counts in the number they take.
+    EXPECT_EQ(aviso.texto.rfind("REVORAR AVISO - 3 de 4 relatórios com falha:", 0), 0u) << aviso.texto;
+    EXPECT_NE(aviso.texto.find("Login recusado (1 falha);"), std::string::npos) << aviso.texto;
+    EXPECT_EQ(aviso.texto.find("1 falhas"), std::string::npos) << aviso.texto;
     std::cout << aviso.texto;
     EXPECT_EQ(Rodar("--estado", "REVORAR_ALERTA_FALHAS=1").status, 2);
     const teste::Saida json = Rodar("--estado --json");

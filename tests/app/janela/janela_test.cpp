@@ -785,6 +785,7 @@ TEST_F(Janela, HistoricoPeloMenuDaBandejaEPeloDuploCliqueNaLinha) {
     auto* lista = f.Historico()->findChild<QTableWidget*>("grdHistorico");
     ASSERT_NE(lista, nullptr);
     EXPECT_EQ(lista->rowCount(), 1);
+    EXPECT_EQ(f.Historico()->findChild<QLabel*>("lblHistorico")->text(), "Última tentativa.");
 
     auto* grade = Controle<QTableView>("DBGridProcessos");
     emit grade->doubleClicked(Grade()->index(1, 1));  // "Vendas"
@@ -793,6 +794,8 @@ TEST_F(Janela, HistoricoPeloMenuDaBandejaEPeloDuploCliqueNaLinha) {
     EXPECT_EQ(f.Historico()->windowTitle(), "Histórico - Vendas");
     lista = f.Historico()->findChild<QTableWidget*>("grdHistorico");
     ASSERT_EQ(lista->rowCount(), 2);
+    EXPECT_EQ(f.Historico()->findChild<QLabel*>("lblHistorico")->text(),
+              "Últimas 2 tentativas, da mais recente à mais antiga.");
     const QStringList linha0 = {"21/03/2024 08:00:00", "2 min 5 s", "falha no envio", "44,0 KB",
                                 "O servidor FTP recusou o usuário ou a senha."};
     for (int c = 0; c < 5; ++c) EXPECT_EQ(lista->item(0, c)->text(), linha0[c]) << c;
