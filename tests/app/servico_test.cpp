@@ -85,7 +85,7 @@ TEST_F(Instalador, EntradaDeInicioValidaParaODesktop) {
         EXPECT_EQ(v.texto, "");
         const std::string entrada = LerArquivo(arquivo);
         EXPECT_EQ(Linha(entrada, "Exec="), c.exec);
-        EXPECT_NE(s.texto.find("To start it now: " + c.agora + "\n"), std::string::npos) << s.texto;
+        EXPECT_NE(s.texto.find("Para iniciá-lo agora: " + c.agora + "\n"), std::string::npos) << s.texto;
         EXPECT_FALSE(TemMarcador(entrada)) << entrada;
     }
 }
@@ -152,12 +152,12 @@ TEST_F(Instalador, RecusasDoInstalador) {
         std::string argumentos, mensagem;
         int status;
     } casos[] = {
-        {"user " + Citar(programa) + " --password-file " + Citar(aberta), "can be read by others; chmod 600", 1},
-        {"autostart " + Citar(estranho), "that the file format would misread", 1},
-        {"system " + Citar(programa), "--user NAME says which account runs the monitor", 1},
-        {"system " + Citar(programa) + " --user nao-existe-ninguem", "there is no user nao-existe-ninguem", 1},
-        {"autostart " + Citar(raiz / "nao-existe"), "is not an executable file", 1},
-        {"servico " + Citar(programa), "Installs one of the three ways", 2},
+        {"user " + Citar(programa) + " --password-file " + Citar(aberta), "pode ser lido por outros; chmod 600", 1},
+        {"autostart " + Citar(estranho), "que o formato do arquivo leria errado", 1},
+        {"system " + Citar(programa), "--user NOME diz qual conta roda o monitor", 1},
+        {"system " + Citar(programa) + " --user nao-existe-ninguem", "não existe o usuário nao-existe-ninguem", 1},
+        {"autostart " + Citar(raiz / "nao-existe"), "não é um arquivo executável", 1},
+        {"servico " + Citar(programa), "Instala uma das três formas", 2},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.argumentos);
@@ -169,7 +169,7 @@ TEST_F(Instalador, RecusasDoInstalador) {
     // Asked for, the usage is no refusal: standard output and success.
     const teste::Saida ajuda = Rodar(Citar(REVORAR_FONTE "/scripts/install-service") + " --help 2>/dev/null");
     EXPECT_EQ(ajuda.status, 0);
-    EXPECT_TRUE(ajuda.texto.starts_with("Installs one of the three ways")) << ajuda.texto;
+    EXPECT_TRUE(ajuda.texto.starts_with("Instala uma das três formas")) << ajuda.texto;
 }
 
 // scripts/demo, copied into a tree of its own whose scripts/setup only
@@ -215,9 +215,9 @@ TEST(Demonstracao, RecusadaEnquantoOMonitorDaDemoRoda) {
         const char* nome;
         std::string programa, mensagem;
     } casos[] = {
-        {"o monitor da demo", programa, "demo: the demo's monitor is still running (process "},
+        {"o monitor da demo", programa, "demo: o monitor da demo ainda está rodando (processo "},
         {"outro monitor", raiz / "outro/velmoraRevorarOZO",
-         "demo: a velmora Revorar OZO monitor is already running for this user (process "},
+         "demo: um monitor velmora Revorar OZO já está rodando para este usuário (processo "},
     };
     // The other monitor runs on the same database, once the demo's has ended.
     fs::create_directories(raiz / "outro");
@@ -232,7 +232,7 @@ TEST(Demonstracao, RecusadaEnquantoOMonitorDaDemoRoda) {
         const teste::Saida s = rodarDemo();
         EXPECT_EQ(s.status, 1) << s.texto;
         EXPECT_NE(s.texto.find(c.mensagem + std::to_string(monitor.Pid())), std::string::npos) << s.texto;
-        EXPECT_NE(s.texto.find("demo: nothing was changed in " + demo + "."), std::string::npos) << s.texto;
+        EXPECT_NE(s.texto.find("demo: nada foi mudado em " + demo + "."), std::string::npos) << s.texto;
         EXPECT_FALSE(fs::exists(raiz / "setup-rodou"));  // stopped before building anything
         EXPECT_EQ(listagem(), antes);
         struct stat agora {};
@@ -279,7 +279,7 @@ TEST(Demonstracao, SegundaVezMantemORelatorioMudadoComIsql) {
     {
         teste::ProcessoFilho demo({raiz / "scripts/demo"}, opcoes);
         ASSERT_TRUE(demo.EsperarTexto("Monitoramento iniciado", 120)) << demo.Saida();
-        EXPECT_NE(demo.Saida().find("demo: building the demo database"), std::string::npos);
+        EXPECT_NE(demo.Saida().find("demo: criando o banco de dados da demo"), std::string::npos);
         const std::string saida = demo.Saida();
         const size_t inicio = saida.find("\n      echo \"update tab_relatorio");
         ASSERT_NE(inicio, std::string::npos) << saida;
@@ -306,9 +306,9 @@ TEST(Demonstracao, SegundaVezMantemORelatorioMudadoComIsql) {
     {
         teste::ProcessoFilho demo({raiz / "scripts/demo"}, opcoes);
         ASSERT_TRUE(demo.EsperarTexto("Monitoramento iniciado", 60)) << demo.Saida();
-        EXPECT_NE(demo.Saida().find("demo: using the installation in " + raiz / "build/demo"), std::string::npos)
+        EXPECT_NE(demo.Saida().find("demo: usando a instalação em " + raiz / "build/demo"), std::string::npos)
             << demo.Saida();
-        EXPECT_EQ(demo.Saida().find("demo: building the demo database"), std::string::npos);
+        EXPECT_EQ(demo.Saida().find("demo: criando o banco de dados da demo"), std::string::npos);
         EXPECT_TRUE(demo.EsperarTexto(falha, 60)) << demo.Saida();  // still the wrong password
         EXPECT_TRUE(encerrar(demo)) << demo.Saida();
     }
