@@ -84,8 +84,7 @@ SessaoCurl Sessao(const AjustesAlertas& a, const char* protocolos, const Interro
 [[noreturn]] void Falhar(const std::string& servidor, CURLcode rc, const char* erro, const Interromper& parar) {
     if (rc == CURLE_ABORTED_BY_CALLBACK && parar && parar())
         throw ErroEnvio(servidor + ": interrompido pelo encerramento");
-    std::string motivo = *erro ? erro : curl_easy_strerror(rc);
-    throw ErroEnvio(servidor + ": " + motivo);
+    throw ErroEnvio(servidor + ": " + MotivoCurl(rc, erro));
 }
 
 void Http(const AjustesAlertas& a, const std::string& url, const std::string* corpo, const Interromper& parar,
