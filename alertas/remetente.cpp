@@ -114,8 +114,8 @@ void Remetente::Seguir() {
 
 void Remetente::Entregar(CaixaSaida& caixa, const AlertaGuardado& a, const std::function<bool()>& parar, Rodada& r) {
     const bool email = a.canal == "email";
-    const std::string canal = email ? "por e-mail (" + EnderecoVisivel(ajustes_.smtp) + ")"
-                                    : "pelo webhook (" + EnderecoVisivel(ajustes_.webhook) + ")";
+    const std::string servidor = EnderecoVisivel(email ? ajustes_.smtp : ajustes_.webhook);
+    const std::string canal = (email ? "por e-mail (" : "pelo webhook (") + servidor + ")";
     try {
         std::vector<std::string> recusados;
         if (email)
@@ -134,7 +134,10 @@ void Remetente::Entregar(CaixaSaida& caixa, const AlertaGuardado& a, const std::
         const int tentativas = a.tentativas + 1;
         const auto espera = Espera(tentativas);
         caixa.Adiar(a.id, tentativas, Mais(agora_(), espera));
-        Registrar("Alerta não enviado " + canal + ", tentativa " + std::to_string(tentativas) + ": " + e.what() +
+        // The server is named once, before the reason.
+        std::string motivo = e.what();
+        if (motivo.starts_with(servidor + ": ")) motivo.erase(0, servidor.size() + 2);
+        Registrar("Alerta não enviado " + canal + ", tentativa " + std::to_string(tentativas) + ": " + motivo +
                   "; nova tentativa em " + std::to_string(espera.count()) + " s");
         ++r.restantes;
     }
