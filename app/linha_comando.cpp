@@ -56,6 +56,9 @@ constexpr std::string_view kAjuda =
     "passagem, e alimenta o watchdog enquanto o trabalho anda. Cada evento vai,\n"
     "numa linha com data e hora, para a saída de erro e para o arquivo de registro\n"
     "$XDG_STATE_HOME/velmora/velmoraRevorarOZO.log (com 1 MiB passa a .1, até .5).\n"
+    "A cada início o registro diz os ajustes em vigor, uma linha \"Em vigor:\" por\n"
+    "grupo (canais de alerta com servidor e porta, pulso, histórico, intervalos,\n"
+    "confiança, atualização), nunca uma senha nem o caminho de um endereço.\n"
     "\n";
 
 constexpr std::string_view kStatus =

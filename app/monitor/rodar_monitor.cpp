@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ciclo/geradores_planilhas.h"
+#include "app/monitor/ajustes_em_vigor.h"
 #include "app/monitor/monitor.h"
 #include "app/monitor/sinais.h"
 #include "app/monitor/status_saida.h"
@@ -105,6 +106,7 @@ int RodarMonitor(int argc, char** argv, ModoMonitor& modo, const Ajustes& ajuste
         return kSaidaFalhaInicio;
     }
     for (const std::string& aviso : avisosAlertas) Registrar("Alertas: " + aviso);
+    for (const std::string& linha : LinhasAjustesEmVigor(*dep.alertas)) Registrar(linha);
 
     GeradoresPlanilhas geradores;
     dep.mensagens = &caixas;

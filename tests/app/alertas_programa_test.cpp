@@ -185,6 +185,54 @@ TEST_F(AlertasPrograma, TresFalhasUmaMensagemAQuartaNenhumaEAPublicacaoUmaDeNorm
     }
 }
 
+// What is in force is said at the start, one line per group, with each
+// server's host and port and never a secret: not the password, not the
+// key a webhook's or a heartbeat's path holds.
+TEST_F(AlertasPrograma, AjustesEmVigorNoInicioComEnderecosESemSegredos) {
+    struct Caso {
+        const char* nome;
+        std::string smtp;
+        std::vector<std::string> ambiente;
+        std::vector<std::string> linhas;
+    } casos[] = {
+        {"todos os canais",
+         "smtps://127.0.0.1:4650",
+         {"REVORAR_ALERTA_WEBHOOK=https://127.0.0.1:8443/hooks/chave-do-gancho",
+          "REVORAR_PULSO_URL=https://127.0.0.1:9443/ping/chave-do-pulso", "REVORAR_ALERTA_FALHAS=1",
+          "REVORAR_HISTORICO_DIAS=1"},
+         {"Em vigor: alertas por e-mail: smtps://127.0.0.1:4650 (TLS desde o início), usuário alertas@velmora.test, "
+          "com senha, de monitor@velmora.test, para ti@velmora.test, gerente@velmora.test",
+          "Em vigor: alertas por webhook: https://127.0.0.1:8443\n",
+          "Em vigor: pulso: https://127.0.0.1:9443, depois de cada passagem",
+          "Em vigor: alertas depois de 1 passagem seguida com falha, de 60 min de atraso ou de 600 s sem resposta do "
+          "banco; lembrete a cada 24 h",
+          "Em vigor: histórico em " + ArquivoHistorico() + ", 1 dia guardado (",
+          "Em vigor: intervalos: uma passagem a cada 200 ms; banco: 30 s para conectar",
+          "Em vigor: confiança: FTPS: as autoridades do sistema; SFTP: ",
+          "; alertas e pulso: " + autoridade.Certificado() + "\n"}},
+        {"nenhum canal",
+         "",
+         {},
+         {"Em vigor: alertas por e-mail: desligados (REVORAR_ALERTA_SMTP não configurado)",
+          "Em vigor: alertas por webhook: desligados (REVORAR_ALERTA_WEBHOOK não configurado)",
+          "Em vigor: pulso: desligado (REVORAR_PULSO_URL não configurado)",
+          "Em vigor: alertas depois de 3 passagens seguidas com falha",
+          "Em vigor: intervalos: uma passagem a cada 200 ms; banco: 30 s para conectar, 600 s até avisar"}},
+    };
+    for (Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto programa = Monitor(c.smtp, c.ambiente);
+        ASSERT_TRUE(programa->EsperarTexto("Monitoramento iniciado", 30)) << programa->Saida();
+        Parar(*programa);
+        const std::string saida = programa->Saida();
+        std::cout << saida;
+        for (const std::string& linha : c.linhas) EXPECT_NE(saida.find(linha), std::string::npos) << linha;
+        EXPECT_EQ(Contar(saida, " Em vigor: "), 8u);
+        for (const char* segredo : {kSenhaSmtp, "chave-do-gancho", "chave-do-pulso"})
+            EXPECT_EQ(saida.find(segredo), std::string::npos) << segredo;
+    }
+}
+
 TEST_F(AlertasPrograma, SmtpForaDoArNaFalhaRecebeAMensagemDepoisDeUmReinicio) {
     // Down: the port answers nothing but a closed connection (and stays
     // ours, so the server that comes later can have it).

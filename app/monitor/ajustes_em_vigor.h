@@ -1,0 +1,16 @@
+#pragma once
+// The settings in force, one log line per group, written at every start:
+// whether an alert channel took effect shows at once, not at the first
+// failure. Never a secret: a URL shows its scheme, host and port alone (the
+// path of a webhook or a heartbeat is its key), a password only whether
+// there is one.
+#include <string>
+#include <vector>
+
+#include "alertas/ajustes_alertas.h"
+
+namespace revorar {
+
+std::vector<std::string> LinhasAjustesEmVigor(const AjustesAlertas& alertas);
+
+}  // namespace revorar
