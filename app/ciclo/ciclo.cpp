@@ -221,7 +221,7 @@ void CicloPublicacao::Publicar(const Relatorio& r) {
     try {
         painel_.ProcessarMensagens();
         const Periodo p = tipo.porPeriodo ? CalcularPeriodo(relogio_.Agora(), *r.meses) : Periodo{};
-        const PlanilhaGerada gerada = tipo.gerar(r, p, conexao_);
+        const PlanilhaGerada gerada = tipo.gerar(r, p, conexao_, relogio_.Agora());
         tentativa_.linhas = gerada.linhas;
         EnviarPlanilhaFTP(r, gerada.caminho);
     } catch (const std::exception& e) {
