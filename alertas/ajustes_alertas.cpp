@@ -1,40 +1,14 @@
 #include "alertas/ajustes_alertas.h"
 
-#include <arpa/inet.h>
-#include <curl/curl.h>
-#include <netinet/in.h>
-
 #include "platform/ajustes.h"
 #include "platform/arquivo_secreto.h"
 #include "platform/erro.h"
-#include "platform/sessao_curl.h"
 #include "platform/texto.h"
 
 namespace revorar {
 namespace {
 
 std::string Variavel(const char* nome) { return Aparar(TextoAjuste(nome)); }
-
-struct PartesUrl {
-    std::string esquema, host, porta;
-};
-
-std::optional<PartesUrl> Partes(const std::string& url) {
-    IniciarCurl();
-    UrlCurl u(curl_url());
-    if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return std::nullopt;
-    PartesUrl p;
-    auto ler = [&](CURLUPart parte, std::string& destino, unsigned flags) {
-        char* texto = nullptr;
-        if (curl_url_get(u.get(), parte, &texto, flags) == CURLUE_OK && texto) destino = texto;
-        curl_free(texto);
-    };
-    ler(CURLUPART_SCHEME, p.esquema, 0);
-    ler(CURLUPART_HOST, p.host, 0);
-    ler(CURLUPART_PORT, p.porta, CURLU_DEFAULT_PORT);
-    if (p.host.empty()) return std::nullopt;
-    return p;
-}
 
 // A number refused by the table is said once, with the others, at the
 // program's start; here it takes the table's default.
@@ -44,7 +18,7 @@ int Numero(const char* nome) { return static_cast<int>(NumeroAjuste(nome)); }
 std::string UrlHttp(const char* nome, std::vector<std::string>& avisos) {
     const std::string url = Variavel(nome);
     if (url.empty()) return url;
-    const auto p = Partes(url);
+    const auto p = LerUrl(url);
     if (!p || (p->esquema != "https" && p->esquema != "http")) {
         avisos.push_back(std::string(nome) + " recusado: não é um endereço https://");
         return {};
@@ -60,27 +34,6 @@ std::string UrlHttp(const char* nome, std::vector<std::string>& avisos) {
 
 }  // namespace
 
-bool HostLocal(const std::string& url) {
-    const auto p = Partes(url);
-    if (!p) return false;
-    std::string h = p->host;
-    if (IguaisSemCaixa(h, "localhost")) return true;
-    // The address itself, as curl parsed it (it writes 127.1 and 0x7f.0.0.1
-    // as 127.0.0.1): a name that merely starts with "127." is no address.
-    if (h.size() > 2 && h.front() == '[' && h.back() == ']') {
-        in6_addr v6{};
-        return ::inet_pton(AF_INET6, h.substr(1, h.size() - 2).c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
-    }
-    in_addr v4{};
-    return ::inet_pton(AF_INET, h.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
-}
-
-std::string EnderecoVisivel(const std::string& url) {
-    const auto p = Partes(url);
-    if (!p) return "(endereço inválido)";
-    return p->esquema + "://" + p->host + (p->porta.empty() ? "" : ":" + p->porta);
-}
-
 AjustesAlertas AjustesAlertasDoAmbiente(std::vector<std::string>& avisos, bool lerSenha) {
     AjustesAlertas a;
     a.falhas = Numero("REVORAR_ALERTA_FALHAS");
@@ -95,7 +48,7 @@ AjustesAlertas AjustesAlertasDoAmbiente(std::vector<std::string>& avisos, bool l
 
     a.smtp = Variavel("REVORAR_ALERTA_SMTP");
     if (!a.smtp.empty()) {
-        const auto p = Partes(a.smtp);
+        const auto p = LerUrl(a.smtp);
         if (!p || (p->esquema != "smtps" && p->esquema != "smtp")) {
             avisos.push_back("REVORAR_ALERTA_SMTP recusado: use smtps://servidor ou smtp://servidor (com STARTTLS)");
             a.smtp.clear();

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "rede/enderecos.h"  // HostLocal, EnderecoVisivel
+
 namespace revorar {
 
 struct AjustesAlertas {
@@ -38,11 +40,5 @@ inline constexpr const char* kCredencialSenhaAlerta = "alerta_senha";
 // user's own, open to others) throws Erro with the message the user reads.
 // Without `lerSenha` the password file is not looked at (the status command).
 AjustesAlertas AjustesAlertasDoAmbiente(std::vector<std::string>& avisos, bool lerSenha = true);
-
-// Whether a URL's host is the loopback address (127.0.0.0/8, ::1, localhost).
-bool HostLocal(const std::string& url);
-// scheme://host:port of a URL, without user, password, path or query: what
-// a log line may show of it.
-std::string EnderecoVisivel(const std::string& url);
 
 }  // namespace revorar

@@ -1,32 +1,17 @@
 #pragma once
-// One delivery over libcurl: an e-mail over SMTP (smtps://, or smtp:// with
-// STARTTLS), a webhook's POST, a heartbeat's request. Short timeouts, the
+// One alert's delivery (rede/ does the sending): an e-mail to the alerts'
+// recipients, a webhook's POST, a heartbeat's request. Short timeouts, the
 // certificate checked against the system's store or REVORAR_ALERTA_CA, and
 // an interruption asked about while it waits, so a stalled server never
 // holds the program's stop.
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "alertas/ajustes_alertas.h"
 #include "platform/data_hora.h"
-#include "platform/erro.h"
+#include "rede/envio.h"
 
 namespace revorar {
-
-// A delivery that failed; the text names the server (never a password) and curl's reason.
-class ErroEnvio : public Erro {
-public:
-    using Erro::Erro;
-    const char* NomeClasse() const override { return "ErroEnvio"; }
-};
-
-struct TemposEnvio {
-    long conexaoMs = 10000;
-    long totalMs = 30000;
-};
-
-using Interromper = std::function<bool()>;
 
 // The whole message as it goes on the wire (headers, quoted-printable text).
 // The subject is one line whatever a report's name holds: a line break

@@ -35,15 +35,17 @@ constexpr std::string_view kUso =
 constexpr std::string_view kModos =
     "\n"
     "Este programa foi construído sem janela: sem opção, como com --servico,\n"
-    "inicia o monitor como serviço. A cada minuto publica, nos servidores FTP de\n"
-    "cada relatório, as planilhas que estão no horário.\n";
+    "inicia o monitor como serviço. A cada minuto publica, no destino de cada\n"
+    "relatório (servidor FTP, FTPS ou SFTP, e-mail ou pasta), as planilhas que\n"
+    "estão no horário.\n";
 #else
 constexpr std::string_view kModos =
     "\n"
     "Sem opção, inicia o monitor com a sua janela e o ícone na área de\n"
-    "notificação: a cada minuto publica, nos servidores FTP de cada relatório, as\n"
-    "planilhas que estão no horário. Sem tela (nem DISPLAY nem WAYLAND_DISPLAY),\n"
-    "a janela roda fora da tela (QT_QPA_PLATFORM=offscreen).\n"
+    "notificação: a cada minuto publica, no destino de cada relatório (servidor\n"
+    "FTP, FTPS ou SFTP, e-mail ou pasta), as planilhas que estão no horário. Sem\n"
+    "tela (nem DISPLAY nem WAYLAND_DISPLAY), a janela roda fora da tela\n"
+    "(QT_QPA_PLATFORM=offscreen).\n"
     "Com --servico, o mesmo monitor roda sem janela, sem ícone e sem tela.\n";
 #endif
 

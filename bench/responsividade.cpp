@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     frm.FormCreate();
     frm.show();
     frm.AguardarTrabalho();  // the grid's first row is the report to publish
-    frm.Ciclo()->Tempos.respostaS = 10;
+    frm.Ciclo()->Entrega.ftp.respostaS = 10;
     // The report's name shows from the start of its row to the end of the pass.
     auto* planilha = frm.findChild<QLabel*>("lblPlanilhaProcessamento");
 

@@ -6,46 +6,57 @@
 
 namespace revorar {
 
-bool CanalFtp::Atende(const std::string& servidor) { return LerEnderecoFtp(servidor).has_value(); }
+CanalFtp::CanalFtp(ColunasDestino colunas, TemposFtp tempos)
+    : colunas_(std::move(colunas)), endereco_(LerEnderecoFtp(colunas_.servidor)), tempos_(tempos) {}
+
+std::string CanalFtp::Falta() const {
+    const ColunasDestino& c = colunas_;
+    if (c.pasta.empty() || c.servidor.empty() || c.usuario.empty() || c.senha.empty() || !c.porta) return kMsgFaltouFtp;
+    return "";
+}
 
 std::string CanalFtp::Recusa(const PedidoEntrega& pedido) const {
-    const Destino& d = pedido.destino;
+    const ColunasDestino& c = colunas_;
     try {
         // Text that reaches an FTP command must not carry a line break.
-        ClienteFtp::ValidarTexto(d.pasta, "DS_PASTA_FTP");
-        ClienteFtp::ValidarTexto(d.usuario, "DS_USUARIO_FTP");
-        ClienteFtp::ValidarTexto(d.senha, "DS_SENHA_FTP");
-        ClienteFtp::ValidarTexto(d.nomeRemoto, "NM_RELATORIO");
+        ClienteFtp::ValidarTexto(c.pasta, "DS_PASTA_FTP");
+        ClienteFtp::ValidarTexto(c.usuario, "DS_USUARIO_FTP");
+        ClienteFtp::ValidarTexto(c.senha, "DS_SENHA_FTP");
+        ClienteFtp::ValidarTexto(pedido.nomeArquivo, "NM_RELATORIO");
     } catch (const ErroFtp& e) {
         return e.what();
     }
-    if (!Atende(d.servidor)) return NotaProtocoloDesconhecido(pedido.relatorio, d.servidor);
-    if (TemCaractereControle(d.servidor)) return NotaServidorInvalido(d.servidor);
+    if (!endereco_ || TemCaractereControle(c.servidor)) return NotaServidorInvalido(c.servidor);
     return "";
 }
 
 ResultadoEntrega CanalFtp::Entregar(const PedidoEntrega& pedido, const OpcoesEntrega& opcoes) const {
-    const Destino& d = pedido.destino;
+    const ColunasDestino& c = colunas_;
+    // A port beyond any int is as invalid as 0: the client refuses both.
+    const int porta = c.porta && *c.porta >= 0 && *c.porta <= 65535 ? static_cast<int>(*c.porta) : -1;
+    const std::string textoPorta = c.porta ? std::to_string(*c.porta) : "";
     ResultadoEntrega r;
     r.bytes = TamanhoArquivoExclusivo(pedido.arquivo);
-    const std::optional<EnderecoFtp> endereco = LerEnderecoFtp(d.servidor);
-    r.protocolo = NomeProtocolo(endereco ? endereco->protocolo : ProtocoloFtp::Ftp);
-    r.servidor = d.servidor + ":" + std::to_string(d.porta);
+    r.protocolo = NomeProtocolo(endereco_ ? endereco_->protocolo : ProtocoloFtp::Ftp);
+    r.servidor = c.servidor + ":" + textoPorta;
+    // Whatever stands before an '@' may be a login; the history keeps the host alone.
+    const size_t arroba = r.servidor.rfind('@');
+    r.destino = r.servidor.substr(arroba == std::string::npos ? 0 : arroba + 1);
     r.registro = "Envio do relatório " + std::to_string(pedido.idRelatorio) + " ('" + pedido.relatorio +
                  "'): arquivo " + pedido.arquivo + ", " + std::to_string(r.bytes) + " bytes, servidor " + r.servidor +
-                 ", pasta '" + d.pasta + "': ";
+                 ", pasta '" + c.pasta + "': ";
 
-    ClienteFtp ftp(opcoes.tempos);  // one connection per upload, closed on every path
+    ClienteFtp ftp(tempos_);  // one connection per upload, closed on every path
     // A stopping program abandons the transfer instead of sitting out its timeouts.
     if (opcoes.interromper) ftp.Interromper = opcoes.interromper;
-    ftp.Host = d.servidor;
-    ftp.Usuario = d.usuario;
-    ftp.Senha = d.senha;
-    ftp.Porta = d.porta;
+    if (endereco_) ftp.Endereco = *endereco_;
+    ftp.Usuario = c.usuario;
+    ftp.Senha = c.senha;
+    ftp.Porta = porta;
     try {
         if (std::string recusa = Recusa(pedido); !recusa.empty()) throw ErroFtp(recusa);
-        const ResultadoEnvio envio =
-            EnviarArquivo(ftp, pedido.relatorio, d.pasta, pedido.arquivo, d.nomeRemoto, r.bytes);
+        if (porta < 1) throw ErroFtp("Porta FTP inválida: " + textoPorta);
+        const ResultadoEnvio envio = EnviarArquivo(ftp, c.pasta, pedido.arquivo, pedido.nomeArquivo, r.bytes);
         r.bytesRemotos = envio.tamanhoRemoto;
         r.situacao = envio.situacao;
         if (envio.certo) {

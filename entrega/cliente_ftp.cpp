@@ -124,11 +124,7 @@ void ClienteFtp::Conectar(const std::string& pasta) {
     ValidarTexto(Usuario, "O usuário do FTP");
     ValidarTexto(Senha, "A senha do FTP");
     ValidarTexto(pasta, "A pasta do FTP");
-    const std::optional<EnderecoFtp> endereco = LerEnderecoFtp(Host);
-    if (!endereco)
-        throw ErroFtp("O servidor FTP '" + Host +
-                      "' pede um protocolo que o monitor não conhece. A planilha não foi enviada.");
-    endereco_ = *endereco;
+    endereco_ = Endereco;
     if (Porta < 1 || Porta > 65535) throw ErroFtp("Porta FTP inválida: " + std::to_string(Porta));
     IniciarCurl();
     // The host goes through curl's own URL parts, which refuse anything
@@ -138,7 +134,7 @@ void ClienteFtp::Conectar(const std::string& pasta) {
     CURLU* u = url_.get();
     if (curl_url_set(u, CURLUPART_SCHEME, EsquemaCurl(endereco_.protocolo), 0) != CURLUE_OK || endereco_.host.empty() ||
         curl_url_set(u, CURLUPART_HOST, endereco_.host.c_str(), 0) != CURLUE_OK)
-        throw ErroFtp(NotaServidorInvalido(Host));
+        throw ErroFtp(NotaServidorInvalido(endereco_.texto));
     curl_ = NovaSessaoCurl(
         {EsquemaCurl(endereco_.protocolo), tempos_.conexaoMs, tempos_.velocidadeMinima, tempos_.tempoVelocidadeS},
         erro_);

@@ -1,6 +1,6 @@
 #pragma once
 // The FTP client of the main window (IdFTP1), over libcurl. DS_SERVIDOR_FTP
-// chooses the protocol (endereco_ftp.h): a plain host is FTP in active mode
+// chooses the protocol (endereco_ftp.h, read by the caller): a plain host is FTP in active mode
 // over IPv4, binary transfers, no proxy; ftpes:// and ftps:// are FTP over
 // TLS in passive mode; sftp:// is SSH file transfer. Each operation is one
 // exchange on the connection the object keeps until Desconectar (or its
@@ -15,6 +15,7 @@
 #include "entrega/endereco_ftp.h"
 #include "entrega/falhas_ftp.h"
 #include "entrega/identidade_servidor.h"
+#include "entrega/tempos_ftp.h"
 #include "platform/erro.h"
 #include "platform/sessao_curl.h"
 
@@ -42,15 +43,6 @@ private:
     bool silencio_ = false;
 };
 
-// An unattended monitor must never hang on a silent server.
-struct TemposFtp {
-    long conexaoMs = 30000;      // TCP connect (and, for SFTP and FTPS, the handshake)
-    long respostaS = 60;         // each reply of the server
-    long aceiteMs = 30000;       // the server's data connection (active mode)
-    long velocidadeMinima = 1;   // bytes per second, below which ...
-    long tempoVelocidadeS = 60;  // ... for this long a transfer is cut off
-};
-
 class ClienteFtp {
 public:
     explicit ClienteFtp(TemposFtp tempos = {});
@@ -58,7 +50,7 @@ public:
     ClienteFtp(const ClienteFtp&) = delete;
     ClienteFtp& operator=(const ClienteFtp&) = delete;
 
-    std::string Host;  // DS_SERVIDOR_FTP as written: a host, or ftpes://, ftps://, sftp:// and a host
+    EnderecoFtp Endereco;  // DS_SERVIDOR_FTP as LerEnderecoFtp read it
     int Porta = 21;
     std::string Usuario;
     std::string Senha;  // handed to curl on its own, never in a URL or a message

@@ -6,22 +6,17 @@ namespace revorar {
 
 std::optional<EnderecoFtp> LerEnderecoFtp(std::string_view texto) {
     const size_t separador = texto.find("://");
-    if (separador == std::string_view::npos) return EnderecoFtp{ProtocoloFtp::Ftp, std::string(texto)};
+    if (separador == std::string_view::npos)
+        return EnderecoFtp{ProtocoloFtp::Ftp, std::string(texto), std::string(texto)};
     const std::string_view esquema = texto.substr(0, separador);
     std::string_view host = texto.substr(separador + 3);
     if (host.ends_with('/')) host.remove_suffix(1);
-    EnderecoFtp e{ProtocoloFtp::Ftp, std::string(host)};
+    EnderecoFtp e{ProtocoloFtp::Ftp, std::string(host), std::string(texto)};
     if (IguaisSemCaixa(esquema, "ftpes")) e.protocolo = ProtocoloFtp::FtpTlsExplicito;
     else if (IguaisSemCaixa(esquema, "ftps")) e.protocolo = ProtocoloFtp::FtpTlsImplicito;
     else if (IguaisSemCaixa(esquema, "sftp")) e.protocolo = ProtocoloFtp::Sftp;
     else return std::nullopt;
     return e;
-}
-
-std::string NotaProtocoloDesconhecido(const std::string& relatorio, const std::string& servidor) {
-    return "O relatório '" + relatorio + "' tem em DS_SERVIDOR_FTP '" + servidor +
-           "', de um protocolo que o monitor não conhece: escreva só o nome do servidor (FTP), ou ftpes://, ftps:// "
-           "ou sftp:// antes dele. A planilha não foi enviada.";
 }
 
 std::string NotaServidorInvalido(const std::string& servidor) {

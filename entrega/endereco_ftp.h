@@ -17,16 +17,14 @@ enum class ProtocoloFtp {
 
 struct EnderecoFtp {
     ProtocoloFtp protocolo = ProtocoloFtp::Ftp;
-    std::string host;  // the text after the scheme, checked later by curl's URL parser
+    std::string host;   // the text after the scheme, checked later by curl's URL parser
+    std::string texto;  // DS_SERVIDOR_FTP as written, for the notes
 };
 
 // The protocol and host of a DS_SERVIDOR_FTP text (scheme matched without
 // case, one trailing '/' allowed). Nothing for a scheme this client does not
 // speak ("http://...").
 std::optional<EnderecoFtp> LerEnderecoFtp(std::string_view texto);
-
-// The refusal of a DS_SERVIDOR_FTP text whose scheme no channel speaks.
-std::string NotaProtocoloDesconhecido(const std::string& relatorio, const std::string& servidor);
 // The refusal of a server text that names no host; a control character is
 // not echoed.
 std::string NotaServidorInvalido(const std::string& servidor);

@@ -1,8 +1,5 @@
 #include "entrega/envio_arquivo.h"
 
-#include <cstdio>
-#include <random>
-
 #include "platform/texto.h"
 
 namespace revorar {
@@ -288,17 +285,8 @@ std::string NomeAnterior(const std::string& temporario) {
     return temporario.substr(0, temporario.size() - std::string(".part").size()) + ".anterior";
 }
 
-std::string NomeTemporario(const std::string& remoto) {
-    std::random_device fonte;
-    const uint64_t sorteio = (static_cast<uint64_t>(fonte()) << 32) ^ fonte();
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(sorteio));
-    return "." + remoto + "." + hex + ".part";
-}
-
-ResultadoEnvio EnviarArquivo(ClienteFtp& ftp, const std::string& relatorio, const std::string& pasta,
-                             const std::string& local, const std::string& remoto, int64_t tamanhoLocal) {
-    if (!LerEnderecoFtp(ftp.Host)) throw ErroFtp(NotaProtocoloDesconhecido(relatorio, ftp.Host));
+ResultadoEnvio EnviarArquivo(ClienteFtp& ftp, const std::string& pasta, const std::string& local,
+                             const std::string& remoto, int64_t tamanhoLocal) {
     return Envio(ftp, local, remoto, tamanhoLocal).Executar(pasta);
 }
 

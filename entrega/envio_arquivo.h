@@ -13,6 +13,7 @@
 #include <string>
 
 #include "entrega/cliente_ftp.h"
+#include "entrega/nome_temporario.h"
 
 namespace revorar {
 
@@ -27,18 +28,13 @@ struct ResultadoEnvio {
     std::string aviso;
 };
 
-// The name the workbook is stored under before the rename: hidden (a
-// leading dot), not matched by a reader's "*.xls", and different for every
-// upload, so two monitors sending the same report never meet.
-std::string NomeTemporario(const std::string& remoto);
 // Where the previous workbook steps aside while a server that never renames
 // over a file gets the new one: the temporary name ending in ".anterior".
 std::string NomeAnterior(const std::string& temporario);
 
-// `ftp` holds the server, port, user and password; `relatorio` names the
-// report in the note of a server text no protocol matches. A failure other
-// than a size mismatch throws ErroFtp; the connection is closed on return.
-ResultadoEnvio EnviarArquivo(ClienteFtp& ftp, const std::string& relatorio, const std::string& pasta,
-                             const std::string& local, const std::string& remoto, int64_t tamanhoLocal);
+// `ftp` holds the server, port, user and password. A failure other than a
+// size mismatch throws ErroFtp; the connection is closed on return.
+ResultadoEnvio EnviarArquivo(ClienteFtp& ftp, const std::string& pasta, const std::string& local,
+                             const std::string& remoto, int64_t tamanhoLocal);
 
 }  // namespace revorar

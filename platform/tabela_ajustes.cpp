@@ -9,6 +9,7 @@ namespace revorar {
 namespace {
 
 constexpr std::string_view kBanco = "Ajustes (variáveis de ambiente)";
+constexpr std::string_view kEntregas = "Entregas por e-mail (mailto: e os endereços em DS_SERVIDOR_FTP)";
 constexpr std::string_view kAlertas = "Alertas, pulso e histórico";
 constexpr std::string_view kSistema = "Pastas, tela e serviço";
 constexpr long kMaximo = 1000000;
@@ -70,6 +71,37 @@ constexpr std::array kTabela = {
                     "subject common name that a downloaded updater's signature must carry"},
     DefinicaoAjuste{"REVORAR_UPDATE_CA", kBanco, "os do sistema", "certificados de confiança (PEM) dessa assinatura",
                     "the system's store", "trust store (PEM file) for that signature"},
+
+    DefinicaoAjuste{"REVORAR_ENTREGA_SMTP", kEntregas, "",
+                    "servidor de e-mail: smtps://host[:porta] ou smtp://host[:porta] (STARTTLS exigido, exceto no "
+                    "endereço local, como nos alertas)",
+                    "none: such reports are refused with a note",
+                    "the mail server reports with `mailto:` go through: `smtps://host[:port]` or `smtp://host[:port]` "
+                    "(STARTTLS required, except on the loopback address), as for alerts "
+                    "([protocols.md](protocols.md))"},
+    DefinicaoAjuste{"REVORAR_ENTREGA_CA", kEntregas, "os do sistema", "certificados de confiança (PEM) desse servidor",
+                    "the system's store", "trust store (PEM file) for that server's certificate"},
+    DefinicaoAjuste{"REVORAR_ENTREGA_DE", kEntregas, "REVORAR_ENTREGA_USUARIO, se for um endereço", "remetente",
+                    "`REVORAR_ENTREGA_USUARIO` when it is an address (or the report's own `DS_USUARIO_FTP`, when it "
+                    "logs in with it), else `velmora-revorar@localhost`",
+                    "the sender of report e-mails"},
+    DefinicaoAjuste{"REVORAR_ENTREGA_USUARIO", kEntregas, "",
+                    "usuário do servidor de e-mail, para os relatórios sem DS_USUARIO_FTP e DS_SENHA_FTP",
+                    "none: no login",
+                    "the mail server's user, for reports whose row does not give both `DS_USUARIO_FTP` and "
+                    "`DS_SENHA_FTP`"},
+    DefinicaoAjuste{"REVORAR_ENTREGA_SENHA_FILE", kEntregas, "",
+                    "arquivo cuja primeira linha é a senha desse usuário (mesmas regras de ISC_PASSWORD_FILE); sob o "
+                    "systemd, a credencial entrega_senha",
+                    "none",
+                    "a file whose first line is that user's password (the same checks as `ISC_PASSWORD_FILE`); under "
+                    "systemd the credential `entrega_senha` is read the same way"},
+    DefinicaoAjuste{
+        "REVORAR_ENTREGA_EMAIL_LIMITE_MB", kEntregas, "10",
+        "tamanho máximo da mensagem com a planilha, em MB, de 1 a 100", "10",
+        "the largest report e-mail, attachment included (base64 makes it about a third larger than the "
+        "workbook), in MB of 1,048,576 bytes, from 1 to 100; a larger one is not sent and the report fails with a note",
+        1, 100},
 
     DefinicaoAjuste{
         "REVORAR_ALERTA_SMTP", kAlertas, "",

@@ -8,7 +8,6 @@
 #include "db/conexao.h"
 #include "db/consulta.h"
 #include "db/erro_banco.h"
-#include "entrega/entrega.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
 #include "platform/texto.h"
@@ -16,17 +15,20 @@
 namespace revorar {
 namespace {
 
-// The report's destination; the remote name and the file come with the workbook.
+// The report; the file and what it holds come with the workbook.
 PedidoEntrega PedidoDe(const Relatorio& r) {
     PedidoEntrega p;
     p.idRelatorio = r.id;
     p.relatorio = r.nome;
-    p.destino.servidor = r.servidorFtp;
-    p.destino.porta = Inteiro32(r.portaFtp.value_or(0));
-    p.destino.usuario = r.usuarioFtp;
-    p.destino.senha = r.senhaFtp;
-    p.destino.pasta = r.pastaFtp;
     return p;
+}
+
+ColunasDestino ColunasDe(const Relatorio& r) {
+    return {.servidor = r.servidorFtp,
+            .porta = r.portaFtp,
+            .usuario = r.usuarioFtp,
+            .senha = r.senhaFtp,
+            .pasta = r.pastaFtp};
 }
 
 void Anotar(std::string_view linha) { Registrar(std::string(linha)); }
@@ -38,6 +40,13 @@ struct Marca {
     ~Marca() { valor = false; }
     Marca(const Marca&) = delete;  // a copy would clear the flag early
     Marca& operator=(const Marca&) = delete;
+};
+
+// Forgets the report's destination on every path out of its row: the next
+// report, or settings changed meanwhile, read theirs anew.
+struct Esquecer {
+    std::unique_ptr<Canal>& canal;
+    ~Esquecer() { canal.reset(); }
 };
 
 }  // namespace
@@ -183,14 +192,25 @@ void CicloPublicacao::Recusar(const Relatorio& relatorio, const std::string& not
     painel_.ProcessarMensagens();
 }
 
+const Canal& CicloPublicacao::DestinoDe(const Relatorio& r) {
+    ColunasDestino colunas = ColunasDe(r);
+    if (!canal_ || colunas != colunasCanal_) {
+        canal_ = LerDestino(colunas, Entrega);
+        colunasCanal_ = std::move(colunas);
+    }
+    return *canal_;
+}
+
 void CicloPublicacao::Publicar(const Relatorio& r) {
     tentativa_.idRelatorio = r.id;
+    periodo_.reset();
+    const Esquecer esquecer{canal_};
     // The fetched row keeps its empty value, which reads as day zero: due.
     const auto devido = [&] { return !(relogio_.Agora() < r.proximaPublicacao); };
     const TipoRelatorio& tipo = geradores_.Para(r.tipo);
     if (!r.meses && tipo.porPeriodo) return Recusar(r, kMsgFaltouMeses, devido());
-    if (r.pastaFtp.empty() || r.servidorFtp.empty() || r.usuarioFtp.empty() || r.senhaFtp.empty() || !r.portaFtp)
-        return Recusar(r, kMsgFaltouFtp, devido());
+    // What the report's channel needs of the row (FTP: the five columns).
+    if (const std::string falta = DestinoDe(r).Falta(); !falta.empty()) return Recusar(r, falta, devido());
     if (r.semProximaPublicacao) {
         try {
             tentativa_.etapa = "agendamento imediato";
@@ -208,7 +228,7 @@ void CicloPublicacao::Publicar(const Relatorio& r) {
     // A destination delivery would refuse costs no build.
     std::string recusa;
     try {
-        recusa = RecusaDestino(PedidoDe(r));
+        recusa = DestinoDe(r).Recusa(PedidoDe(r));
     } catch (const std::exception& e) {
         recusa = TextoDoErro(e);
     }
@@ -221,6 +241,7 @@ void CicloPublicacao::Publicar(const Relatorio& r) {
     try {
         painel_.ProcessarMensagens();
         const Periodo p = tipo.porPeriodo ? CalcularPeriodo(relogio_.Agora(), *r.meses) : Periodo{};
+        if (tipo.porPeriodo) periodo_ = PeriodoEntrega{p.inicio, p.fim};
         const PlanilhaGerada gerada = tipo.gerar(r, p, conexao_, relogio_.Agora());
         tentativa_.linhas = gerada.linhas;
         EnviarPlanilhaFTP(r, gerada.caminho);
@@ -289,10 +310,15 @@ void CicloPublicacao::EnviarPlanilhaFTP(const Relatorio& lido, const std::string
     // report's file; the next pass builds it under the new one.
     if (arquivo.empty() || std::filesystem::path(arquivo).stem() != relatorio.nome || !ArquivoExiste(arquivo))
         return;  // stays due; nothing shown
-    std::string recusa = kMsgFaltouFtp;
-    if (!relatorio.pastaFtp.empty() && !relatorio.servidorFtp.empty() && !relatorio.usuarioFtp.empty() &&
-        !relatorio.senhaFtp.empty() && relatorio.portaFtp)
-        recusa = RecusaDestino(PedidoDe(relatorio));
+    PedidoEntrega pedido = PedidoDe(relatorio);
+    pedido.arquivo = arquivo;
+    pedido.nomeArquivo = NomeDe(arquivo);
+    pedido.periodo = periodo_;
+    pedido.linhas = tentativa_.linhas;
+    pedido.gerada = relogio_.Agora();
+    const Canal& canal = DestinoDe(relatorio);
+    std::string recusa = canal.Falta();
+    if (recusa.empty()) recusa = canal.Recusa(pedido);
     if (!recusa.empty()) {
         Observar(recusa, false);
         return Anotar("Envio do relatório " + std::to_string(relatorio.id) + " ('" + relatorio.nome +
@@ -300,19 +326,13 @@ void CicloPublicacao::EnviarPlanilhaFTP(const Relatorio& lido, const std::string
     }
 
     painel_.SituacaoMonitor(Situacao::EnviandoParaFtp);
-    PedidoEntrega pedido = PedidoDe(relatorio);
-    pedido.arquivo = arquivo;
-    pedido.destino.nomeRemoto = NomeDe(arquivo);
     OpcoesEntrega opcoes;
-    opcoes.tempos = Tempos;
     if (parada_) opcoes.interromper = [p = parada_] { return p->Pedido(); };
     tentativa_.etapa = "envio";
-    const ResultadoEntrega resultado = Entregar(pedido, opcoes);
+    const ResultadoEntrega resultado = canal.Entregar(pedido, opcoes);
     tentativa_.bytes = resultado.bytes;
     tentativa_.protocolo = resultado.protocolo;
-    // Whatever stands before an '@' may be a login; the history keeps the host alone.
-    const size_t arroba = resultado.servidor.rfind('@');
-    tentativa_.servidor = resultado.servidor.substr(arroba == std::string::npos ? 0 : arroba + 1);
+    tentativa_.servidor = resultado.destino;
 
     if (!resultado.nota.empty()) Observar(resultado.nota, false);
     if (resultado.desfecho == DesfechoEntrega::Falhou) return Anotar(resultado.Linha());

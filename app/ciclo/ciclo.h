@@ -5,11 +5,13 @@
 // schedules the next publication. Plain C++ on a thread of its own (see
 // Trabalhador); the Monitor hands in the connection, the panel, the clock,
 // the sheet builders, the message boxes and the program's stop request.
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/ciclo/painel.h"
 #include "app/ciclo/tabela_geradores.h"
-#include "entrega/entrega.h"
+#include "entrega/canais.h"
 #include "historico/observador.h"
 #include "platform/cancelamento.h"
 #include "platform/data_hora.h"
@@ -21,7 +23,6 @@ namespace revorar {
 class Conexao;
 
 inline constexpr const char* kMsgFaltouMeses = "Faltou informar a qtde de meses para publicação";
-inline constexpr const char* kMsgFaltouFtp = "Faltou informar os parâmetros para FTP";
 inline constexpr const char* kMsgNenhumaPlanilha = "Nenhuma planilha selecionada";
 // The failure kept for a report whose upload ended without a schedule and without a note.
 inline constexpr const char* kMsgNaoEnviada = "A planilha não foi enviada.";
@@ -66,8 +67,8 @@ public:
     void EnviarPlanilhaFTP(const Relatorio& relatorio, const std::string& arquivo);
     void AgendarProximaPublicacao(int idRelatorio, DataHora proxima);
 
-    // Delivery timeouts; tests shorten them.
-    TemposFtp Tempos;
+    // The channels' settings (tests shorten the FTP family's limits).
+    AjustesEntrega Entrega;
     // Told of every attempt and pass (the run history, the alerts); may be null.
     ObservadorCiclo* Observador = nullptr;
 
@@ -75,6 +76,9 @@ private:
     void Passo();
     // One row of the pass: the checks, the build, the delivery.
     void Publicar(const Relatorio& relatorio);
+    // The report's destination as its channel read it: read once for the
+    // report, again only when its row changed meanwhile.
+    const Canal& DestinoDe(const Relatorio& relatorio);
     // A note (logged), the report's outcome, and pending events: a report
     // left at a check before its sheet is built.
     void Recusar(const Relatorio& relatorio, const std::string& nota, bool informar);
@@ -97,11 +101,14 @@ private:
     Cancelamento* parada_;
     bool emAndamento_ = false;
     bool pendente_ = false;
-    std::string relatorioAtual_;  // for the log lines
-    std::string notaRelatorio_;   // the last note of the current report
-    std::string ultimaFalha_;     // the pass's last failure note, shown once the pass ends
-    bool agendado_ = false;       // the current report's next publication was written
-    Tentativa tentativa_;         // the current report's attempt, for the observer
+    std::string relatorioAtual_;             // for the log lines
+    std::string notaRelatorio_;              // the last note of the current report
+    std::string ultimaFalha_;                // the pass's last failure note, shown once the pass ends
+    bool agendado_ = false;                  // the current report's next publication was written
+    Tentativa tentativa_;                    // the current report's attempt, for the observer
+    std::optional<PeriodoEntrega> periodo_;  // what the current report's workbook covers
+    std::unique_ptr<Canal> canal_;           // DestinoDe's, while Publicar runs
+    ColunasDestino colunasCanal_;            // the columns it was read from
     bool falhouNoPasso_ = false;
 };
 

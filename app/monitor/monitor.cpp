@@ -12,6 +12,7 @@
 #include "app/monitor/vista.h"
 #include "db/chamada_em_curso.h"
 #include "platform/data_local.h"
+#include "platform/erro.h"
 #include "platform/programa.h"
 #include "platform/progresso.h"
 #include "platform/registro.h"
@@ -23,6 +24,19 @@ namespace {
 // How long a stopping program gives the pass to leave: a cancelled
 // statement or transfer ends well within it.
 constexpr std::chrono::milliseconds kLimiteParada{2000};
+
+// A refused setting of the delivery channels is a log line; a relay's
+// password file that cannot be used ends the start-up, as the database's does.
+AjustesEntrega AjustesEntregaDoInicio() {
+    std::vector<std::string> avisos;
+    try {
+        AjustesEntrega a = AjustesEntregaDoAmbiente(avisos);
+        for (const std::string& aviso : avisos) Registrar("Entregas: " + aviso);
+        return a;
+    } catch (const Erro& e) {
+        throw ErroInicio{e.what(), kTituloAviso, Icone::Erro};
+    }
+}
 
 }  // namespace
 
@@ -64,6 +78,7 @@ Monitor::~Monitor() {
 void Monitor::Iniciar() {
     try {
         if (!dep_.credenciais) dep_.credenciais = CredenciaisDoAmbiente();
+        if (!dep_.entrega) dep_.entrega = AjustesEntregaDoInicio();
         ExibirVersao();
         const std::string caminho = ObterCaminhoBanco();
         AmbienteAtualizacao ambiente;
@@ -116,6 +131,7 @@ void Monitor::IniciarTrabalho() {
     ciclo_ = std::make_unique<CicloPublicacao>(conexao, *painelTrabalho_, *dep_.relogio, *dep_.geradores,
                                                *mensagensTrabalho_, parada_);
     ciclo_->Observador = observadorTrabalho_.get();
+    if (dep_.entrega) ciclo_->Entrega = *dep_.entrega;
     painelTrabalho_->observador = observadorTrabalho_.get();
 }
 

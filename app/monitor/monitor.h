@@ -22,6 +22,7 @@
 #include "app/ciclo/tabela_geradores.h"
 #include "app/monitor/falhas_relatorios.h"
 #include "db/caminho_banco.h"
+#include "entrega/canais.h"
 #include "platform/ajustes.h"
 #include "platform/aviso_servico.h"
 #include "platform/cancelamento.h"
@@ -69,6 +70,9 @@ public:
         std::function<void()> saidaForcada;
         // The run history and the alerts; none without them (tests of the window).
         std::optional<AjustesAlertas> alertas;
+        // The delivery channels' settings; read from the settings as a
+        // start-up step when not given.
+        std::optional<AjustesEntrega> entrega;
     };
 
     explicit Monitor(Dependencias dependencias);

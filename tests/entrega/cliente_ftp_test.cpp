@@ -52,7 +52,7 @@ TEST(ClienteFtp, InterromperAbandonaQualquerEsperaEmQualquerProtocolo) {
         // Every limit of its own a minute away: only the stop can end it.
         ClienteFtp ftp(TemposFtp{
             .conexaoMs = 60000, .respostaS = 60, .aceiteMs = 60000, .velocidadeMinima = 1, .tempoVelocidadeS = 60});
-        ftp.Host = c.host;
+        ftp.Endereco = *LerEnderecoFtp(c.host);
         ftp.Porta = c.porta;
         ftp.Usuario = "publicador";
         ftp.Senha = "s3nh@ secreta";
@@ -64,7 +64,7 @@ TEST(ClienteFtp, InterromperAbandonaQualquerEsperaEmQualquerProtocolo) {
         });
         const auto inicio = std::chrono::steady_clock::now();
         try {
-            EnviarArquivo(ftp, "Vendas", "relatorios", local, "Vendas.xls", 32 << 20);
+            EnviarArquivo(ftp, "relatorios", local, "Vendas.xls", 32 << 20);
             ADD_FAILURE() << "the upload cannot end well";
         } catch (const ErroFtp& e) {
             EXPECT_TRUE(e.Interrompido());

@@ -66,7 +66,10 @@ EmailLido LerEmail(const std::string& arquivo) {
     const Saida s = Rodar(std::string("'") + REVORAR_PYTHON + "' '" + REVORAR_LER_EMAIL + "' '" + arquivo + "'");
     if (s.status != 0) throw std::runtime_error("leitor de e-mail: " + s.texto);
     const auto j = nlohmann::json::parse(s.texto);
-    return {j["assunto"], j["de"], j["para"], j["tipo"], j["charset"], j["corpo"], LerArquivo(arquivo)};
+    EmailLido e{j["assunto"], j["de"],         j["para"], j["tipo"],     j["charset"],
+                j["corpo"],   j["cabecalhos"], {},        j["defeitos"], LerArquivo(arquivo)};
+    for (const auto& a : j["anexos"]) e.anexos.push_back({a["nome"], a["tipo"], LerArquivo(a["arquivo"])});
+    return e;
 }
 
 ServidorHttps::ServidorHttps(const AutoridadeTeste& autoridade, int codigo) {

@@ -43,8 +43,14 @@ private:
 
 // A received e-mail as a mail program shows it.
 struct EmailLido {
-    std::string assunto, de, para, tipo, charset, corpo;
-    std::string bruto;  // the file as received
+    struct Anexo {
+        std::string nome, tipo, conteudo;  // conteudo: the decoded bytes
+    };
+    std::string assunto, de, para, tipo, charset, corpo;  // tipo, charset, corpo: of the text part
+    std::vector<std::string> cabecalhos;                  // the top headers' names, in order
+    std::vector<Anexo> anexos;
+    std::vector<std::string> defeitos;  // what Python's parser found wrong, by kind
+    std::string bruto;                  // the file as received
 };
 EmailLido LerEmail(const std::string& arquivo);
 

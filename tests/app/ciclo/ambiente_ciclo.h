@@ -21,6 +21,7 @@
 #include "db/consulta.h"
 #include "mensagens_gravadas.h"
 #include "pasta_temporaria.h"
+#include "platform/erro.h"
 #include "platform/programa.h"
 #include "platform/texto.h"
 #include "servidor_ftp.h"
@@ -190,10 +191,10 @@ inline void SemTravar(std::chrono::seconds limite, const std::function<void()>& 
 
 // Short FTP timeouts, so a stalled server costs a test seconds.
 inline void TemposCurtos(CicloPublicacao& ciclo) {
-    ciclo.Tempos.conexaoMs = 5000;
-    ciclo.Tempos.respostaS = 5;
-    ciclo.Tempos.aceiteMs = 5000;
-    ciclo.Tempos.tempoVelocidadeS = 5;
+    ciclo.Entrega.ftp.conexaoMs = 5000;
+    ciclo.Entrega.ftp.respostaS = 5;
+    ciclo.Entrega.ftp.aceiteMs = 5000;
+    ciclo.Entrega.ftp.tempoVelocidadeS = 5;
 }
 
 class CicloTeste : public ::testing::Test {

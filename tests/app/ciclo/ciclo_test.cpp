@@ -2,6 +2,7 @@
 // panel, sheet builders that write a known file, and a real FTP server.
 #include "ambiente_ciclo.h"
 #include "db/erro_banco.h"
+#include "entrega/canal_ftp.h"
 
 namespace revorar {
 namespace {
@@ -110,8 +111,8 @@ TEST_F(Ciclo, DestinoRecusadoNaoGeraPlanilha) {
 
     EXPECT_EQ(painel.Notas(),
               (Eventos{"O relatório 'D1 http' tem em DS_SERVIDOR_FTP 'http://127.0.0.1', de um protocolo que o monitor "
-                       "não conhece: escreva só o nome do servidor (FTP), ou ftpes://, ftps:// ou sftp:// antes dele. "
-                       "A planilha não foi enviada.",
+                       "não conhece: escreva só o nome do servidor (FTP) ou comece por ftpes://, ftps://, sftp://, "
+                       "mailto: ou file://. A planilha não foi enviada.",
                        "Servidor FTP inválido: '(caractere de controle)'. A planilha não foi enviada.",
                        "DS_PASTA_FTP contém um caractere de controle e foi recusado. A planilha não foi enviada.",
                        // the pass's last failure, shown again when it ends

@@ -10,6 +10,7 @@
 
 #include "ambiente_ciclo.h"
 #include "autoridade_teste.h"
+#include "entrega/canal_ftp.h"
 #include "portas.h"
 #include "processo_filho.h"
 #include "sheet/xls/pasta_continua.h"
@@ -184,8 +185,8 @@ TEST_F(Envio, FalhasDoServidorDeixamONotaEOsCarimbos) {
         {"protocolo desconhecido",
          "ds_servidor_ftp = 'HTTP://127.0.0.1'",
          "O relatório 'Vendas do mês' tem em DS_SERVIDOR_FTP 'HTTP://127.0.0.1', de um protocolo que o monitor "
-         "não conhece: escreva só o nome do servidor (FTP), ou ftpes://, ftps:// ou sftp:// antes dele. A "
-         "planilha não foi enviada.",
+         "não conhece: escreva só o nome do servidor (FTP) ou comece por ftpes://, ftps://, sftp://, mailto: ou "
+         "file://. A planilha não foi enviada.",
          "",
          {"USER"}},
     };
@@ -242,7 +243,7 @@ TEST_F(Envio, ServidorParadoECortadoPeloTempoLimite) {
         Consulta q(banco.Con());
         q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()));
         q.CommitRetaining();
-        ciclo.Tempos = c.tempos;
+        ciclo.Entrega.ftp = c.tempos;
         EscreverArquivo(NoServidor("Vendas do mês.xls"), "versão de ontem");
         painel.eventos.clear();
         const auto inicio = std::chrono::steady_clock::now();
@@ -286,7 +287,7 @@ TEST_F(Envio, ServidorQueCalaDepoisDosDadosNaoSeguraAPassagem) {
     q.CommitRetaining();
     Inserir({.id = 8, .nome = "Vitrine de produtos", .porta = outro->Porta(), .proxima = "2024-03-21 08:00:00"});
     EscreverArquivo(NoServidor("Vendas do mês.xls"), "versão de ontem");
-    ciclo.Tempos.respostaS = 2;
+    ciclo.Entrega.ftp.respostaS = 2;
 
     CaptureStderr();
     const auto inicio = std::chrono::steady_clock::now();
@@ -333,7 +334,7 @@ TEST_F(Envio, QuitSemRespostaNaoSeguraOEnvio) {
     Consulta q(banco.Con());
     q.Executar("update tab_relatorio set no_porta_ftp = " + std::to_string(ftp->Porta()));
     q.CommitRetaining();
-    ciclo.Tempos.respostaS = 2;
+    ciclo.Entrega.ftp.respostaS = 2;
     const auto inicio = std::chrono::steady_clock::now();
     SemTravar(std::chrono::seconds(60), [&] { Enviar(); });
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
@@ -609,7 +610,7 @@ TEST_F(Envio, ConexaoDeDadosQueNuncaSeAbreNaoTocaNoServidor) {
     q.CommitRetaining();
     const std::string anterior = std::string("versão de ontem\r\n") + '\0' + " com bytes de todo tipo \xff";
     EscreverArquivo(NoServidor("Vendas do mês.xls"), anterior);
-    ciclo.Tempos.conexaoMs = 2000;
+    ciclo.Entrega.ftp.conexaoMs = 2000;
     Enviar();
     ::unsetenv("REVORAR_FTP_CA");
 
@@ -705,7 +706,7 @@ TEST_F(Envio, LeitorDuranteOEnvioSempreRecebeUmaPlanilhaInteira) {
     const double inicio = agora();
     // A reply limit shorter than the transfer: a store is watched by its
     // bytes moving, not cut when the limit runs out.
-    ciclo.Tempos.respostaS = 2;
+    ciclo.Entrega.ftp.respostaS = 2;
     Enviar();
     const double fim = agora();
     EscreverArquivo(sinais / "parar", "");
@@ -790,8 +791,8 @@ TEST_F(Envio, LinhaLidaDeNovoParaOEnvio) {
         {"senha apagada", "ds_senha_ftp = null", kMsgFaltouFtp, "", "21.03.2024 08:00:00"},
         {"protocolo desconhecido", "ds_servidor_ftp = 'http://127.0.0.1'",
          "O relatório 'Vendas do mês' tem em DS_SERVIDOR_FTP 'http://127.0.0.1', de um protocolo que o monitor não "
-         "conhece: escreva só o nome do servidor (FTP), ou ftpes://, ftps:// ou sftp:// antes dele. A planilha não "
-         "foi enviada.",
+         "conhece: escreva só o nome do servidor (FTP) ou comece por ftpes://, ftps://, sftp://, mailto: ou file://. A "
+         "planilha não foi enviada.",
          "", "21.03.2024 08:00:00"},
         {"renomeado", "nm_relatorio = 'Vendas do mês (novo)'", kMsgNaoEnviada, "", "21.03.2024 08:00:00"},
     };

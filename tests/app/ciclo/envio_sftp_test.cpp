@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ambiente_ciclo.h"
+#include "entrega/canal_ftp.h"
 #include "entrega/envio_arquivo.h"
 #include "servidor_ssh.h"
 #include "usuario_sistema.h"
@@ -249,7 +250,7 @@ TEST_F(EnvioSftp, LoginEPastaRecusados) {
 // upload): the wait ends by the reply limit, never hangs.
 TEST_F(EnvioSftp, ServidorQueParaDeResponderECortado) {
     const auto sshd = Servidor({.sftp = "parar"});
-    ciclo.Tempos.respostaS = 2;
+    ciclo.Entrega.ftp.respostaS = 2;
     const auto inicio = std::chrono::steady_clock::now();
     Enviar(*sshd);
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(30));
@@ -267,7 +268,7 @@ TEST_F(EnvioSftp, InterromperDepoisDoLoginAbandonaOEnvio) {
     const auto sshd = Servidor({.sftp = "parar"});
     ClienteFtp cliente(TemposFtp{
         .conexaoMs = 60000, .respostaS = 60, .aceiteMs = 60000, .velocidadeMinima = 1, .tempoVelocidadeS = 60});
-    cliente.Host = "sftp://127.0.0.1";
+    cliente.Endereco = *LerEnderecoFtp("sftp://127.0.0.1");
     cliente.Porta = sshd->Porta();
     cliente.Usuario = usuario->Nome();
     cliente.Senha = usuario->Senha();
@@ -279,7 +280,7 @@ TEST_F(EnvioSftp, InterromperDepoisDoLoginAbandonaOEnvio) {
     });
     const auto inicio = std::chrono::steady_clock::now();
     try {
-        EnviarArquivo(cliente, "Vendas do mês", "relatorios", Local("Vendas do mês"), "Vendas do mês.xls", 50000);
+        EnviarArquivo(cliente, "relatorios", Local("Vendas do mês"), "Vendas do mês.xls", 50000);
         ADD_FAILURE() << "the upload cannot end well";
     } catch (const ErroFtp& e) {
         EXPECT_TRUE(e.Interrompido());
