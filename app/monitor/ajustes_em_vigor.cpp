@@ -22,16 +22,21 @@ std::string Milissegundos(long ms) {
     return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
 }
 
+// A relay by its address, how it is secured and whose login, never the password.
+std::string Servidor(const std::string& url, bool exigirStartTls, const std::string& usuario, bool comSenha) {
+    std::string r = EnderecoVisivel(url);
+    if (url.starts_with("smtps")) r += " (TLS desde o início)";
+    else if (exigirStartTls) r += " (STARTTLS exigido)";
+    else r += " (endereço local: STARTTLS quando o servidor oferece)";
+    if (usuario.empty()) return r + ", sem usuário";
+    return r + ", usuário " + usuario + (comSenha ? ", com senha" : ", sem senha");
+}
+
 std::string Email(const AjustesAlertas& a) {
     if (a.smtp.empty()) return "desligados (REVORAR_ALERTA_SMTP não configurado)";
     if (a.para.empty()) return "desligados (REVORAR_ALERTA_PARA vazio)";
-    std::string r = EnderecoVisivel(a.smtp);
-    if (a.smtp.starts_with("smtps")) r += " (TLS desde o início)";
-    else if (a.exigirStartTls) r += " (STARTTLS exigido)";
-    else r += " (endereço local: STARTTLS quando o servidor oferece)";
-    if (a.usuario.empty()) r += ", sem usuário";
-    else r += ", usuário " + a.usuario + (a.senha.empty() ? ", sem senha" : ", com senha");
-    return r + ", de " + a.de + ", para " + Juntar(a.para);
+    return Servidor(a.smtp, a.exigirStartTls, a.usuario, !a.senha.empty()) + ", de " + a.de + ", para " +
+           Juntar(a.para);
 }
 
 std::string Confianca(const std::string& arquivo) { return arquivo.empty() ? "as autoridades do sistema" : arquivo; }
@@ -69,6 +74,14 @@ std::vector<std::string> LinhasAjustesEmVigor(const AjustesAlertas& a) {
                                                                       "todo download é recusado)"
                                                                     : "\"" + signatario + "\"")));
     return linhas;
+}
+
+std::string LinhaEntregaEmVigor(const AjustesEmail& e) {
+    std::string r = "Em vigor: entregas por e-mail (mailto:): ";
+    if (!e.desligado.empty()) return r + "desligadas (" + e.desligado + ")";
+    if (!e.Configurado()) return r + "sem servidor (REVORAR_ENTREGA_SMTP não configurado)";
+    return r + Servidor(e.conta.url, e.conta.exigirStartTls, e.conta.usuario, !e.conta.senha.empty()) + ", de " + e.de +
+           ", até " + std::to_string(e.limiteBytes >> 20) + " MB por planilha; confiança: " + Confianca(e.conta.ca);
 }
 
 }  // namespace revorar

@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "alertas/ajustes_alertas.h"
+#include "entrega/ajustes_email.h"
 
 namespace revorar {
 
 std::vector<std::string> LinhasAjustesEmVigor(const AjustesAlertas& alertas);
+// The relay of the reports sent by e-mail (mailto:), read with the
+// delivery channels' settings.
+std::string LinhaEntregaEmVigor(const AjustesEmail& email);
 
 }  // namespace revorar

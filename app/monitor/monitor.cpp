@@ -7,6 +7,7 @@
 #include "alertas/alertas.h"
 #include "app/ciclo/ciclo.h"
 #include "app/ciclo/trabalhador.h"
+#include "app/monitor/ajustes_em_vigor.h"
 #include "app/monitor/ponte_monitor.h"
 #include "app/monitor/resumo_passagem.h"
 #include "app/monitor/vista.h"
@@ -32,6 +33,7 @@ AjustesEntrega AjustesEntregaDoInicio() {
     try {
         AjustesEntrega a = AjustesEntregaDoAmbiente(avisos);
         for (const std::string& aviso : avisos) Registrar("Entregas: " + aviso);
+        Registrar(LinhaEntregaEmVigor(a.email));
         return a;
     } catch (const Erro& e) {
         throw ErroInicio{e.what(), kTituloAviso, Icone::Erro};

@@ -199,7 +199,7 @@ TEST_F(AlertasPrograma, AjustesEmVigorNoInicioComEnderecosESemSegredos) {
          "smtps://127.0.0.1:4650",
          {"REVORAR_ALERTA_WEBHOOK=https://127.0.0.1:8443/hooks/chave-do-gancho",
           "REVORAR_PULSO_URL=https://127.0.0.1:9443/ping/chave-do-pulso", "REVORAR_ALERTA_FALHAS=1",
-          "REVORAR_HISTORICO_DIAS=1"},
+          "REVORAR_HISTORICO_DIAS=1", "REVORAR_ENTREGA_SMTP=smtp://127.0.0.1:2525"},
          {"Em vigor: alertas por e-mail: smtps://127.0.0.1:4650 (TLS desde o início), usuário alertas@velmora.test, "
           "com senha, de monitor@velmora.test, para ti@velmora.test, gerente@velmora.test",
           "Em vigor: alertas por webhook: https://127.0.0.1:8443\n",
@@ -209,7 +209,9 @@ TEST_F(AlertasPrograma, AjustesEmVigorNoInicioComEnderecosESemSegredos) {
           "Em vigor: histórico em " + ArquivoHistorico() + ", 1 dia guardado (",
           "Em vigor: intervalos: uma passagem a cada 200 ms; banco: 30 s para conectar",
           "Em vigor: confiança: FTPS: as autoridades do sistema; SFTP: ",
-          "; alertas e pulso: " + autoridade.Certificado() + "\n"}},
+          "; alertas e pulso: " + autoridade.Certificado() + "\n",
+          "Em vigor: entregas por e-mail (mailto:): smtp://127.0.0.1:2525 (endereço local: STARTTLS quando o "
+          "servidor oferece), sem usuário, de velmora-revorar@localhost, até 10 MB por planilha"}},
         {"nenhum canal",
          "",
          {},
@@ -217,7 +219,8 @@ TEST_F(AlertasPrograma, AjustesEmVigorNoInicioComEnderecosESemSegredos) {
           "Em vigor: alertas por webhook: desligados (REVORAR_ALERTA_WEBHOOK não configurado)",
           "Em vigor: pulso: desligado (REVORAR_PULSO_URL não configurado)",
           "Em vigor: alertas depois de 3 passagens seguidas com falha",
-          "Em vigor: intervalos: uma passagem a cada 200 ms; banco: 30 s para conectar, 600 s até avisar"}},
+          "Em vigor: intervalos: uma passagem a cada 200 ms; banco: 30 s para conectar, 600 s até avisar",
+          "Em vigor: entregas por e-mail (mailto:): sem servidor (REVORAR_ENTREGA_SMTP não configurado)"}},
     };
     for (Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -227,7 +230,7 @@ TEST_F(AlertasPrograma, AjustesEmVigorNoInicioComEnderecosESemSegredos) {
         const std::string saida = programa->Saida();
         std::cout << saida;
         for (const std::string& linha : c.linhas) EXPECT_NE(saida.find(linha), std::string::npos) << linha;
-        EXPECT_EQ(Contar(saida, " Em vigor: "), 8u);
+        EXPECT_EQ(Contar(saida, " Em vigor: "), 9u);
         for (const char* segredo : {kSenhaSmtp, "chave-do-gancho", "chave-do-pulso"})
             EXPECT_EQ(saida.find(segredo), std::string::npos) << segredo;
     }
