@@ -5,7 +5,7 @@
 namespace revorar {
 namespace {
 
-const std::string kNada = "A planilha não foi enviada e nada foi gravado no servidor.";
+const std::string kNada = kMsgNadaGravado;
 
 std::string Mantido(const std::string& resto = {}) {
     return "A planilha não foi enviada; o arquivo anterior no servidor foi mantido" + resto + ".";
