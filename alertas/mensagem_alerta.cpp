@@ -182,4 +182,21 @@ MensagemAlerta ComporAlerta(const Instalacao& inst, const std::vector<EventoAler
     return m;
 }
 
+MensagemAlerta ComporAlertaDeTeste(const Instalacao& inst, DataHora agora) {
+    MensagemAlerta m;
+    m.assunto = "[Revorar] TESTE dos alertas (" + inst.host + ")";
+    m.corpo = "velmora Revorar OZO em " + inst.host + "\nPasta: " + inst.pasta +
+              "\n\nMENSAGEM DE TESTE, enviada por velmoraRevorarOZO --testar-alertas em " + Quando(agora) +
+              " para conferir que os alertas chegam.\nNada está em falha por causa dela.\n";
+    nlohmann::json j;
+    j["text"] = m.assunto + "\n" + m.corpo;
+    j["teste"] = true;
+    j["host"] = inst.host;
+    j["pasta"] = inst.pasta;
+    j["quando"] = Iso(agora);
+    j["eventos"] = nlohmann::json::array();
+    m.json = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return m;
+}
+
 }  // namespace revorar

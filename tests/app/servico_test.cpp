@@ -307,10 +307,16 @@ TEST(Demonstracao, SegundaVezMantemORelatorioMudadoComIsql) {
         const std::string devido = linha(saida, "echo \"update tab_relatorio set dh_proxima_public");
         const std::string errada = linha(saida, "echo \"update tab_relatorio set ds_senha_ftp");
         linhaServidor = linha(saida, "/usr/bin/python3 ");
-        ASSERT_FALSE(devido.empty() || errada.empty() || linhaServidor.empty()) << saida;
+        const std::string testar = linha(saida, "--testar 1");
+        ASSERT_FALSE(devido.empty() || errada.empty() || linhaServidor.empty() || testar.empty()) << saida;
         // The first pass publishes all three, fine.
         ASSERT_TRUE(demo.EsperarTexto(falha + ": arquivo", 90)) << demo.Saida();
         ASSERT_TRUE(demo.EsperarTexto(cliente, 10)) << demo.Saida();
+
+        // The destination checked while the monitor runs, as printed: no lock, the database shared.
+        const teste::Saida conferido = Rodar(testar + " 2>&1");
+        EXPECT_EQ(conferido.status, 0) << conferido.texto;
+        EXPECT_NE(conferido.texto.find("Destino conferido"), std::string::npos) << conferido.texto;
 
         // Due at once, as printed: the next pass publishes it again.
         const teste::Saida agora = Rodar(devido + " 2>&1");
