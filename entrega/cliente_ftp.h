@@ -121,6 +121,9 @@ public:
         Tempo tcp, seguranca, login, pasta;
     };
     const Marcos& MarcosDaConexao() const { return marcos_; }
+    // Called while Conectar runs, on its thread, as soon as a stage is
+    // reached, so a check shows each one as it comes.
+    std::function<void()> AoMarco;
 
     // The notes of a failed operation on `temporario` name `publicado`
     // instead: the user knows the report's file, not the name it travels under.
@@ -139,7 +142,9 @@ private:
     // Runs the prepared request; the result is curl's code.
     int Executar();
     // Conectar's stages from curl's timers and the host key's check.
-    void AnotarMarcos(bool certo);
+    // The stages curl's clocks show so far (during the request, and at its
+    // end when `fim`), telling AoMarco when one more was reached.
+    void AnotarMarcos(bool fim, bool certo = false);
     // Turns a failed request into the ErroFtp of `operacao`.
     [[noreturn]] void Falhar(int codigo, OperacaoFtp operacao, const std::string& nome);
     // A command in the folder (FTP: after curl's own CWD, on whatever
@@ -172,6 +177,7 @@ private:
     std::string temporario_, publicado_;  // NomearNasNotas
     std::string respostas_;               // replies of the current request, one per line
     Marcos marcos_;
+    Marcos avisados_;                                                     // the stages AoMarco was told of
     std::optional<std::chrono::steady_clock::time_point> inicioConexao_;  // while Conectar runs
     std::vector<std::string> verbos_;  // FTP: the commands curl sent in the current request, verbs only
     ChaveDoServidor chave_;

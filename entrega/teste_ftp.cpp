@@ -55,18 +55,37 @@ public:
                     std::to_string(ftp.Porta)) {}
 
     ResultadoTeste Executar() {
+        Estagios();
+        ftp_.AoMarco = [this] { Alcancados(); };
         const Relogio::time_point inicio = Relogio::now();
         try {
             ftp_.Conectar(pasta_);
         } catch (const ErroFtp& e) {
-            Estagios(Desde(inicio));
+            ftp_.AoMarco = nullptr;
+            Alcancados();
+            // The first stage not reached is where it failed.
+            const microseconds falhaEm = Desde(inicio);
+            const ClienteFtp::Marcos& m = ftp_.MarcosDaConexao();
+            for (size_t i = emitidos_; i < estagios_.size(); ++i)
+                if (!(m.*estagios_[i].second)) {
+                    Passo(estagios_[i].first, Estado::Falhou, std::max(microseconds(0), falhaEm - ultimo_));
+                    break;
+                }
             // As a delivery's note says it.
             r_.nota = std::string(e.what()) + (ftp_.Conectado() ? std::string(" ") + kMsgNadaGravado : "");
             r_.detalhe = e.Detalhe();
             ftp_.Desconectar();
             return r_;
         }
-        Estagios(std::nullopt);
+        ftp_.AoMarco = nullptr;
+        // Reached all; one without a reply of its own is not timed apart.
+        const ClienteFtp::Marcos& m = ftp_.MarcosDaConexao();
+        for (; emitidos_ < estagios_.size(); ++emitidos_) {
+            const auto& quando = m.*estagios_[emitidos_].second;
+            if (!quando) continue;
+            Passo(estagios_[emitidos_].first, Estado::Certo, std::max(microseconds(0), *quando - ultimo_));
+            ultimo_ = *quando;
+        }
         try {
             Sondar();
         } catch (const ErroFtp& e) {
@@ -79,36 +98,38 @@ public:
     }
 
 private:
+    using Marco = ClienteFtp::Marcos::Tempo ClienteFtp::Marcos::*;
+
     void Passo(const std::string& descricao, Estado estado, microseconds duracao) {
         if (passo_) passo_({descricao, estado, duracao});
     }
 
-    // The connection's stages, each timed from the one before; a stage
-    // the connection did not reach is where it failed (after `falhaEm`).
-    void Estagios(std::optional<microseconds> falhaEm) {
-        const ClienteFtp::Marcos& m = ftp_.MarcosDaConexao();
+    // The connection's stages in their order, as the operator reads them.
+    void Estagios() {
+        using M = ClienteFtp::Marcos;
         const ProtocoloFtp p = ftp_.Endereco.protocolo;
-        std::vector<std::pair<std::string, ClienteFtp::Marcos::Tempo>> estagios;
-        estagios.emplace_back("conexão com o " + servidor_ + (p == ProtocoloFtp::Ftp ? " (sem criptografia)" : ""),
-                              m.tcp);
+        estagios_.emplace_back("conexão com o " + servidor_ + (p == ProtocoloFtp::Ftp ? " (sem criptografia)" : ""),
+                               &M::tcp);
         if (UsaTls(p)) {
             const std::string autoridades = ArquivoAutoridadesFtp();
-            estagios.emplace_back("conexão segura (TLS), certificado conferido com " +
-                                      (autoridades.empty() ? std::string("as autoridades do sistema") : autoridades),
-                                  m.seguranca);
+            estagios_.emplace_back("conexão segura (TLS), certificado conferido com " +
+                                       (autoridades.empty() ? std::string("as autoridades do sistema") : autoridades),
+                                   &M::seguranca);
         } else if (p == ProtocoloFtp::Sftp) {
-            estagios.emplace_back("chave do servidor conferida em " + ArquivoHostsConhecidos(), m.seguranca);
+            estagios_.emplace_back("chave do servidor conferida em " + ArquivoHostsConhecidos(), &M::seguranca);
         }
-        estagios.emplace_back("login como '" + ftp_.Usuario + "'", m.login);
-        estagios.emplace_back("pasta '" + pasta_ + "'", m.pasta);
-        microseconds antes{0};
-        for (const auto& [descricao, quando] : estagios) {
-            if (!quando) {
-                if (falhaEm) return Passo(descricao, Estado::Falhou, std::max(microseconds(0), *falhaEm - antes));
-                continue;  // reached, but not timed apart (no reply of its own)
-            }
-            Passo(descricao, Estado::Certo, std::max(microseconds(0), *quando - antes));
-            antes = *quando;
+        estagios_.emplace_back("login como '" + ftp_.Usuario + "'", &M::login);
+        estagios_.emplace_back("pasta '" + pasta_ + "'", &M::pasta);
+    }
+
+    // Each stage reached, in order, since the last one told, timed from the one before.
+    void Alcancados() {
+        const ClienteFtp::Marcos& m = ftp_.MarcosDaConexao();
+        for (; emitidos_ < estagios_.size(); ++emitidos_) {
+            const auto& quando = m.*estagios_[emitidos_].second;
+            if (!quando) return;
+            Passo(estagios_[emitidos_].first, Estado::Certo, std::max(microseconds(0), *quando - ultimo_));
+            ultimo_ = *quando;
         }
     }
 
@@ -196,6 +217,9 @@ private:
     const AoPasso& passo_;
     std::string servidor_;
     ResultadoTeste r_;
+    std::vector<std::pair<std::string, Marco>> estagios_;
+    size_t emitidos_ = 0;     // the stages told so far
+    microseconds ultimo_{0};  // when the last one told was reached
     std::string temporario_, final_, aApagar_;
     std::string noServidor_;  // the probe's name on the server while it may be there
     bool aGravar_ = false, etapaFalhou_ = false;

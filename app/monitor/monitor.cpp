@@ -83,6 +83,7 @@ void Monitor::Iniciar() {
         if (!dep_.entrega) dep_.entrega = AjustesEntregaDoInicio();
         ExibirVersao();
         const std::string caminho = ObterCaminhoBanco();
+        caminhoBanco_ = caminho;
         AmbienteAtualizacao ambiente;
         PrepararAmbiente preparar;
         if (dep_.prepararAmbiente)
@@ -225,6 +226,18 @@ void Monitor::AguardarTrabalho() {
 // next message point.
 void Monitor::Timer1Timer() {
     NoTrabalho([this] { ciclo_->Timer1Timer(); });
+}
+
+std::unique_ptr<TesteEmCurso> Monitor::TestarDestino(int idRelatorio, TesteEmCurso::Retornos retornos) {
+    if (caminhoBanco_.empty() || !dep_.credenciais || !dep_.entrega) {
+        ResultadoTeste r;
+        r.nota = "O monitor não chegou ao banco de dados no início: o destino não pode ser lido.";
+        if (retornos.aoFim) retornos.aoFim(r);
+        return nullptr;
+    }
+    return std::make_unique<TesteEmCurso>(
+        TesteEmCurso::Banco{caminhoBanco_, *dep_.credenciais, dep_.ajustesBanco.tempoConexaoS}, *dep_.entrega,
+        idRelatorio, std::move(retornos));
 }
 
 void Monitor::PublicarAgora(int idRelatorio) {

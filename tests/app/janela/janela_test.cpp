@@ -27,6 +27,7 @@
 #include "app/ciclo/geradores_planilhas.h"
 #include "app/janela/aplicacao.h"
 #include "app/janela/bandeja.h"
+#include "app/janela/dialogo_teste_destino.h"
 #include "app/janela/indicador_linhas.h"
 #include "app/janela/tfrm_principal.h"
 #include "db/chamada_em_curso.h"
@@ -750,6 +751,74 @@ namespace {
 
 // "Histórico" in the tray menu (for the current row) and a double click on
 // a row: the report's attempts as the history holds them, newest first.
+// "Testar destino" in a row's context menu: a dialog shows each step as it
+// comes, from a check on a thread and a connection of its own; the window
+// answers meanwhile, and the server is left as it was. A refused login ends
+// with the report's note.
+TEST_F(Janela, TestarDestinoNoMenuDaLinhaMostraCadaEtapaNumDialogo) {
+    teste::ServidorFtp ftp;
+    std::filesystem::create_directories(ftp.Raiz() + "/relatorios");
+    const auto destino = [&](const std::string& usuario) {
+        inst.banco.Executar("update tab_relatorio set ds_servidor_ftp = '127.0.0.1', no_porta_ftp = " +
+                            std::to_string(ftp.Porta()) + ", ds_usuario_ftp = '" + usuario + "', ds_senha_ftp = '" +
+                            ftp.Config().senha + "', ds_pasta_ftp = 'relatorios' where id_relatorio = 7");
+    };
+    destino(ftp.Config().usuario);
+    TfrmPrincipal& f = Criar();
+    f.FormCreate();
+    f.show();
+    f.AguardarTrabalho();
+    int linha = -1;
+    for (int r = 0; r < Grade()->rowCount(); ++r)
+        if (Grade()->item(r, 0)->text() == "7") linha = r;
+    ASSERT_GE(linha, 0);
+    bool comoVem = false;
+    const auto testar = [&] {
+        comoVem = false;
+        const std::unique_ptr<QMenu> menu(f.MenuDaLinha(linha));
+        const QList<QAction*> itens = menu->actions();
+        EXPECT_EQ(itens.size(), 1);
+        EXPECT_EQ(itens.value(0)->text(), "Testar destino");
+        itens.value(0)->trigger();
+        auto* dialogo = dynamic_cast<DialogoTesteDestino*>(f.TesteDestino());
+        EXPECT_NE(dialogo, nullptr);
+        if (!dialogo) return std::string();
+        EXPECT_EQ(dialogo->windowTitle(), "Testar destino - Vendas");
+        EXPECT_TRUE(dialogo->isVisible());
+        EXPECT_TRUE(Esperar(
+            [&] {
+                QCoreApplication::processEvents();
+                // A step shown while the check still runs: the lines come as they end.
+                comoVem = comoVem || (!dialogo->Terminado() && dialogo->Linhas().contains("conexão com o servidor"));
+                return dialogo->Terminado();
+            },
+            30));
+        const std::string linhas = dialogo->Linhas().toStdString();
+        EXPECT_EQ(dialogo->findChild<QLabel*>("lblResultado")->text().toStdString(),
+                  linhas.substr(linhas.rfind('\n') + 1));
+        dialogo->close();
+        QCoreApplication::processEvents();
+        return linhas;
+    };
+    const std::string bom = testar();
+    for (const char* trecho :
+         {"Relatório 7 ('Vendas'): DS_SERVIDOR_FTP '127.0.0.1'", "  certo ", " ms  login como 'publicador'",
+          " ms  apagar '.velmora-teste.txt.", "Destino conferido: nada foi publicado e o destino ficou como estava."})
+        EXPECT_NE(bom.find(trecho), std::string::npos) << trecho << "\n" << bom;
+    EXPECT_TRUE(std::filesystem::is_empty(ftp.Raiz() + "/relatorios"));
+    EXPECT_EQ(f.TesteDestino(), nullptr);
+
+    destino("intruso");
+    const std::string recusado = testar();
+    EXPECT_TRUE(comoVem);  // the server takes its time to refuse a login
+    EXPECT_NE(recusado.find("  falhou "), std::string::npos) << recusado;
+    EXPECT_NE(recusado.find("Falhou: O servidor FTP 127.0.0.1:" + std::to_string(ftp.Porta()) +
+                            " recusou o usuário ou a senha."),
+              std::string::npos)
+        << recusado;
+    EXPECT_EQ(recusado.find(ftp.Config().senha), std::string::npos);
+}
+
 TEST_F(Janela, HistoricoPeloMenuDaBandejaEPeloDuploCliqueNaLinha) {
     teste::PastaTemporaria estado;
     const char* antes = std::getenv("XDG_STATE_HOME");
