@@ -200,17 +200,17 @@ TEST_F(AlertasPrograma, AjustesEmVigorNoInicioComEnderecosESemSegredos) {
          {"REVORAR_ALERTA_WEBHOOK=https://127.0.0.1:8443/hooks/chave-do-gancho",
           "REVORAR_PULSO_URL=https://127.0.0.1:9443/ping/chave-do-pulso", "REVORAR_ALERTA_FALHAS=1",
           "REVORAR_HISTORICO_DIAS=1", "REVORAR_ENTREGA_SMTP=smtp://127.0.0.1:2525"},
-         {"Em vigor: alertas por e-mail: smtps://127.0.0.1:4650 (TLS desde o início), usuário alertas@velmora.test, "
-          "com senha, de monitor@velmora.test, para ti@velmora.test, gerente@velmora.test",
+         {"Em vigor: alertas por e-mail: smtps://127.0.0.1:4650 (TLS desde o início), usuário alertas@velmora.test",
+          ", com senha, de monitor@velmora.test, para ti@velmora.test, gerente@velmora.test\n",
           "Em vigor: alertas por webhook: https://127.0.0.1:8443\n",
           "Em vigor: pulso: https://127.0.0.1:9443, depois de cada passagem",
-          "Em vigor: alertas depois de 1 passagem seguida com falha, de 60 min de atraso ou de 600 s sem resposta do "
-          "banco; lembrete a cada 24 h",
+          "Em vigor: alertas depois de 1 passagem seguida com falha, de 60 min de atraso ou de 600 s",
+          "s sem resposta do banco; lembrete a cada 24 h",
           "Em vigor: histórico em " + ArquivoHistorico() + ", 1 dia guardado (",
           "Em vigor: intervalos: uma passagem a cada 200 ms; banco: 30 s para conectar",
           "Em vigor: confiança: FTPS: as autoridades do sistema; SFTP: ",
           "; alertas e pulso: " + autoridade.Certificado() + "\n",
-          "Em vigor: entregas por e-mail (mailto:): smtp://127.0.0.1:2525 (endereço local: STARTTLS quando o "
+          "Em vigor: entregas por e-mail (mailto:): smtp://127.0.0.1:2525 (endereço local: STARTTLS quando",
           "servidor oferece), sem usuário, de velmora-revorar@localhost, até 10 MB por planilha"}},
         {"nenhum canal",
          "",

@@ -417,7 +417,8 @@ TEST(XlsImpressao, CabecalhoComCodigosNoRegistroAntesDoRodape) {
             }
             p.Salvar();
         }
-        const std::vector<Registro> regs = Registros(FluxoWorkbook(arq));
+        const Bytes fluxo = FluxoWorkbook(arq);  // the records point into it
+        const std::vector<Registro> regs = Registros(fluxo);
         size_t rodape = 0;
         while (rodape < regs.size() && regs[rodape].id != 0x0015) ++rodape;
         ASSERT_LT(rodape, regs.size());
