@@ -146,7 +146,7 @@ MensagemAlerta ComporAlerta(const Instalacao& inst, const std::vector<EventoAler
     std::string texto = "velmora Revorar OZO em " + inst.host + "\nPasta: " + inst.pasta + "\n\n";
     for (const EventoAlerta& e : eventos) texto += Paragrafo(e, agora) + "\n";
     texto += "Enviado em " + Quando(agora) + ".\n";
-    if (problemas) texto += "Detalhes: velmoraRevorarOZO --estado e o arquivo de log do monitor.\n";
+    if (problemas) texto += "Detalhes: velmoraRevorarOZO --estado e o arquivo de registro do monitor.\n";
     m.corpo = texto;
 
     nlohmann::json j;
