@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <string>
 
 namespace revorar {
 
@@ -48,6 +49,11 @@ void DerrubarConexaoCurl(CURL* sessao);
 // Whether `sessao` keeps a connection that the server has neither closed
 // nor written to unasked: one a last command can still go out on.
 bool ConexaoCurlAberta(CURL* sessao);
+
+// What a failed request of the alerts, the heartbeat or a download means,
+// in Portuguese, then curl's own words (`erro`, or its text of `codigo`)
+// after "detalhe:".
+std::string MotivoCurl(CURLcode codigo, const char* erro);
 
 // A new handle with the shared set-up and `opcoes`; null when libcurl
 // cannot make one. `erro` (CURL_ERROR_SIZE bytes) receives curl's text of

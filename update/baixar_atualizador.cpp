@@ -18,6 +18,7 @@
 #include "platform/download.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
+#include "platform/texto.h"
 
 namespace revorar {
 namespace {
@@ -37,7 +38,7 @@ public:
         : contado_((++baixando, true)),
           caminho_(pasta + kSeparador + std::string(kNomeBaixando) + "XXXXXX"),
           fd_(::mkostemp(caminho_.data(), O_CLOEXEC)) {
-        if (!fd_) Registrar("Atualizador não baixado: " + caminho_ + ": " + std::strerror(errno));
+        if (!fd_) Registrar("Atualizador não baixado: " + caminho_ + " não pôde ser criado" + DetalheSistema(errno));
     }
     ~ArquivoBaixado() {
         if (fd_ && !nomeado_) ::unlink(caminho_.c_str());
@@ -54,7 +55,7 @@ public:
     // check, and what they put there is removed.
     bool Nomear(const std::string& alvo) {
         if (::rename(caminho_.c_str(), alvo.c_str()) != 0) {
-            Registrar("Atualizador baixado não pôde ir para " + alvo + ": " + std::strerror(errno));
+            Registrar("Atualizador baixado não pôde ir para " + alvo + DetalheSistema(errno));
             return true;
         }
         nomeado_ = true;
@@ -134,7 +135,7 @@ bool BaixarAtualizador(const std::string& pastaUpdate, const std::string& atuali
     }
     // Executable only now that it has passed the check.
     if (::fchmod(baixado.Descritor(), 0755) != 0) {
-        Registrar(std::string("Atualizador baixado não pôde ser tornado executável: ") + std::strerror(errno));
+        Registrar("Atualizador baixado não pôde ser tornado executável" + DetalheSistema(errno));
         return false;
     }
     return baixado.Nomear(atualizador);

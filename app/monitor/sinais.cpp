@@ -8,11 +8,12 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <ctime>
+#include <string>
 #include <thread>
 
 #include "platform/registro.h"
+#include "platform/texto.h"
 
 namespace revorar {
 namespace {
@@ -24,6 +25,17 @@ sigset_t Conjunto() {
     sigaddset(&s, SIGINT);
     sigaddset(&s, SIGHUP);
     return s;
+}
+
+// The signal in the log line, by its name and what sends it (strsignal's
+// text is the C library's English).
+std::string NomeDoSinal(int sinal) {
+    switch (sinal) {
+        case SIGTERM: return "SIGTERM, pedido de término";
+        case SIGINT: return "SIGINT, interrupção pelo teclado";
+        case SIGHUP: return "SIGHUP, fim da sessão";
+        default: return "sinal " + std::to_string(sinal);
+    }
 }
 
 // Longer than the Monitor gives the pass to leave, so that is tried first.
@@ -53,7 +65,7 @@ void EncerrarComSinais(std::shared_ptr<Cancelamento> parada, std::function<void(
     int canal[2];
     if (::pipe2(canal, O_CLOEXEC | O_NONBLOCK) != 0) {
         canal[0] = canal[1] = -1;
-        Registrar(std::string("Sem aviso de encerramento para o laço de eventos: ") + std::strerror(errno));
+        Registrar("Sem aviso de encerramento para o laço de eventos" + DetalheSistema(errno));
     } else {
         auto* aviso = new QSocketNotifier(canal[0], QSocketNotifier::Read, QCoreApplication::instance());
         // On the event loop's thread, woken through the pipe.
@@ -74,7 +86,7 @@ void EncerrarComSinais(std::shared_ptr<Cancelamento> parada, std::function<void(
         const auto limite = std::chrono::steady_clock::now() + kLimiteEncerramento;
         // Before the event loop is woken, so the line is queued before the end
         // can come (the log holds a caller for a moment at most).
-        Registrar(std::string("Sinal de encerramento recebido (") + strsignal(sinal) + ")");
+        Registrar("Sinal de encerramento recebido (" + NomeDoSinal(sinal) + ")");
         parada->Sinalizar();
         if (escrita >= 0) {
             const char um = 1;
