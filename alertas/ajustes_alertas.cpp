@@ -24,8 +24,9 @@ std::string UrlHttp(const char* nome, std::vector<std::string>& avisos) {
         return {};
     }
     if (p->esquema == "http" && !HostLocal(url)) {
-        avisos.push_back(std::string(nome) +
-                         " recusado: http:// sem TLS só é aceito para o endereço local (127.0.0.1)");
+        avisos.push_back(
+            std::string(nome) +
+            " recusado: http:// sem TLS só é aceito para o endereço local (127.0.0.0/8, ::1 ou localhost)");
         return {};
     }
     return url;

@@ -19,12 +19,12 @@ std::vector<std::string> EnviarEmail(const AjustesAlertas& a, const std::string&
     return EnviarEmail(conta, a.de, a.para, mensagem, parar, tempos);
 }
 
-void EnviarWebhook(const AjustesAlertas& a, const std::string& json, const Interromper& parar, TemposEnvio tempos) {
-    EnviarHttp(a.webhook, a.ca, &json, parar, tempos);
+long EnviarWebhook(const AjustesAlertas& a, const std::string& json, const Interromper& parar, TemposEnvio tempos) {
+    return EnviarHttp(a.webhook, a.ca, &json, parar, tempos);
 }
 
-void EnviarPulso(const AjustesAlertas& a, bool falhou, const Interromper& parar, TemposEnvio tempos) {
-    EnviarHttp(falhou ? UrlFalha(a.pulso) : a.pulso, a.ca, nullptr, parar, tempos);
+long EnviarPulso(const AjustesAlertas& a, bool falhou, const Interromper& parar, TemposEnvio tempos) {
+    return EnviarHttp(falhou ? UrlFalha(a.pulso) : a.pulso, a.ca, nullptr, parar, tempos);
 }
 
 std::string UrlFalha(const std::string& url) {

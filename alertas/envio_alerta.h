@@ -22,9 +22,10 @@ std::string MontarEmail(const AjustesAlertas& a, const std::string& assunto, con
 // it refused, each with the server's reply ("x@y (550 ...)").
 std::vector<std::string> EnviarEmail(const AjustesAlertas& a, const std::string& mensagem, const Interromper& parar,
                                      TemposEnvio tempos = {});
-void EnviarWebhook(const AjustesAlertas& a, const std::string& json, const Interromper& parar, TemposEnvio tempos = {});
+// Each gives the HTTP status the server answered with (2xx).
+long EnviarWebhook(const AjustesAlertas& a, const std::string& json, const Interromper& parar, TemposEnvio tempos = {});
 // The heartbeat's URL on success, UrlFalha of it after a failed pass.
-void EnviarPulso(const AjustesAlertas& a, bool falhou, const Interromper& parar, TemposEnvio tempos = {});
+long EnviarPulso(const AjustesAlertas& a, bool falhou, const Interromper& parar, TemposEnvio tempos = {});
 // "/fail" appended to the URL's path, its query kept (Healthchecks' form).
 std::string UrlFalha(const std::string& url);
 

@@ -6,19 +6,13 @@
 #include "historico/historico.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
+#include "platform/texto.h"
 
 namespace revorar {
 namespace {
 
-const char* NomeEstado(int codigo) {
-    switch (codigo) {
-        case kEstadoOk: return "OK";
-        case kEstadoAviso: return "WARNING";
-        case kEstadoCritico: return "CRITICAL";
-        default: return "UNKNOWN";
-    }
-}
-
+// The monitoring plugins' four states, in the words of every other text
+// here; the exit status is what such a plugin reads.
 const char* RotuloEstado(int codigo) {
     switch (codigo) {
         case kEstadoOk: return "OK";
@@ -88,21 +82,22 @@ int MostrarEstado(const std::string& caminho, const AjustesAlertas& ajustes, Dat
     std::string resumo;
     if (!erro.empty()) resumo = erro;
     else if (emFalha > 0) {
-        resumo = std::to_string(emFalha) + " de " + std::to_string(resumos.size()) + " relatórios com falha:";
+        resumo = std::to_string(emFalha) + " de " +
+                 Quantidade(static_cast<int64_t>(resumos.size()), "relatório", "relatórios") + " com falha:";
         for (size_t i = 0; i < resumos.size(); ++i)
             if (niveis[i] != kEstadoOk)
-                resumo += " " + resumos[i].nome + " (" + std::to_string(resumos[i].falhasSeguidas) + " falhas" +
+                resumo += " " + resumos[i].nome + " (" + Quantidade(resumos[i].falhasSeguidas, "falha", "falhas") +
                           (atrasos[i] ? ", atrasado" : "") + ");";
         resumo.pop_back();
     } else if (resumos.empty()) resumo = "nenhum relatório ativo no histórico";
-    else resumo = std::to_string(resumos.size()) + " relatórios em dia";
+    else resumo = Quantidade(static_cast<int64_t>(resumos.size()), "relatório", "relatórios") + " em dia";
     if (monitorParado)
         resumo += ultimoPasso ? "; o monitor não termina uma passagem desde " + Quando(*ultimoPasso)
                               : "; o monitor ainda não terminou nenhuma passagem";
 
     if (json) {
         nlohmann::json j;
-        j["estado"] = NomeEstado(geral);
+        j["estado"] = RotuloEstado(geral);
         j["codigo"] = geral;
         j["resumo"] = resumo;
         if (ultimoPasso) j["ultimo_passo"] = Iso(*ultimoPasso);
@@ -112,10 +107,11 @@ int MostrarEstado(const std::string& caminho, const AjustesAlertas& ajustes, Dat
             nlohmann::json x;
             x["id"] = r.id;
             x["nome"] = r.nome;
-            x["estado"] = NomeEstado(niveis[i]);
+            x["estado"] = RotuloEstado(niveis[i]);
             x["falhas_seguidas"] = r.falhasSeguidas;
             x["atrasado"] = static_cast<bool>(atrasos[i]);
-            x["proxima_publicacao"] = r.proxima;
+            // The history keeps the grid's text; scripts get the shape every other date has.
+            if (const auto proxima = LerDataHoraGrade(r.proxima)) x["proxima_publicacao"] = Iso(*proxima);
             if (r.ultimaPublicacao) x["ultima_publicacao"] = Iso(*r.ultimaPublicacao);
             if (r.falhandoDesde) x["falhando_desde"] = Iso(*r.falhandoDesde);
             if (r.ultima) x["ultima_tentativa"] = JsonTentativa(*r.ultima);
@@ -124,7 +120,7 @@ int MostrarEstado(const std::string& caminho, const AjustesAlertas& ajustes, Dat
         saida << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
         return geral;
     }
-    saida << "REVORAR " << NomeEstado(geral) << " - " << UmaLinha(resumo) << '\n';
+    saida << "REVORAR " << RotuloEstado(geral) << " - " << UmaLinha(resumo) << '\n';
     for (size_t i = 0; i < resumos.size(); ++i) {
         const ResumoRelatorio& r = resumos[i];
         saida << '\n' << "[" << RotuloEstado(niveis[i]) << "] " << r.nome << " (id " << r.id << ")\n";

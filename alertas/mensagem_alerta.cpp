@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/maquina.h"
+#include "historico/historico.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
 
@@ -143,7 +144,7 @@ MensagemAlerta ComporAlerta(const Instalacao& inst, const std::vector<EventoAler
     std::string texto = "velmora Revorar OZO em " + inst.host + "\nPasta: " + inst.pasta + "\n\n";
     for (const EventoAlerta& e : eventos) texto += Paragrafo(e, agora) + "\n";
     texto += "Enviado em " + Quando(agora) + ".\n";
-    if (problemas) texto += "Detalhes: velmoraRevorarOZO --estado e o arquivo de log do monitor.\n";
+    if (problemas) texto += "Detalhes: velmoraRevorarOZO --estado e o arquivo de registro do monitor.\n";
     m.corpo = texto;
 
     nlohmann::json j;
@@ -169,11 +170,29 @@ MensagemAlerta ComporAlerta(const Instalacao& inst, const std::vector<EventoAler
             x["inicios_com_falha"] = e.falhas;
         if (!e.nota.empty()) x["nota"] = e.nota;
         if (!e.servidor.empty()) x["servidor"] = e.servidor;
-        if (!e.proximaPublicacao.empty()) x["proxima_publicacao"] = e.proximaPublicacao;
+        // The text says it as the grid does; the fields in the shape of every other date.
+        if (const auto proxima = LerDataHoraGrade(e.proximaPublicacao)) x["proxima_publicacao"] = Iso(*proxima);
         if (e.proximaTentativa) x["proxima_tentativa"] = Iso(*e.proximaTentativa);
         j["eventos"].push_back(x);
     }
     // Invalid UTF-8 from a server's message must not make the dump throw.
+    m.json = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return m;
+}
+
+MensagemAlerta ComporAlertaDeTeste(const Instalacao& inst, DataHora agora) {
+    MensagemAlerta m;
+    m.assunto = "[Revorar] TESTE dos alertas (" + inst.host + ")";
+    m.corpo = "velmora Revorar OZO em " + inst.host + "\nPasta: " + inst.pasta +
+              "\n\nMENSAGEM DE TESTE, enviada por velmoraRevorarOZO --testar-alertas em " + Quando(agora) +
+              " para conferir que os alertas chegam.\nNada está em falha por causa dela.\n";
+    nlohmann::json j;
+    j["text"] = m.assunto + "\n" + m.corpo;
+    j["teste"] = true;
+    j["host"] = inst.host;
+    j["pasta"] = inst.pasta;
+    j["quando"] = Iso(agora);
+    j["eventos"] = nlohmann::json::array();
     m.json = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return m;
 }

@@ -48,6 +48,9 @@ struct MensagemAlerta {
 };
 
 MensagemAlerta ComporAlerta(const Instalacao& instalacao, const std::vector<EventoAlerta>& eventos, DataHora agora);
+// The marked message of --testar-alertas: it says it is a test, and the
+// webhook's fields carry "teste": true and no event.
+MensagemAlerta ComporAlertaDeTeste(const Instalacao& instalacao, DataHora agora);
 
 // "há 40 min", "há 3 h", "há 2 dias": how long ago, for a reader on a phone.
 std::string HaQuanto(DataHora desde, DataHora agora);

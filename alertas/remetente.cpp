@@ -101,7 +101,8 @@ void Remetente::Seguir() {
             TransacaoSqlite t(novo->Sqlite());
             for (const AlertaGuardado& a : esperando) nova.Copiar(a, agora_());
             t.Confirmar();
-            if (!esperando.empty())
+            if (esperando.size() == 1) levados = "; 1 que esperava nele foi levado";
+            else if (!esperando.empty())
                 levados = "; " + std::to_string(esperando.size()) + " que esperavam nele foram levados";
         } catch (const std::exception& e) {
             levados = std::string("; os que esperavam nele não puderam ser levados (") + e.what() + ")";
@@ -113,8 +114,8 @@ void Remetente::Seguir() {
 
 void Remetente::Entregar(CaixaSaida& caixa, const AlertaGuardado& a, const std::function<bool()>& parar, Rodada& r) {
     const bool email = a.canal == "email";
-    const std::string canal = email ? "por e-mail (" + EnderecoVisivel(ajustes_.smtp) + ")"
-                                    : "pelo webhook (" + EnderecoVisivel(ajustes_.webhook) + ")";
+    const std::string servidor = EnderecoVisivel(email ? ajustes_.smtp : ajustes_.webhook);
+    const std::string canal = (email ? "por e-mail (" : "pelo webhook (") + servidor + ")";
     try {
         std::vector<std::string> recusados;
         if (email)
@@ -133,7 +134,10 @@ void Remetente::Entregar(CaixaSaida& caixa, const AlertaGuardado& a, const std::
         const int tentativas = a.tentativas + 1;
         const auto espera = Espera(tentativas);
         caixa.Adiar(a.id, tentativas, Mais(agora_(), espera));
-        Registrar("Alerta não enviado " + canal + ", tentativa " + std::to_string(tentativas) + ": " + e.what() +
+        // The server is named once, before the reason.
+        std::string motivo = e.what();
+        if (motivo.starts_with(servidor + ": ")) motivo.erase(0, servidor.size() + 2);
+        Registrar("Alerta não enviado " + canal + ", tentativa " + std::to_string(tentativas) + ": " + motivo +
                   "; nova tentativa em " + std::to_string(espera.count()) + " s");
         ++r.restantes;
     }

@@ -4,6 +4,7 @@
 
 #include "alertas/remetente.h"
 #include "platform/registro.h"
+#include "platform/texto.h"
 
 namespace revorar {
 namespace {
@@ -153,8 +154,8 @@ void Vigia::Podar(DataHora agora) {
     ultimaPoda_ = agora;
     const int64_t n = historico_->Podar(agora.MaisDias(-ajustes_.historicoDias), kTentativasMantidas);
     if (n > 0)
-        Registrar("Histórico: " + std::to_string(n) + " tentativas com mais de " +
-                  std::to_string(ajustes_.historicoDias) + " dias apagadas");
+        Registrar("Histórico: " + Quantidade(n, "tentativa", "tentativas") + " com mais de " +
+                  Quantidade(ajustes_.historicoDias, "dia", "dias") + (n == 1 ? " apagada" : " apagadas"));
     CanaisDesligados(agora, false);
 }
 

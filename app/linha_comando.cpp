@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "alertas/estado.h"
+#include "app/comando_testar.h"
 #include "app/texto_ajustes.h"
 #include "historico/banco_historico.h"
 #include "platform/data_local.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr std::string_view kUso =
     "Uso: velmoraRevorarOZO [--servico]\n"
     "     velmoraRevorarOZO --ajuda | --versao | --estado [--json] | --historico [N]\n"
+    "     velmoraRevorarOZO --testar N | --testar-alertas\n"
     "\n"
     "Opções:\n"
     "  --servico            roda o monitor sem janela, como serviço (veja abaixo)\n"
@@ -29,7 +31,19 @@ constexpr std::string_view kUso =
     "                       próxima publicação (funciona com o monitor rodando\n"
     "                       e sem o banco de dados do ERP)\n"
     "  --estado --json      o mesmo em JSON, para scripts\n"
-    "  --historico [N]      as últimas N tentativas (padrão: 20)\n";
+    "  --historico [N]      as últimas N tentativas (padrão: 20)\n"
+    "  --testar N           confere o destino do relatório N (ID_RELATORIO) do começo\n"
+    "                       ao fim sem publicar nada, cada etapa numa linha com o seu\n"
+    "                       tempo: FTP, FTPS e SFTP: conexão, certificado ou chave do\n"
+    "                       servidor, login, pasta, e um arquivo de teste gravado com\n"
+    "                       nome oculto, renomeado e apagado; e-mail: conexão, TLS,\n"
+    "                       login, remetente e destinatários, até o servidor aceitar\n"
+    "                       a mensagem, que não é enviada; pasta: um arquivo de teste\n"
+    "                       gravado, renomeado e apagado. Não muda nada nas tabelas\n"
+    "                       do ERP e funciona com o monitor rodando\n"
+    "  --testar-alertas     manda uma mensagem marcada como teste por cada canal de\n"
+    "                       alerta em vigor, pede o pulso e mostra o que cada um\n"
+    "                       respondeu\n";
 
 #ifdef REVORAR_SEM_JANELA
 constexpr std::string_view kModos =
@@ -59,6 +73,9 @@ constexpr std::string_view kAjuda =
     "numa linha com data e hora, para a saída de erro e para o arquivo de registro\n"
     "$XDG_STATE_HOME/velmora/velmoraRevorarOZO.log (com 1 MiB passa a .1, até .5;\n"
     "no Windows, %LOCALAPPDATA%\\velmora\\velmoraRevorarOZO.log).\n"
+    "A cada início o registro diz os ajustes em vigor, uma linha \"Em vigor:\" por\n"
+    "grupo (canais de alerta com servidor e porta, pulso, histórico, intervalos,\n"
+    "confiança, atualização), nunca uma senha nem o caminho de um endereço.\n"
     "\n";
 
 constexpr std::string_view kStatus =
@@ -83,7 +100,12 @@ constexpr std::string_view kStatus =
     "     monitor não termina uma passagem há muito tempo\n"
     "  2  crítico: um relatório falhou REVORAR_ALERTA_FALHAS vezes seguidas ou\n"
     "     está atrasado mais que REVORAR_ALERTA_ATRASO_MIN\n"
-    "  3  desconhecido: o histórico não existe ou não pôde ser lido\n";
+    "  3  desconhecido: o histórico não existe ou não pôde ser lido\n"
+    "\n"
+    "Status de saída de --testar e --testar-alertas:\n"
+    "  0  tudo funcionou (--testar-alertas: todos os canais em vigor responderam)\n"
+    "  1  algo falhou: a linha \"Falhou:\" diz o quê, com a observação que o\n"
+    "     relatório receberia\n";
 
 }  // namespace
 
@@ -134,6 +156,18 @@ std::optional<int> AtenderLinhaComando(int argc, char** argv, std::ostream& said
         const AjustesAlertas ajustes = AjustesAlertasDoAmbiente(avisos, false);
         return MostrarEstado(CaminhoHistorico(), ajustes, RelogioSistema().Agora(), argc == 3, saida);
     }
+    if (opcao == "--testar" && argc == 3) {
+        const std::string_view texto = argv[2];
+        int id = 0;
+        for (const char c : texto) id = c >= '0' && c <= '9' && id < 100000000 ? id * 10 + (c - '0') : -1;
+        if (texto.empty() || id <= 0) {
+            erros << "velmoraRevorarOZO: --testar espera o número de um relatório (ID_RELATORIO): " << texto << "\n\n"
+                  << kUso << std::flush;
+            return kSaidaArgumentoRecusado;
+        }
+        return ComandoTestar(id, saida);
+    }
+    if (opcao == "--testar-alertas" && argc == 2) return ComandoTestarAlertas(saida);
     if (opcao == "--historico" && argc <= 3) {
         int n = 20;
         if (argc == 3) {
@@ -149,7 +183,10 @@ std::optional<int> AtenderLinhaComando(int argc, char** argv, std::ostream& said
         return MostrarHistorico(CaminhoHistorico(), n, saida, erros);
     }
     // One option is all the program takes (--estado and --historico take one more).
-    if (ajuda || versao || opcao == "--estado" || opcao == "--historico" || opcao == "--servico")
+    if (opcao == "--testar" && argc == 2)
+        erros << "velmoraRevorarOZO: --testar espera o número de um relatório (ID_RELATORIO)";
+    else if (ajuda || versao || opcao == "--estado" || opcao == "--historico" || opcao == "--servico" ||
+             opcao == "--testar" || opcao == "--testar-alertas")
         erros << "velmoraRevorarOZO: argumento a mais: " << argv[argc - 1];
     else erros << "velmoraRevorarOZO: argumento não reconhecido: " << opcao;
     erros << "\n\n" << kUso << std::flush;

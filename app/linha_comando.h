@@ -1,9 +1,10 @@
 #pragma once
 // The program's command line. With no argument the monitor runs in its
 // window, with --servico without one (a build without widgets runs so
-// either way); --help (--ajuda), --version (--versao), --estado and
-// --historico print and end at once, before the lock file, the display, the
-// database or the update step; any other argument is refused. The exit
+// either way); --help (--ajuda), --version (--versao), --estado,
+// --historico, --testar and --testar-alertas print and end at once, before
+// the lock file, the display or the update step (--testar opens the
+// database, as the monitor does); any other argument is refused. The exit
 // statuses are app/monitor/status_saida.h's; --estado has its own
 // (alertas/estado.h).
 #include <optional>

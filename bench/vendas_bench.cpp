@@ -43,7 +43,8 @@ const DataHora kFim = DataHora::De(2024, 12, 31);
 // (a): everything a due sales report costs up to its file.
 double GerarTudo(Conexao& conexao) {
     const auto t = Relogio::now();
-    GerarRelatorioVendas(kRelatorio, 0, kInicio, kFim, conexao, GerarPlanilhaRelatorio);
+    GerarRelatorioVendas(kRelatorio, 0, kInicio, kFim, conexao,
+                         [](int id, const std::string& sql, Conexao& c) { GerarPlanilhaRelatorio(id, sql, c); });
     return Segundos(t);
 }
 

@@ -99,8 +99,8 @@ void Conexao::Anexar() {
         // with a text that does not say so.
         const auto passados = std::chrono::steady_clock::now() - comeco;
         if (tempoConexao > 0 && passados >= std::chrono::seconds(tempoConexao) - std::chrono::milliseconds(500))
-            throw ErroBanco("O servidor do banco de dados não respondeu em " + std::to_string(tempoConexao) + " s (" +
-                                e.what() + ")",
+            throw ErroBanco("O servidor do banco de dados não respondeu em " + std::to_string(tempoConexao) + " s" +
+                                Detalhe(e.what()),
                             e.Codigos());
         throw;
     }

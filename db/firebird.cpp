@@ -13,6 +13,24 @@ bool ErroBanco::Contem(intptr_t codigo) const {
     return std::find(codigos_.begin(), codigos_.end(), codigo) != codigos_.end();
 }
 
+std::string TextoDoErro(const std::exception& e) {
+    const auto* banco = dynamic_cast<const ErroBanco*>(&e);
+    if (!banco || !banco->DoMotor()) return e.what();
+    const auto tem = [&](std::initializer_list<intptr_t> codigos) {
+        return std::any_of(codigos.begin(), codigos.end(), [&](intptr_t c) { return banco->Contem(c); });
+    };
+    std::string sentido = "O banco de dados respondeu com um erro";
+    if (tem({isc_lock_conflict, isc_update_conflict, isc_deadlock}))
+        sentido = "O banco de dados recusou a alteração: o registro está em uso por outra transação";
+    else if (tem({isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_conn_lost}))
+        sentido = "A comunicação com o servidor do banco de dados falhou";
+    else if (tem({isc_login})) sentido = "O banco de dados recusou o usuário ou a senha";
+    else if (tem({isc_shutdown, isc_att_shutdown})) sentido = "O banco de dados está desligado";
+    else if (tem({isc_io_error})) sentido = "O banco de dados não conseguiu ler ou gravar o seu arquivo";
+    else if (tem({isc_dsql_error, isc_sqlerr})) sentido = "O banco de dados recusou o comando SQL";
+    return sentido + Detalhe(e.what());
+}
+
 namespace fb {
 
 Firebird::IMaster* Master() {
@@ -61,7 +79,7 @@ ErroBanco ErroDe(Firebird::IStatus* status) {
         if (v[i] == isc_arg_gds) codigos.push_back(v[i + 1]);
         i += (v[i] == isc_arg_cstring) ? 3 : 2;
     }
-    return ErroBanco(texto, std::move(codigos));
+    return ErroBanco(texto, std::move(codigos), true);
 }
 
 }  // namespace

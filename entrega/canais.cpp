@@ -52,6 +52,9 @@ public:
                "', de um protocolo que o monitor não conhece: escreva só o nome do servidor (FTP) ou comece por " +
                Esquemas() + ". A planilha não foi enviada.";
     }
+    ResultadoTeste Testar(const PedidoEntrega& pedido, const OpcoesEntrega&, const AoPasso&) const override {
+        return {.certo = false, .nota = Recusa(pedido), .detalhe = {}};
+    }
     ResultadoEntrega Entregar(const PedidoEntrega& pedido, const OpcoesEntrega&) const override {
         ResultadoEntrega r;
         r.nota = Recusa(pedido);

@@ -161,8 +161,73 @@ ResultadoEntrega CanalEmail::Entregar(const PedidoEntrega& pedido, const OpcoesE
         }
     } catch (const ErroEnvio& e) {
         return falhar(NotaDaFalha(e) + kNaoEnviada,
-                      std::string(e.what()) + (e.Resposta().empty() ? "" : "; servidor: " + e.Resposta()));
+                      (e.PalavrasCurl().empty() ? std::string(e.what()) : e.PalavrasCurl()) +
+                          (e.Resposta().empty() ? "" : "; servidor: " + e.Resposta()));
     }
+    return r;
+}
+
+ResultadoTeste CanalEmail::Testar(const PedidoEntrega& pedido, const OpcoesEntrega& opcoes,
+                                  const AoPasso& passo) const {
+    using Estado = PassoTeste::Estado;
+    using Tipo = EtapaSmtp::Tipo;
+    ResultadoTeste r;
+    r.nota = Falta();
+    if (r.nota.empty()) r.nota = Recusa(pedido);
+    if (!r.nota.empty()) return r;
+    const std::string servidor = "servidor de e-mail " + EnderecoVisivel(conta_.url);
+    const TesteSmtp t = TestarSmtp(conta_, de_, para_, opcoes.interromper, ajustes_.tempos);
+    // Each stage as it was heard, timed from the one before; the first one
+    // not reached is where a failure came.
+    std::chrono::microseconds antes{0};
+    bool tls = false;
+    std::vector<std::string> recusados;
+    const auto dizer = [&](const std::string& descricao, Estado estado, std::chrono::microseconds quando) {
+        if (passo) passo({descricao, estado, std::max(std::chrono::microseconds(0), quando - antes)});
+        antes = std::max(antes, quando);
+    };
+    for (const EtapaSmtp& e : t.etapas) {
+        switch (e.tipo) {
+            case Tipo::Conexao: dizer("conexão com o " + servidor, Estado::Certo, e.quando); break;
+            case Tipo::Tls:
+                tls = true;
+                dizer("conexão segura (TLS), certificado conferido com " +
+                          (conta_.ca.empty() ? std::string("as autoridades do sistema") : conta_.ca),
+                      Estado::Certo, e.quando);
+                break;
+            case Tipo::Login:
+                dizer("login como '" + conta_.usuario + "': " + e.resposta, e.certo ? Estado::Certo : Estado::Falhou,
+                      e.quando);
+                break;
+            case Tipo::Remetente:
+                dizer("remetente " + de_ + " aceito (MAIL FROM): " + e.resposta,
+                      e.certo ? Estado::Certo : Estado::Falhou, e.quando);
+                break;
+            case Tipo::Destinatario:
+                if (!e.certo) recusados.push_back(e.endereco);
+                dizer("destinatário " + e.endereco + (e.certo ? " aceito" : " recusado") + " (RCPT TO): " + e.resposta,
+                      e.certo ? Estado::Certo : Estado::Aviso, e.quando);
+                break;
+            case Tipo::Dados:
+                dizer(e.certo ? "o servidor aceitaria a mensagem (DATA: " + e.resposta +
+                                    "); a conexão foi cortada antes dela, e nenhum e-mail saiu"
+                              : "mensagem (DATA): " + e.resposta,
+                      e.certo ? Estado::Certo : Estado::Falhou, e.quando);
+                break;
+        }
+    }
+    if (!tls && !t.erro && !conta_.url.starts_with("smtps"))
+        if (passo) passo({"sem TLS: o servidor é o endereço local e não ofereceu STARTTLS", Estado::Aviso, {}});
+    if (t.erro) {
+        r.nota = NotaDaFalha(*t.erro) + kNaoEnviada;
+        r.detalhe = (t.erro->PalavrasCurl().empty() ? std::string(t.erro->what()) : t.erro->PalavrasCurl()) +
+                    (t.erro->Resposta().empty() ? "" : "; servidor: " + t.erro->Resposta());
+        return r;
+    }
+    r.certo = true;
+    if (!recusados.empty())
+        r.nota = "A planilha seria enviada por e-mail, mas o " + servidor + " recusou " +
+                 std::string(recusados.size() == 1 ? "o destinatário " : "os destinatários ") + Juntar(recusados) + ".";
     return r;
 }
 

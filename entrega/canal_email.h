@@ -21,6 +21,10 @@ public:
     std::string Falta() const override;
     std::string Recusa(const PedidoEntrega& pedido) const override;
     ResultadoEntrega Entregar(const PedidoEntrega& pedido, const OpcoesEntrega& opcoes) const override;
+    // The relay, TLS, the login and every recipient, up to the relay's
+    // yes to DATA; no message is sent.
+    ResultadoTeste Testar(const PedidoEntrega& pedido, const OpcoesEntrega& opcoes,
+                          const AoPasso& passo) const override;
 
 private:
     // The note of a send that failed, in words a user knows.

@@ -1,6 +1,7 @@
 #include "entrega/canal_ftp.h"
 
 #include "entrega/envio_arquivo.h"
+#include "entrega/teste_ftp.h"
 #include "platform/arquivo_exclusivo.h"
 #include "platform/texto.h"
 
@@ -30,10 +31,32 @@ std::string CanalFtp::Recusa(const PedidoEntrega& pedido) const {
     return "";
 }
 
+int CanalFtp::PortaValida() const {
+    // A port beyond any int is as invalid as 0: the client refuses both.
+    const ColunasDestino& c = colunas_;
+    return c.porta && *c.porta >= 0 && *c.porta <= 65535 ? static_cast<int>(*c.porta) : -1;
+}
+
+ResultadoTeste CanalFtp::Testar(const PedidoEntrega& pedido, const OpcoesEntrega& opcoes, const AoPasso& passo) const {
+    const ColunasDestino& c = colunas_;
+    ResultadoTeste r;
+    r.nota = Falta();
+    if (r.nota.empty()) r.nota = Recusa(pedido);
+    const int porta = PortaValida();
+    if (r.nota.empty() && porta < 1) r.nota = "Porta FTP inválida: " + std::to_string(c.porta.value_or(0));
+    if (!r.nota.empty()) return r;
+    ClienteFtp ftp(tempos_);
+    if (opcoes.interromper) ftp.Interromper = opcoes.interromper;
+    ftp.Endereco = *endereco_;
+    ftp.Usuario = c.usuario;
+    ftp.Senha = c.senha;
+    ftp.Porta = porta;
+    return TestarFtp(ftp, c.pasta, passo);
+}
+
 ResultadoEntrega CanalFtp::Entregar(const PedidoEntrega& pedido, const OpcoesEntrega& opcoes) const {
     const ColunasDestino& c = colunas_;
-    // A port beyond any int is as invalid as 0: the client refuses both.
-    const int porta = c.porta && *c.porta >= 0 && *c.porta <= 65535 ? static_cast<int>(*c.porta) : -1;
+    const int porta = PortaValida();
     const std::string textoPorta = c.porta ? std::to_string(*c.porta) : "";
     ResultadoEntrega r;
     r.bytes = TamanhoArquivoExclusivo(pedido.arquivo);

@@ -27,8 +27,12 @@ public:
     std::string Falta() const override;
     std::string Recusa(const PedidoEntrega& pedido) const override;
     ResultadoEntrega Entregar(const PedidoEntrega& pedido, const OpcoesEntrega& opcoes) const override;
+    ResultadoTeste Testar(const PedidoEntrega& pedido, const OpcoesEntrega& opcoes,
+                          const AoPasso& passo) const override;
 
 private:
+    // NO_PORTA_FTP as the client takes it; -1 for none or one out of range.
+    int PortaValida() const;
     ColunasDestino colunas_;
     std::optional<EnderecoFtp> endereco_;  // nothing: a server text of no FTP protocol
     TemposFtp tempos_;

@@ -63,7 +63,7 @@ std::string Motivo(int erro) {
         case ENOTDIR: return "a pasta não existe";
         case EFBIG: return "o arquivo passou do tamanho permitido";
         case EIO: return "erro de entrada e saída no disco";
-        default: return std::strerror(erro);
+        default: return "erro do sistema" + DetalheSistema(erro);
     }
 }
 
@@ -163,7 +163,7 @@ ResultadoEntrega CanalPasta::Entregar(const PedidoEntrega& pedido, const OpcoesE
     };
 
     const Descritor origem(AbrirArquivo(pedido.arquivo, O_RDONLY));
-    if (!origem) throw Erro("Não foi possível abrir o arquivo " + pedido.arquivo + ": " + std::strerror(errno));
+    if (!origem) throw Erro("Não foi possível abrir o arquivo " + pedido.arquivo + DetalheSistema(errno));
     destino = Descritor(AbrirArquivo(temporario.Caminho(), O_WRONLY | O_CREAT | O_EXCL, 0666));
     if (!destino) return naoGravou(errno);
     temporario.Criado();
@@ -172,7 +172,7 @@ ResultadoEntrega CanalPasta::Entregar(const PedidoEntrega& pedido, const OpcoesE
         if (opcoes.interromper && opcoes.interromper())
             return falhar("A gravação da planilha na pasta '" + alvo_ + "' foi interrompida." + mantido());
         const int64_t lidos = LerEm(origem.get(), posicao, bloco.get(), kBloco);
-        if (lidos < 0) throw Erro("Não foi possível ler o arquivo " + pedido.arquivo + ": " + std::strerror(errno));
+        if (lidos < 0) throw Erro("Não foi possível ler o arquivo " + pedido.arquivo + DetalheSistema(errno));
         if (lidos == 0) break;
         if (const int erro = GravarTudo(destino.get(), bloco.get(), static_cast<size_t>(lidos))) return naoGravou(erro);
         posicao += static_cast<uint64_t>(lidos);
@@ -199,6 +199,70 @@ ResultadoEntrega CanalPasta::Entregar(const PedidoEntrega& pedido, const OpcoesE
                       ec.message());
     }
     r.desfecho = DesfechoEntrega::Enviado;
+    return r;
+}
+
+ResultadoTeste CanalPasta::Testar(const PedidoEntrega& pedido, const OpcoesEntrega&, const AoPasso& passo) const {
+    using Estado = PassoTeste::Estado;
+    using Relogio = std::chrono::steady_clock;
+    ResultadoTeste r;
+    r.nota = Falta();
+    if (r.nota.empty()) r.nota = Recusa(pedido);
+    if (!r.nota.empty()) return r;
+    auto t = Relogio::now();
+    const auto dizer = [&](const std::string& descricao, Estado estado) {
+        if (passo)
+            passo({descricao, estado, std::chrono::duration_cast<std::chrono::microseconds>(Relogio::now() - t)});
+        t = Relogio::now();
+    };
+    std::error_code ec;
+    if (!std::filesystem::is_directory(CaminhoNativo(alvo_), ec)) {
+        dizer("pasta '" + alvo_ + "'", Estado::Falhou);
+        r.nota =
+            "A pasta '" + alvo_ + "' não existe (ou o disco ou o compartilhamento não está montado)." + kNaoEnviada;
+        r.detalhe = ec.message();
+        return r;
+    }
+    dizer("pasta '" + alvo_ + "'", Estado::Certo);
+
+    // Should it ever be left behind, the probe says what it is.
+    const std::string conteudo = "velmora Revorar OZO: arquivo de teste do destino (--testar); pode ser apagado.\n";
+    const std::string nomeTemporario = NomeTemporario("velmora-teste.txt");
+    const std::string final = Juntar(alvo_, nomeTemporario.substr(0, nomeTemporario.size() - 5));
+    Temporario temporario(Juntar(alvo_, nomeTemporario));
+    const auto naoGravou = [&](const std::string& etapa, int erro) {
+        dizer(etapa, Estado::Falhou);
+        r.nota = "Não foi possível gravar a planilha na pasta '" + alvo_ + "': " + Motivo(erro) + "." +
+                 (temporario.Remover() ? " Nada ficou na pasta."
+                                       : " O arquivo de teste '" + temporario.Caminho() + "' ficou na pasta.");
+        r.detalhe = std::strerror(erro);
+        return r;
+    };
+    const std::string gravar =
+        "gravar o arquivo de teste '" + temporario.Caminho() + "' (" + std::to_string(conteudo.size()) + " bytes)";
+    {
+        Descritor destino(AbrirArquivo(temporario.Caminho(), O_WRONLY | O_CREAT | O_EXCL, 0666));
+        if (!destino) return naoGravou(gravar, errno);
+        temporario.Criado();
+        if (const int erro = GravarTudo(destino.get(), conteudo.data(), conteudo.size()))
+            return naoGravou(gravar, erro);
+        if (Sincronizar(destino.get()) != 0) return naoGravou(gravar, errno);
+        if (destino.Fechar() != 0) return naoGravou(gravar, errno);
+    }
+    dizer(gravar, Estado::Certo);
+    if (Renomear(temporario.Caminho(), final) != 0) return naoGravou("renomear para '" + final + "'", errno);
+    temporario.Publicado();
+    dizer("renomear para '" + final + "'", Estado::Certo);
+    if (RemoverArquivo(final) != 0 && errno != ENOENT) {
+        const int erro = errno;
+        dizer("apagar '" + final + "'", Estado::Falhou);
+        r.nota = "O arquivo de teste '" + final + "' não pôde ser apagado da pasta: " + Motivo(erro) + ".";
+        r.detalhe = std::strerror(erro);
+        return r;
+    }
+    SincronizarPasta(alvo_);
+    dizer("apagar '" + final + "'", Estado::Certo);
+    r.certo = true;
     return r;
 }
 

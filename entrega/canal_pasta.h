@@ -22,6 +22,10 @@ public:
     std::string Falta() const override;
     std::string Recusa(const PedidoEntrega& pedido) const override;
     ResultadoEntrega Entregar(const PedidoEntrega& pedido, const OpcoesEntrega& opcoes) const override;
+    // The folder, then a probe written under a hidden temporary name,
+    // synced, renamed to another hidden name and removed.
+    ResultadoTeste Testar(const PedidoEntrega& pedido, const OpcoesEntrega& opcoes,
+                          const AoPasso& passo) const override;
 
 private:
     std::string servidor_;  // DS_SERVIDOR_FTP as written

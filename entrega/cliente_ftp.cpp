@@ -64,6 +64,16 @@ size_t ClienteFtp::Cabecalho(char* dados, size_t tamanho, size_t n, void* eu) {
     while (!linha.empty() && (linha.back() == '\n' || linha.back() == '\r')) linha.pop_back();
     cliente->respostas_ += linha;
     cliente->respostas_ += '\n';
+    // FTP's login and folder, as their final reply comes: 230 to PASS (or to
+    // USER, when no password is asked), 250 to CWD.
+    if (cliente->inicioConexao_ && linha.size() >= 4 && linha[3] == ' ' && !cliente->verbos_.empty()) {
+        const std::string& verbo = cliente->verbos_.back();
+        const auto quando = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                                  *cliente->inicioConexao_);
+        if (linha.starts_with("230") && (verbo == "PASS" || verbo == "USER")) cliente->marcos_.login = quando;
+        if (linha.starts_with("250") && verbo == "CWD") cliente->marcos_.pasta = quando;
+    }
+    if (cliente->inicioConexao_) cliente->AnotarMarcos(false);
     cliente->desdeProgresso_ = std::chrono::steady_clock::now();  // the server answered
     MarcarProgresso();
     return tamanho * n;
@@ -83,6 +93,7 @@ int ClienteFtp::Progresso(void* eu, curl_off_t recebidos, curl_off_t, curl_off_t
     // curl calls this at least once a second in every state of a request,
     // waits for replies and connections included.
     auto* cliente = static_cast<ClienteFtp*>(eu);
+    if (cliente->inicioConexao_) cliente->AnotarMarcos(false);
     if (cliente->Interromper && cliente->Interromper()) {
         cliente->interrompido_ = true;
         return 1;
@@ -197,7 +208,38 @@ void ClienteFtp::Conectar(const std::string& pasta) {
     // Login and the folder, without a transfer (FTP: USER, PASS, CWD).
     Preparar(Alvo::Pasta);
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    if (const int r = Executar(); r != CURLE_OK) Falhar(r, OperacaoFtp::Conexao, {});
+    marcos_ = {};
+    avisados_ = {};
+    inicioConexao_ = std::chrono::steady_clock::now();
+    const int r = Executar();
+    AnotarMarcos(true, r == CURLE_OK);
+    inicioConexao_.reset();
+    if (r != CURLE_OK) Falhar(r, OperacaoFtp::Conexao, {});
+}
+
+void ClienteFtp::AnotarMarcos(bool fim, bool certo) {
+    using std::chrono::microseconds;
+    CURL* c = curl_.get();
+    curl_off_t tcp = 0, seguranca = 0, total = 0;
+    curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &tcp);
+    curl_easy_getinfo(c, CURLINFO_APPCONNECT_TIME_T, &seguranca);
+    curl_easy_getinfo(c, CURLINFO_TOTAL_TIME_T, &total);
+    if (tcp > 0) marcos_.tcp = microseconds(tcp);
+    if (UsaTls(endereco_.protocolo) && seguranca > 0) marcos_.seguranca = microseconds(seguranca);
+    if (endereco_.protocolo == ProtocoloFtp::Sftp) {
+        // SSH: the key is looked at, then the login is done (curl's "app
+        // connect"); the folder is the request itself.
+        if (chave_.conferidaEm && !chave_.recusada)
+            marcos_.seguranca = std::chrono::duration_cast<microseconds>(*chave_.conferidaEm - *inicioConexao_);
+        if (seguranca > 0) marcos_.login = microseconds(seguranca);
+        if (fim && certo) marcos_.pasta = microseconds(total);
+    }
+    const auto novo = [](const Marcos::Tempo& a, const Marcos::Tempo& b) { return b && !a; };
+    const Marcos& antes = avisados_;
+    const bool algum = novo(antes.tcp, marcos_.tcp) || novo(antes.seguranca, marcos_.seguranca) ||
+                       novo(antes.login, marcos_.login) || novo(antes.pasta, marcos_.pasta);
+    avisados_ = marcos_;
+    if (AoMarco && algum) AoMarco();
 }
 
 std::string ClienteFtp::CaminhoSftp(const std::string& nome) const {
@@ -334,7 +376,7 @@ void ClienteFtp::Armazenar(const std::string& arquivoLocal, const std::string& n
     }
     armazenou_ = true;
     const Fluxo arquivo(AbrirFluxo(arquivoLocal, "rb"));
-    if (!arquivo) throw Erro("Não foi possível abrir o arquivo " + arquivoLocal + ": " + std::strerror(errno));
+    if (!arquivo) throw Erro("Não foi possível abrir o arquivo " + arquivoLocal + DetalheSistema(errno));
     std::fseek(arquivo.get(), 0, SEEK_END);
     const long tamanho = std::ftell(arquivo.get());
     std::fseek(arquivo.get(), 0, SEEK_SET);

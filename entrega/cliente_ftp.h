@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,19 @@ public:
     // "servidor FTP host:porta" (FTPS, SFTP), for the notes.
     std::string Servidor() const;
 
+    // How far the last Conectar got, from its start: the TCP connection,
+    // the TLS handshake with the certificate checked (FTPS) or the host key
+    // checked (SFTP), the login, the folder. A stage it did not reach has
+    // none, so a destination's check tells which one failed and times the others.
+    struct Marcos {
+        using Tempo = std::optional<std::chrono::microseconds>;
+        Tempo tcp, seguranca, login, pasta;
+    };
+    const Marcos& MarcosDaConexao() const { return marcos_; }
+    // Called while Conectar runs, on its thread, as soon as a stage is
+    // reached, so a check shows each one as it comes.
+    std::function<void()> AoMarco;
+
     // The notes of a failed operation on `temporario` name `publicado`
     // instead: the user knows the report's file, not the name it travels under.
     void NomearNasNotas(const std::string& temporario, const std::string& publicado) {
@@ -127,6 +141,10 @@ private:
     void Preparar(Alvo alvo, const std::string& nomeArquivo = {});
     // Runs the prepared request; the result is curl's code.
     int Executar();
+    // Conectar's stages from curl's timers and the host key's check.
+    // The stages curl's clocks show so far (during the request, and at its
+    // end when `fim`), telling AoMarco when one more was reached.
+    void AnotarMarcos(bool fim, bool certo = false);
     // Turns a failed request into the ErroFtp of `operacao`.
     [[noreturn]] void Falhar(int codigo, OperacaoFtp operacao, const std::string& nome);
     // A command in the folder (FTP: after curl's own CWD, on whatever
@@ -158,7 +176,10 @@ private:
     std::string pasta_;
     std::string temporario_, publicado_;  // NomearNasNotas
     std::string respostas_;               // replies of the current request, one per line
-    std::vector<std::string> verbos_;     // FTP: the commands curl sent in the current request, verbs only
+    Marcos marcos_;
+    Marcos avisados_;                                                     // the stages AoMarco was told of
+    std::optional<std::chrono::steady_clock::time_point> inicioConexao_;  // while Conectar runs
+    std::vector<std::string> verbos_;  // FTP: the commands curl sent in the current request, verbs only
     ChaveDoServidor chave_;
     bool binario_ = false;  // TYPE I is in force on the control connection
     bool alterado_ = false;

@@ -1,16 +1,20 @@
 #include "entrega/entrega.h"
 
+#include "platform/texto.h"
+
 namespace revorar {
 
 std::string ResultadoEntrega::Linha() const {
     switch (desfecho) {
         case DesfechoEntrega::Enviado: return registro + "enviado" + (situacao.empty() ? "" : " (" + situacao + ")");
         case DesfechoEntrega::TamanhoDiferente:
-            return registro + "falhou: o servidor informou " + std::to_string(bytesRemotos) + " bytes; " +
-                   (situacao.empty() ? "o arquivo foi apagado" : situacao);
+            return registro + "falhou: " +
+                   (bytesRemotos < 0 ? std::string("o servidor não informou o tamanho")
+                                     : "o servidor informou " + Quantidade(bytesRemotos, "byte", "bytes")) +
+                   "; " + (situacao.empty() ? "o arquivo foi apagado" : situacao);
         case DesfechoEntrega::Falhou: break;
     }
-    return registro + "falhou: " + nota + (detalhe.empty() ? "" : " (" + detalhe + ")");
+    return registro + "falhou: " + nota + Detalhe(detalhe);
 }
 
 }  // namespace revorar

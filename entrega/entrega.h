@@ -4,6 +4,7 @@
 // what is missing, whether it refuses the destination, and hands it the
 // workbook, getting the outcome back. A channel never throws for a failure
 // of the server or the network, it tells it in the outcome.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -64,6 +65,30 @@ struct ResultadoEntrega {
     std::string Linha() const;
 };
 
+// One step of a destination's check, as it ended: what was done, in the
+// operator's words, whether it worked, and how long it took.
+struct PassoTeste {
+    enum class Estado {
+        Certo,
+        Aviso,  // did not work, and need not: the delivery has another way (a server that cannot rename)
+        Falhou,
+    };
+    std::string descricao;
+    Estado estado = Estado::Certo;
+    std::chrono::microseconds duracao{0};
+};
+using AoPasso = std::function<void(const PassoTeste&)>;
+
+// How a destination's check ended. Not certo: `nota` is the note the report
+// would get for the same failure. Certo: nothing was published and the
+// destination is left as it was; `nota` is what the user should know all
+// the same (a server that cannot rename), or nothing.
+struct ResultadoTeste {
+    bool certo = false;
+    std::string nota;
+    std::string detalhe;  // the library's and the server's own words
+};
+
 // One report's destination as the channel of its scheme read it from the
 // row (once: the checks and the delivery use what was read).
 class Canal {
@@ -80,6 +105,13 @@ public:
     // Errors in reading the local file reach the caller (one another program
     // holds locked throws); everything else is in the outcome.
     virtual ResultadoEntrega Entregar(const PedidoEntrega& pedido, const OpcoesEntrega& opcoes) const = 0;
+    // Proves the destination end to end the channel's own way without
+    // publishing anything (a probe stored, renamed and removed; a relay
+    // that takes the recipients, no message sent): each step goes to
+    // `passo` as it ends. Falta and Recusa come first, as for a delivery.
+    // `pedido.arquivo` is not looked at.
+    virtual ResultadoTeste Testar(const PedidoEntrega& pedido, const OpcoesEntrega& opcoes,
+                                  const AoPasso& passo) const = 0;
 };
 
 }  // namespace revorar

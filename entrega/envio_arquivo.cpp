@@ -1,9 +1,11 @@
 #include "entrega/envio_arquivo.h"
 
+#include "platform/texto.h"
+
 namespace revorar {
 namespace {
 
-const std::string kNada = "A planilha não foi enviada e nada foi gravado no servidor.";
+const std::string kNada = kMsgNadaGravado;
 
 std::string Mantido(const std::string& resto = {}) {
     return "A planilha não foi enviada; o arquivo anterior no servidor foi mantido" + resto + ".";
@@ -43,8 +45,10 @@ public:
             try {
                 ftp_.Apagar(temporario_);
             } catch (const ErroFtp& e) {
-                Desistir(e, Mantido(", mas o arquivo temporário '" + temporario_ + "' (" +
-                                    std::to_string(resultado_.tamanhoRemoto) + " bytes) não pôde ser apagado"));
+                const int64_t n = resultado_.tamanhoRemoto;
+                Desistir(e,
+                         Mantido(", mas o arquivo temporário '" + temporario_ + "'" +
+                                 (n < 0 ? "" : " (" + Quantidade(n, "byte", "bytes") + ")") + " não pôde ser apagado"));
             }
             resultado_.situacao = "o arquivo temporário '" + temporario_ + "' foi apagado e o anterior foi mantido";
             ftp_.Desconectar();

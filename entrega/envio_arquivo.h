@@ -28,6 +28,9 @@ struct ResultadoEnvio {
     std::string aviso;
 };
 
+// What a failure before the store leaves on the server, as the notes say it.
+inline constexpr const char* kMsgNadaGravado = "A planilha não foi enviada e nada foi gravado no servidor.";
+
 // Where the previous workbook steps aside while a server that never renames
 // over a file gets the new one: the temporary name ending in ".anterior".
 std::string NomeAnterior(const std::string& temporario);

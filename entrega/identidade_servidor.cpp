@@ -26,8 +26,9 @@ const char* NomeTipoChave(curl_khtype tipo) {
 }
 
 int ConferirChave(CURL*, const curl_khkey*, const curl_khkey* encontrada, curl_khmatch resultado, void* dados) {
-    if (resultado == CURLKHMATCH_OK) return CURLKHSTAT_FINE;
     auto* chave = static_cast<ChaveDoServidor*>(dados);
+    chave->conferidaEm = std::chrono::steady_clock::now();
+    if (resultado == CURLKHMATCH_OK) return CURLKHSTAT_FINE;
     chave->recusada = true;
     chave->mudou = resultado == CURLKHMATCH_MISMATCH;
     if (encontrada && encontrada->key) {

@@ -6,6 +6,8 @@
 // note tells the administrator what to look at.
 #include <curl/curl.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "entrega/endereco_ftp.h"
@@ -19,6 +21,8 @@ std::string ArquivoHostsConhecidos();
 
 // What the host-key callback saw, for the note of a refused key.
 struct ChaveDoServidor {
+    // When the key was looked at (a destination's check times it); none: not yet.
+    std::optional<std::chrono::steady_clock::time_point> conferidaEm;
     bool recusada = false;
     bool mudou = false;     // the file holds another key for this host
     std::string tipo;       // "ssh-ed25519", ...

@@ -11,6 +11,7 @@
 #include "platform/data_local.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
+#include "platform/texto.h"
 
 namespace revorar {
 namespace {
@@ -108,7 +109,8 @@ BancoHistorico::BancoHistorico(std::string caminho, Modo modo) : caminho_(std::m
         // A damaged page would fail some later write; better found now.
         Comando verificar(banco_.get(), "pragma quick_check");
         if (verificar.Passo() && verificar.Texto(0) != "ok")  // its first words are enough for the log
-            throw ErroSqlite("verificação do arquivo: " + UmaLinha(verificar.Texto(0).substr(0, 160)) + "...",
+            throw ErroSqlite("a verificação do arquivo achou defeitos" +
+                                 Detalhe(UmaLinha(verificar.Texto(0).substr(0, 160)) + "..."),
                              SQLITE_CORRUPT);
     } catch (const ErroSqlite& e) {
         if (!e.Corrompido()) throw;
@@ -125,7 +127,7 @@ void BancoHistorico::Abrir(Modo modo) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (modo != Modo::Leitura ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(caminho_.c_str(), &s, flags, nullptr);
     banco_.reset(s);
-    if (rc != SQLITE_OK) FalharSqlite(s, rc, caminho_);
+    if (rc != SQLITE_OK) FalharSqlite(s, rc, caminho_ + " não pôde ser aberto");
     if (modo != Modo::Leitura) ::chmod(caminho_.c_str(), 0600);
     // A writer holding the file gets a short while, never long enough to
     // hold up a pass; past it the write is given up (and logged).

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "platform/texto.h"
+
 namespace revorar {
 
 bool ErroSqlite::Corrompido() const {
@@ -13,8 +15,9 @@ void LiberaSqlite::operator()(sqlite3* s) const { sqlite3_close_v2(s); }
 void LiberaComando::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 
 void FalharSqlite(sqlite3* banco, int codigo, const std::string& contexto) {
-    std::string texto = banco ? sqlite3_errmsg(banco) : sqlite3_errstr(codigo);
-    if (!contexto.empty()) texto = contexto + ": " + texto;
+    // SQLite's own words stay as they came, after what they are about.
+    const std::string texto = (contexto.empty() ? std::string("erro do SQLite") : contexto) +
+                              Detalhe(banco ? sqlite3_errmsg(banco) : sqlite3_errstr(codigo));
     const int estendido = banco ? sqlite3_extended_errcode(banco) : codigo;
     throw ErroSqlite(texto, estendido);
 }

@@ -9,6 +9,7 @@
 #include "platform/arquivo_secreto.h"
 #include "platform/descritor.h"
 #include "platform/erro.h"
+#include "platform/texto.h"
 
 namespace revorar {
 namespace {
@@ -43,11 +44,10 @@ std::string LerPrimeiraLinhaSecreta(const std::string& caminho) {
         const int erro = errno;
         if (erro == ENOENT) throw Erro("o arquivo não existe");
         if (erro == EACCES) throw Erro("sem permissão para ler o arquivo");
-        throw Erro(std::string("o arquivo não pôde ser aberto (") + std::strerror(erro) + ")");
+        throw Erro("o arquivo não pôde ser aberto" + DetalheSistema(erro));
     }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        throw Erro(std::string("o arquivo não pôde ser lido (") + std::strerror(errno) + ")");
+    if (::fstat(fd.get(), &st) != 0) throw Erro("o arquivo não pôde ser lido" + DetalheSistema(errno));
     if (!S_ISREG(st.st_mode)) throw Erro("não é um arquivo comum");
     if (st.st_uid != ::geteuid())
         throw Erro("o arquivo não pertence ao usuário que executa o monitor (dono: uid " + std::to_string(st.st_uid) +
@@ -63,7 +63,7 @@ std::string LerPrimeiraLinhaSecreta(const std::string& caminho) {
         const ssize_t n = ::read(fd.get(), buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw Erro(std::string("o arquivo não pôde ser lido (") + std::strerror(errno) + ")");
+            throw Erro("o arquivo não pôde ser lido" + DetalheSistema(errno));
         }
         if (n == 0) break;
         conteudo.append(buf, static_cast<size_t>(n));

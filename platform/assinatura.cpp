@@ -6,6 +6,7 @@
 
 #include "platform/loja_confianca.h"
 #include "platform/ssl.h"
+#include "platform/texto.h"
 
 namespace revorar {
 namespace {
@@ -15,9 +16,7 @@ bool Falha(std::string* motivo, std::string texto) {
     if (e != 0) {
         char buf[256];
         ERR_error_string_n(e, buf, sizeof buf);
-        texto += " (";
-        texto += buf;
-        texto += ")";
+        texto += Detalhe(buf);
     }
     ERR_clear_error();
     if (motivo) *motivo = std::move(texto);

@@ -4,6 +4,7 @@
 #include "platform/ajustes.h"
 #include "platform/aviso_servico.h"
 #include "platform/registro.h"
+#include "platform/texto.h"
 
 namespace revorar {
 
@@ -17,7 +18,7 @@ AvisoServico::AvisoServico() {
 void AvisoServico::Enviar(const std::string& texto) {
     if (!ativo_) return;
     if (const int r = sd_notify(0, texto.c_str()); r < 0)
-        Registrar("Aviso ao gerenciador de serviços não enviado (" + UmaLinha(texto) + "): erro " + std::to_string(-r));
+        Registrar("Aviso ao gerenciador de serviços não enviado (" + UmaLinha(texto) + ")" + DetalheSistema(-r));
 }
 
 void AvisoServico::Pronto(const std::string& estado) { Enviar("READY=1\nSTATUS=" + UmaLinha(estado)); }

@@ -9,6 +9,7 @@
 
 #include "platform/data_local.h"
 #include "platform/erro.h"
+#include "platform/texto.h"
 
 namespace revorar {
 namespace {
@@ -95,7 +96,7 @@ int MinutosAFrenteDeUtc(DataHora d) {
 DataHora CarimboArquivo(const std::string& caminho) {
     struct stat st {};
     if (::stat(caminho.c_str(), &st) != 0)
-        throw Erro("Não foi possível ler a data do arquivo " + caminho + ": " + std::strerror(errno));
+        throw Erro("Não foi possível ler a data do arquivo " + caminho + DetalheSistema(errno));
     const time_t segundos = st.st_mtim.tv_sec - (st.st_mtim.tv_sec % 2 + 2) % 2;
     std::tm t{};
     localtime_r(&segundos, &t);

@@ -5,6 +5,7 @@
 #include "platform/data_local.h"
 #include "platform/erro.h"
 #include "platform/sistema_windows.h"
+#include "platform/texto.h"
 
 namespace revorar {
 namespace {
@@ -180,7 +181,7 @@ DataHora LerDataHoraLocal(const std::string& texto, const std::string& localidad
 DataHora CarimboArquivo(const std::string& caminho) {
     WIN32_FILE_ATTRIBUTE_DATA info{};
     if (!::GetFileAttributesExW(win::Largo(caminho).c_str(), GetFileExInfoStandard, &info))
-        throw Erro("Não foi possível ler a data do arquivo " + caminho + ": " + win::TextoErro(::GetLastError()));
+        throw Erro("Não foi possível ler a data do arquivo " + caminho + Detalhe(win::TextoErro(::GetLastError())));
     // Local time, then the file system's date stamp: the two-second step of
     // the ERP's FileAge.
     FILETIME local{}, degrau{};

@@ -6,6 +6,7 @@
 #include "platform/arquivos.h"
 #include "platform/descritor.h"
 #include "platform/sessao_curl.h"
+#include "platform/texto.h"
 
 namespace revorar {
 namespace {
@@ -36,7 +37,7 @@ SessaoCurl NovoCurl(const std::string& url, char* erro) {
 bool Executar(CURL* h, const char* erro, std::string* motivo) {
     const CURLcode r = curl_easy_perform(h);
     if (r == CURLE_OK) return true;
-    if (motivo) *motivo = *erro ? erro : curl_easy_strerror(r);
+    if (motivo) *motivo = MotivoCurl(r, erro);
     return false;
 }
 
@@ -74,7 +75,7 @@ bool BaixarParaDescritor(const std::string& url, int destino, std::string* motiv
     curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &alvo);
     if (!Executar(c.get(), erro, motivo)) return false;
     if (Sincronizar(destino) != 0) {
-        if (motivo) *motivo = std::string("o arquivo baixado não pôde ser gravado: ") + std::strerror(errno);
+        if (motivo) *motivo = "o arquivo baixado não pôde ser gravado" + DetalheSistema(errno);
         return false;
     }
     return true;

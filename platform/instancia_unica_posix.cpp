@@ -10,6 +10,7 @@
 
 #include "platform/instancia_unica.h"
 #include "platform/registro.h"
+#include "platform/texto.h"
 
 namespace revorar {
 
@@ -30,11 +31,12 @@ std::string PastaExecucao(std::string* motivo) {
     std::string porque;
     struct stat st {};
     // NOLINTNEXTLINE(bugprone-branch-clone): each failing call leaves its own errno
-    if (::mkdir(pasta.c_str(), 0700) != 0 && errno != EEXIST) porque = std::strerror(errno);
-    else if (::lstat(pasta.c_str(), &st) != 0) porque = std::strerror(errno);
+    if (::mkdir(pasta.c_str(), 0700) != 0 && errno != EEXIST) porque = "não pôde ser criada" + DetalheSistema(errno);
+    else if (::lstat(pasta.c_str(), &st) != 0) porque = "não pôde ser lida" + DetalheSistema(errno);
     else if (!S_ISDIR(st.st_mode)) porque = "não é uma pasta";
     else if (st.st_uid != ::geteuid()) porque = "pertence a outro usuário (uid " + std::to_string(st.st_uid) + ")";
-    else if ((st.st_mode & 07777) != 0700 && ::chmod(pasta.c_str(), 0700) != 0) porque = std::strerror(errno);
+    else if ((st.st_mode & 07777) != 0700 && ::chmod(pasta.c_str(), 0700) != 0)
+        porque = "não pôde ficar privada (0700)" + DetalheSistema(errno);
     if (porque.empty()) return pasta;
     if (motivo) *motivo = "a pasta " + pasta + " não pôde ser usada: " + porque;
     return "";
@@ -85,12 +87,12 @@ void InstanciaUnica::TravarInstalacao(const std::string& arquivo) {
     }
     struct stat st {};
     if (!fd) {
-        erroInstalacao_ = std::strerror(errno);
+        erroInstalacao_ = "não pôde ser aberta" + DetalheSistema(errno);
     } else if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         erroInstalacao_ = "não é um arquivo comum";
     } else if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) outra_ = true;
-        else erroInstalacao_ = std::strerror(errno);
+        else erroInstalacao_ = "não pôde ser travada" + DetalheSistema(errno);
     } else {
         // A file of ours that others cannot open would keep their copies
         // from telling whether this one runs.

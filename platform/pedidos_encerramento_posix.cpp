@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "platform/pedidos_encerramento.h"
 
@@ -18,6 +19,17 @@ sigset_t Conjunto() {
     return s;
 }
 
+// The signal in the log line, by its name and what sends it (strsignal's
+// text is the C library's English).
+std::string NomeDoSinal(int sinal) {
+    switch (sinal) {
+        case SIGTERM: return "SIGTERM, pedido de término";
+        case SIGINT: return "SIGINT, interrupção pelo teclado";
+        case SIGHUP: return "SIGHUP, fim da sessão";
+        default: return "sinal " + std::to_string(sinal);
+    }
+}
+
 }  // namespace
 
 void ReservarPedidosDeEncerramento() {
@@ -30,7 +42,7 @@ std::string EsperarPedidoDeEncerramento() {
     int sinal = 0;
     while (sigwait(&s, &sinal) != 0) {
     }
-    return strsignal(sinal);
+    return NomeDoSinal(sinal);
 }
 
 bool OutroPedidoAte(std::chrono::steady_clock::time_point limite) {

@@ -19,6 +19,7 @@
 #include "platform/programa.h"
 #include "platform/registro_sistema.h"
 #include "platform/relogio.h"
+#include "platform/texto.h"
 
 namespace revorar {
 
@@ -40,7 +41,7 @@ public:
         if (!fd_ && !Abrir(erro)) return false;
         // Asked every time: a second copy of the program may have written to it.
         const int64_t tamanho = TamanhoAberto(fd_.get());
-        if (tamanho < 0) return Falha("fstat", erro);
+        if (tamanho < 0) return Falha("não pôde ser lido", erro);
         if (tamanho > 0 && tamanho + static_cast<int64_t>(linha.size()) > limite_) {
             // Closed first: Windows renames no file that is open.
             fd_.Fechar();
@@ -48,7 +49,7 @@ public:
         }
         if (const int falha = GravarTudo(fd_.get(), linha.data(), linha.size())) {
             errno = falha;
-            return Falha("write", erro);
+            return Falha("não pôde ser gravado", erro);
         }
         return true;
     }
@@ -57,7 +58,7 @@ private:
     bool Abrir(std::string& erro) {
         if (!CriarPastas(erro)) return false;
         fd_ = Descritor(AbrirArquivo(caminho_, O_WRONLY | O_APPEND | O_CREAT, 0600));
-        if (!fd_) return Falha("open", erro);
+        if (!fd_) return Falha("não pôde ser aberto", erro);
         return true;
     }
 
@@ -68,7 +69,7 @@ private:
             const std::string pasta = caminho_.substr(0, i);
             // A drive ("C:") is no folder to make, but is there.
             if (CriarPasta(pasta, 0700) != 0 && errno != EEXIST && !PastaExiste(pasta)) {
-                erro = pasta + ": " + std::strerror(errno);
+                erro = "a pasta " + pasta + " não pôde ser criada" + DetalheSistema(errno);
                 return false;
             }
         }
@@ -78,17 +79,17 @@ private:
     bool Girar(std::string& erro) {
         auto nome = [this](int n) { return caminho_ + "." + std::to_string(n); };
         if (guardados_ <= 0) {
-            if (RemoverArquivo(caminho_) != 0) return Falha("unlink", erro);
+            if (RemoverArquivo(caminho_) != 0) return Falha("não pôde ser apagado", erro);
             return true;
         }
         for (int n = guardados_ - 1; n >= 1; --n)
-            if (Renomear(nome(n), nome(n + 1)) != 0 && errno != ENOENT) return Falha("rename", erro);
-        if (Renomear(caminho_, nome(1)) != 0) return Falha("rename", erro);
+            if (Renomear(nome(n), nome(n + 1)) != 0 && errno != ENOENT) return Falha("não pôde ser renomeado", erro);
+        if (Renomear(caminho_, nome(1)) != 0) return Falha("não pôde ser renomeado", erro);
         return true;
     }
 
     bool Falha(const char* operacao, std::string& erro) {
-        erro = caminho_ + ": " + operacao + ": " + std::strerror(errno);
+        erro = caminho_ + " " + operacao + DetalheSistema(errno);
         fd_.Fechar();
         return false;
     }
@@ -171,8 +172,11 @@ private:
             desde_ = Tempo::now();
             lock.unlock();
             if (item.perdidasAntes > 0)
-                escrever_({Carimbo() + " " + std::to_string(item.perdidasAntes) +
-                               " linhas do registro não foram gravadas aqui: a saída não as aceitava\n",
+                escrever_({Carimbo() + " " +
+                               (item.perdidasAntes == 1
+                                    ? std::string("1 linha do registro não foi gravada aqui: a saída não a aceitava\n")
+                                    : std::to_string(item.perdidasAntes) +
+                                          " linhas do registro não foram gravadas aqui: a saída não as aceitava\n"),
                            item.arquivo});
             escrever_(item);
             lock.lock();
@@ -206,8 +210,8 @@ Destino& Arquivo() {
         std::string erro;
         if (!item.arquivo || item.arquivo->Gravar(item.linha, erro) || item.arquivo->avisado) return;
         item.arquivo->avisado = true;
-        SaidaDeErro().Por({Carimbo() + " O arquivo de registro não pode ser gravado (" + UmaLinha(erro) +
-                               "); as linhas seguem só na saída de erro\n",
+        SaidaDeErro().Por({Carimbo() + " O arquivo de registro não pode ser gravado: " + UmaLinha(erro) +
+                               "; as linhas seguem só na saída de erro\n",
                            nullptr});
     });
     return *d;

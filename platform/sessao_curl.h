@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <string>
 
 namespace revorar {
 
@@ -55,6 +56,10 @@ bool ConexaoCurlAberta(CURL* sessao);
 // read by itself (CURLSSLOPT_NATIVE_CA). Every new handle does; a handle
 // that trusts its file alone turns it off.
 void UsarLojaDoSistema(CURL* sessao, bool usar);
+// What a failed request of the alerts, the heartbeat or a download means,
+// in Portuguese, then curl's own words (`erro`, or its text of `codigo`)
+// after "detalhe:".
+std::string MotivoCurl(CURLcode codigo, const char* erro);
 
 // A new handle with the shared set-up and `opcoes`; null when libcurl
 // cannot make one. `erro` (CURL_ERROR_SIZE bytes) receives curl's text of

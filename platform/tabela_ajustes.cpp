@@ -119,15 +119,16 @@ constexpr std::array kTabela = {
                     "none",
                     "a file whose first line is that user's password (the same checks as `ISC_PASSWORD_FILE`); under "
                     "systemd the credential `alerta_senha` is read the same way"},
-    DefinicaoAjuste{"REVORAR_ALERTA_DE", kAlertas, "o usuário, quando é um endereço", "remetente dos e-mails",
-                    "the user, when it is an address; else `velmora-revorar@localhost`", "the sender of the e-mails"},
+    DefinicaoAjuste{"REVORAR_ALERTA_DE", kAlertas, "o usuário, quando é um endereço; senão velmora-revorar@localhost",
+                    "remetente dos e-mails", "the user, when it is an address; else `velmora-revorar@localhost`",
+                    "the sender of the e-mails"},
     DefinicaoAjuste{"REVORAR_ALERTA_PARA", kAlertas, "",
                     "destinatários, separados por vírgulas; um que o servidor recusa não impede os demais", "none",
                     "the recipients, separated by commas (one the server refuses is named in the log; the others "
                     "still get the message)"},
     DefinicaoAjuste{"REVORAR_ALERTA_WEBHOOK", kAlertas, "",
                     "endereço https:// que recebe um POST em JSON (campo text, como os webhooks de ferramentas de "
-                    "chat)",
+                    "chat); http:// sem TLS só no endereço local (127.0.0.0/8, ::1 ou localhost)",
                     "none",
                     "an `https://` address that gets each alert as a JSON POST (`text` and the facts as fields); "
                     "plain `http://` only on the loopback address"},
@@ -142,10 +143,11 @@ constexpr std::array kTabela = {
                     "minutes a report may be overdue before it counts as failing", 1, kMaximo},
     DefinicaoAjuste{"REVORAR_PULSO_URL", kAlertas, "",
                     "a cada passagem, uma requisição https:// a este endereço (com /fail no fim do caminho quando um "
-                    "relatório falhou; a consulta ?... é mantida)",
+                    "relatório falhou; a consulta ?... é mantida); http:// sem TLS só no endereço local",
                     "none",
-                    "the heartbeat: requested after every pass, with `/fail` added to its path when a report failed "
-                    "(`/ping/abc?rid=42` becomes `/ping/abc/fail?rid=42`)"},
+                    "the heartbeat: an `https://` address requested after every pass, with `/fail` added to its path "
+                    "when a report failed (`/ping/abc?rid=42` becomes `/ping/abc/fail?rid=42`); plain `http://` only "
+                    "on the loopback address"},
     DefinicaoAjuste{"REVORAR_HISTORICO_DIAS", kAlertas, "180",
                     "dias guardados no histórico; as 100 últimas tentativas de cada relatório ficam sempre", "180",
                     "days of run history kept (the newest 100 attempts of each report are kept whatever their age)", 1,

@@ -1,5 +1,7 @@
 #include "platform/texto.h"
 
+#include <cstring>
+
 namespace revorar {
 
 bool EhUtf8Valido(std::string_view s) {
@@ -137,6 +139,17 @@ bool TemCaractereControle(std::string_view s) {
     for (char c : s)
         if (static_cast<unsigned char>(c) < 0x20) return true;
     return false;
+}
+
+std::string Detalhe(std::string_view palavras) {
+    if (palavras.empty()) return "";
+    return " (detalhe: " + std::string(palavras) + ")";
+}
+
+std::string DetalheSistema(int erro) { return Detalhe(std::strerror(erro)); }
+
+std::string Quantidade(int64_t n, std::string_view singular, std::string_view plural) {
+    return std::to_string(n) + " " + std::string(n == 1 || n == -1 ? singular : plural);
 }
 
 }  // namespace revorar

@@ -34,4 +34,14 @@ std::string LiteralSql(std::string_view s);
 // Holds a character below U+0020 (CR, LF, NUL, ...).
 bool TemCaractereControle(std::string_view s);
 
+// A library's or a server's own words (curl's, Firebird's, the system's),
+// kept as they came after the monitor's own Portuguese, always in one
+// form: " (detalhe: ...)"; nothing when there are none.
+std::string Detalhe(std::string_view palavras);
+// The system's words for an errno value, in that form.
+std::string DetalheSistema(int erro);
+
+// "1 falha", "2 falhas": a count and its noun in the number it takes.
+std::string Quantidade(int64_t n, std::string_view singular, std::string_view plural);
+
 }  // namespace revorar

@@ -15,19 +15,26 @@ namespace revorar {
 class ErroEnvio : public Erro {
 public:
     explicit ErroEnvio(const std::string& texto, int codigo = 0, std::string resposta = {},
-                       std::vector<std::string> recusados = {})
-        : Erro(texto), codigo_(codigo), resposta_(std::move(resposta)), recusados_(std::move(recusados)) {}
+                       std::vector<std::string> recusados = {}, std::string palavrasCurl = {})
+        : Erro(texto),
+          codigo_(codigo),
+          resposta_(std::move(resposta)),
+          recusados_(std::move(recusados)),
+          palavrasCurl_(std::move(palavrasCurl)) {}
     const char* NomeClasse() const override { return "ErroEnvio"; }
     int Codigo() const { return codigo_; }  // curl's CURLcode; 0 when curl was not reached
     // The server's last reply line when it refused something ("552 5.3.4 ...").
     const std::string& Resposta() const { return resposta_; }
     // SMTP: the recipients the server refused, each with its reply.
     const std::vector<std::string>& Recusados() const { return recusados_; }
+    // curl's own words ("curl 6: Could not resolve host: ..."), for a log line's detail.
+    const std::string& PalavrasCurl() const { return palavrasCurl_; }
 
 private:
     int codigo_ = 0;
     std::string resposta_;
     std::vector<std::string> recusados_;
+    std::string palavrasCurl_;
 };
 
 struct TemposEnvio {

@@ -5,7 +5,7 @@
 
 namespace revorar {
 
-void EnviarHttp(const std::string& url, const std::string& ca, const std::string* json, const Interromper& parar,
+long EnviarHttp(const std::string& url, const std::string& ca, const std::string* json, const Interromper& parar,
                 TemposEnvio tempos) {
     char erro[CURL_ERROR_SIZE] = {};
     Seguimento seguimento{parar};
@@ -25,6 +25,7 @@ void EnviarHttp(const std::string& url, const std::string& ca, const std::string
     curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &codigo);
     if (codigo < 200 || codigo >= 300)
         throw ErroEnvio(servidor + ": o servidor respondeu HTTP " + std::to_string(codigo));
+    return codigo;
 }
 
 }  // namespace revorar

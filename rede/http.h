@@ -9,8 +9,9 @@
 namespace revorar {
 
 // `ca`: PEM trust store, empty for the system's. Without `json`, a GET.
-// Throws ErroEnvio naming the server, never the path or the query.
-void EnviarHttp(const std::string& url, const std::string& ca, const std::string* json, const Interromper& parar,
+// Throws ErroEnvio naming the server, never the path or the query; the
+// reply's status code otherwise.
+long EnviarHttp(const std::string& url, const std::string& ca, const std::string* json, const Interromper& parar,
                 TemposEnvio tempos = {});
 
 }  // namespace revorar

@@ -45,8 +45,10 @@ void FalharEnvio(const std::string& servidor, CURLcode rc, const char* erro, con
                  std::string resposta, std::vector<std::string> recusados) {
     if (rc == CURLE_ABORTED_BY_CALLBACK && parar && parar())
         throw ErroEnvio(servidor + ": interrompido pelo encerramento", rc);
-    const std::string motivo = *erro ? erro : curl_easy_strerror(rc);
-    throw ErroEnvio(servidor + ": " + motivo, rc, std::move(resposta), std::move(recusados));
+    // What failed in Portuguese, curl's own words after "detalhe:".
+    const std::string palavras =
+        "curl " + std::to_string(static_cast<int>(rc)) + ": " + (*erro ? erro : curl_easy_strerror(rc));
+    throw ErroEnvio(servidor + ": " + MotivoCurl(rc, erro), rc, std::move(resposta), std::move(recusados), palavras);
 }
 
 }  // namespace revorar

@@ -2,6 +2,8 @@
 // An e-mail over SMTP: smtps:// (TLS from the start) or smtp:// with
 // STARTTLS, required unless the account allows plain SMTP (a relay on the
 // loopback address); the certificate checked; a login when a user is given.
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,5 +27,25 @@ struct ContaSmtp {
 std::vector<std::string> EnviarEmail(const ContaSmtp& conta, const std::string& de,
                                      const std::vector<std::string>& para, const std::string& mensagem,
                                      const Interromper& parar, TemposEnvio tempos = {});
+
+// A relay proven without a message: the connection, TLS, the login,
+// MAIL FROM and each RCPT TO, then DATA, and the session cut at the relay's
+// 354, before a byte of a message: a relay delivers nothing it did not
+// receive whole, up to its final dot. What each stage answered and when
+// (from the start), for a destination's check.
+struct EtapaSmtp {
+    enum class Tipo { Conexao, Tls, Login, Remetente, Destinatario, Dados };
+    Tipo tipo = Tipo::Conexao;
+    std::string endereco;  // the recipient of a Destinatario
+    std::string resposta;  // the server's reply line
+    bool certo = true;
+    std::chrono::microseconds quando{0};
+};
+struct TesteSmtp {
+    std::vector<EtapaSmtp> etapas;
+    std::optional<ErroEnvio> erro;  // as EnviarEmail would throw it
+};
+TesteSmtp TestarSmtp(const ContaSmtp& conta, const std::string& de, const std::vector<std::string>& para,
+                     const Interromper& parar, TemposEnvio tempos = {});
 
 }  // namespace revorar

@@ -67,9 +67,11 @@ void EscreverProduto(Planilha& p, const Lote& q, size_t i, const Campos& campos,
 
 std::string SqlProdutosVenda() { return kSqlProdutos + LiteralSql("S") + " order by cp.nm_produto"; }
 
-PlanilhaGerada GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao& conexao) {
+PlanilhaGerada GerarPlanilhaProdutosVenda(const std::string& nomePlanilha, Conexao& conexao,
+                                          const DadosImpressao& impressao) {
     DefinicaoPlanilha d;
     d.nome = nomePlanilha;
+    d.cabecalho = CabecalhoRelatorio(nomePlanilha, impressao);
     d.escrever = [&conexao](Planilha& p) {
         // The product list runs first, then the masks, the titles and the
         // stock figures; its rows are written on another thread as they are

@@ -143,7 +143,8 @@ void EscreverTotais(Planilha& p, const std::vector<Coluna>& colunas) {
 
 }  // namespace
 
-PlanilhaGerada GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& conexao) {
+PlanilhaGerada GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& conexao,
+                                      const DadosImpressao& impressao) {
     const std::string id = std::to_string(idRelatorio);
     DefinicaoPlanilha d;
     bool totalizar;
@@ -153,6 +154,7 @@ PlanilhaGerada GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, C
         d.nome = relatorio.Valor(0, "nm_relatorio").ComoTexto();
         totalizar = relatorio.Valor(0, "st_nao_totalizar").ComoTexto() != "S";
     }
+    d.cabecalho = CabecalhoRelatorio(d.nome, impressao);
     d.escrever = [&](Planilha& p) {
         // The main query runs first, then the masks and the titles; its rows
         // are written on another thread as they are fetched.

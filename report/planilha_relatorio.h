@@ -4,6 +4,7 @@
 // well-known column names, and a bold totals row.
 #include <string>
 
+#include "report/cabecalho_relatorio.h"
 #include "sheet/moldura.h"
 
 namespace revorar {
@@ -11,7 +12,9 @@ namespace revorar {
 class Conexao;
 
 // Named after the report's row, which also says whether it is totalled;
-// returns the path of the workbook written.
-PlanilhaGerada GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& conexao);
+// its pages print with the name, `impressao`'s period and time at the top.
+// Returns the path of the workbook written.
+PlanilhaGerada GerarPlanilhaRelatorio(int idRelatorio, const std::string& sql, Conexao& conexao,
+                                      const DadosImpressao& impressao = {});
 
 }  // namespace revorar

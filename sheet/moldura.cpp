@@ -79,6 +79,7 @@ PlanilhaGerada GerarPlanilha(const DefinicaoPlanilha& definicao) {
     // temporary beside the file that takes the report's name once complete:
     // a failure anywhere leaves the previous file as it was.
     xls::PastaContinua pasta(caminho, "Plan1", LimiteLinhas());
+    pasta.Cabecalho(definicao.cabecalho);
     definicao.escrever(pasta);
     pasta.Salvar();
     return {caminho, static_cast<int64_t>(pasta.LinhasDeDados())};

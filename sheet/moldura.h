@@ -34,6 +34,8 @@ struct DefinicaoPlanilha {
     // no workbook could be saved in the Excel folder, the first call on the
     // Planilha fails with that error, as the first cell would.
     std::function<void(Planilha&)> escrever;
+    // The page header of every sheet when printed.
+    CabecalhoPagina cabecalho = {};
 };
 
 // The most data rows a workbook takes: REVORAR_LIMITE_LINHAS when it is a

@@ -5,12 +5,21 @@
 // repeat and how a total reaches rows on other sheets is the writer's
 // business, not the report's.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/data_hora.h"
 #include "platform/decimal.h"
 
 namespace revorar {
+
+// What the top of every printed page says (print setup only: no cell, and
+// nothing on screen): a text at the left, one in the centre, one at the
+// right, each on one line; empty ones are left out.
+struct CabecalhoPagina {
+    std::string esquerda, centro, direita;
+    bool Vazio() const { return esquerda.empty() && centro.empty() && direita.empty(); }
+};
 
 class Planilha {
 public:

@@ -14,6 +14,7 @@
 #include "platform/download.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
+#include "platform/texto.h"
 
 namespace revorar {
 namespace {
@@ -31,7 +32,7 @@ class ArquivoBaixado {
 public:
     explicit ArquivoBaixado(const std::string& pasta)
         : contado_((++baixando, true)), fd_(CriarArquivoNovo(pasta, std::string(kNomeBaixando), caminho_)) {
-        if (!fd_) Registrar("Atualizador não baixado: " + caminho_ + ": " + std::strerror(errno));
+        if (!fd_) Registrar("Atualizador não baixado: " + caminho_ + " não pôde ser criado" + DetalheSistema(errno));
     }
     ~ArquivoBaixado() {
         if (fd_ && !nomeado_) RemoverArquivo(caminho_);
@@ -51,7 +52,7 @@ public:
         // longer tell an open file's volume once its name has changed).
         const auto nosso = IdentidadeAberto(fd_.get());
         if (Renomear(caminho_, alvo) != 0) {
-            Registrar("Atualizador baixado não pôde ir para " + alvo + ": " + std::strerror(errno));
+            Registrar("Atualizador baixado não pôde ir para " + alvo + DetalheSistema(errno));
             return true;
         }
         nomeado_ = true;
@@ -127,7 +128,7 @@ bool BaixarAtualizador(const std::string& pastaUpdate, const std::string& atuali
     }
     // Executable only now that it has passed the check.
     if (TornarExecutavel(baixado.Descritor()) != 0) {
-        Registrar(std::string("Atualizador baixado não pôde ser tornado executável: ") + std::strerror(errno));
+        Registrar("Atualizador baixado não pôde ser tornado executável" + DetalheSistema(errno));
         return false;
     }
     return baixado.Nomear(atualizador);

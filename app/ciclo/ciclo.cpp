@@ -7,6 +7,7 @@
 #include "app/ciclo/periodo.h"
 #include "db/conexao.h"
 #include "db/consulta.h"
+#include "db/erro_banco.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
 #include "platform/texto.h"
@@ -116,7 +117,7 @@ void CicloPublicacao::PublicarRelatorios() {
         try {
             Passo();
         } catch (const std::exception& e) {
-            Anotar(std::string("Publicação interrompida: ") + e.what());
+            Anotar("Publicação interrompida: " + TextoDoErro(e));
             if (Observador) Observador->FimPasso(true);  // the heartbeat says it failed
             if (!primeiro) primeiro = std::current_exception();
         }
@@ -144,7 +145,7 @@ bool CicloPublicacao::ConexaoPronta() {
         conexao_.Reanexar();
     } catch (const std::exception& e) {
         relatorioAtual_.clear();
-        Observar(std::string("Sem conexão com o banco de dados: ") + e.what());
+        Observar("Sem conexão com o banco de dados: " + TextoDoErro(e));
         if (Observador) Observador->BancoInacessivel(notaRelatorio_);
         return false;
     }
@@ -217,7 +218,7 @@ void CicloPublicacao::Publicar(const Relatorio& r) {
         } catch (const std::exception& e) {
             // A row an ERP user holds locked, or one deleted meanwhile:
             // this report waits for the next pass, the others go on.
-            return Recusar(r, e.what(), true);
+            return Recusar(r, TextoDoErro(e), true);
         }
     }
     if (!devido()) {
@@ -229,7 +230,7 @@ void CicloPublicacao::Publicar(const Relatorio& r) {
     try {
         recusa = DestinoDe(r).Recusa(PedidoDe(r));
     } catch (const std::exception& e) {
-        recusa = e.what();
+        recusa = TextoDoErro(e);
     }
     if (!recusa.empty()) return Recusar(r, recusa, true);
 
@@ -241,23 +242,23 @@ void CicloPublicacao::Publicar(const Relatorio& r) {
         painel_.ProcessarMensagens();
         const Periodo p = tipo.porPeriodo ? CalcularPeriodo(relogio_.Agora(), *r.meses) : Periodo{};
         if (tipo.porPeriodo) periodo_ = PeriodoEntrega{p.inicio, p.fim};
-        const PlanilhaGerada gerada = tipo.gerar(r, p, conexao_);
+        const PlanilhaGerada gerada = tipo.gerar(r, p, conexao_, relogio_.Agora());
         tentativa_.linhas = gerada.linhas;
         EnviarPlanilhaFTP(r, gerada.caminho);
     } catch (const std::exception& e) {
         if (parada_ && parada_->Pedido()) {
             // Cut short by the program's end, not a failure of the report.
             Anotar("Relatório '" + r.nome + "': interrompido pelo encerramento do programa; continua pendente (" +
-                   e.what() + ")");
+                   TextoDoErro(e) + ")");
             if (Observador) {
                 tentativa_.fim = relogio_.Agora();
                 tentativa_.desfecho = Desfecho::Interrompido;
-                tentativa_.nota = e.what();
+                tentativa_.nota = TextoDoErro(e);
                 Observador->FimTentativa(tentativa_);
             }
             throw Interrompido{};
         }
-        Observar(e.what());
+        Observar(TextoDoErro(e));
         Resultado(r.id);
         return;  // still due: tried again at the next pass
     }
@@ -342,8 +343,8 @@ void CicloPublicacao::EnviarPlanilhaFTP(const Relatorio& lido, const std::string
         const DataHora hora = LerHoraPublicacao(relatorio.horaPublicacao);
         AgendarProximaPublicacao(relatorio.id, DataHora::DeTicks(relogio_.Agora().Data().Ticks() + hora.Ticks()));
     } catch (const std::exception& e) {
-        Observar(e.what(), false);
-        return Anotar(resultado.registro + "enviado, mas não reagendado: " + e.what());
+        Observar(TextoDoErro(e), false);
+        return Anotar(resultado.registro + "enviado, mas não reagendado: " + TextoDoErro(e));
     }
     Anotar(resultado.Linha());
 }

@@ -7,16 +7,22 @@
 namespace revorar {
 namespace {
 
-PlanilhaGerada Vendas(const Relatorio& r, const Periodo& p, Conexao& conexao) {
+PlanilhaGerada Vendas(const Relatorio& r, const Periodo& p, Conexao& conexao, DataHora agora) {
     PlanilhaGerada caminho;
+    DadosImpressao impressao;
+    impressao.inicio = p.inicio;
+    impressao.fim = p.fim;
+    impressao.geradaEm = agora;
     GerarRelatorioVendas(
         r.id, Inteiro32(r.idEmpresa), p.inicio, p.fim, conexao,
-        [&caminho](int id, const std::string& sql, Conexao& c) { caminho = GerarPlanilhaRelatorio(id, sql, c); });
+        [&](int id, const std::string& sql, Conexao& c) { caminho = GerarPlanilhaRelatorio(id, sql, c, impressao); });
     return caminho;
 }
 
-PlanilhaGerada Produtos(const Relatorio& r, const Periodo&, Conexao& conexao) {
-    return GerarPlanilhaProdutosVenda(r.nome, conexao);
+PlanilhaGerada Produtos(const Relatorio& r, const Periodo&, Conexao& conexao, DataHora agora) {
+    DadosImpressao impressao;
+    impressao.geradaEm = agora;
+    return GerarPlanilhaProdutosVenda(r.nome, conexao, impressao);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ namespace revorar {
 
 class Conexao;
 
-using GerarPlanilhaFn = std::function<PlanilhaGerada(const Relatorio&, const Periodo&, Conexao&)>;
+// `agora`: the pass's clock, for what the workbook says of when it was built.
+using GerarPlanilhaFn = std::function<PlanilhaGerada(const Relatorio&, const Periodo&, Conexao&, DataHora agora)>;
 
 struct TipoRelatorio {
     // Covers the months of QT_MESES_PUBLICACAO back to today, so it is

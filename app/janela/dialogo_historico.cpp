@@ -47,8 +47,9 @@ DialogoHistorico::DialogoHistorico(QWidget* pai, int idRelatorio, const std::str
         BancoHistorico banco(caminho, BancoHistorico::Modo::Leitura);
         tentativas = Historico(banco).Ultimas(kTentativasMostradas, idRelatorio);
         lblSituacao_->setText(
-            tentativas.empty()
-                ? "Nenhuma tentativa registrada."
+            tentativas.empty() ? QString("Nenhuma tentativa registrada.")
+            : tentativas.size() == 1
+                ? QString("Última tentativa.")
                 : QString("Últimas %1 tentativas, da mais recente à mais antiga.").arg(tentativas.size()));
     } catch (const std::exception& e) {
         lblSituacao_->setText(QString::fromStdString(std::string("O histórico não pôde ser lido: ") + e.what()));

@@ -16,6 +16,7 @@
 #include "app/janela/bandeja.h"
 #include "app/janela/bevel.h"
 #include "app/janela/dialogo_historico.h"
+#include "app/janela/dialogo_teste_destino.h"
 #include "app/janela/dica.h"
 #include "app/janela/indicador_linhas.h"
 #include "historico/banco_historico.h"
@@ -129,6 +130,14 @@ void TfrmPrincipal::MontarControles() {
     connect(bitBtn1_, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(dbGridProcessos_, &QTableView::doubleClicked, this, [this](const QModelIndex& indice) {
         if (indice.isValid()) AbrirHistorico(dsGrid_->item(indice.row(), 0)->text().toInt());
+    });
+    dbGridProcessos_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(dbGridProcessos_, &QTableView::customContextMenuRequested, this, [this](const QPoint& onde) {
+        const QModelIndex indice = dbGridProcessos_->indexAt(onde);
+        if (!indice.isValid()) return;
+        QMenu* menu = MenuDaLinha(indice.row());
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(dbGridProcessos_->viewport()->mapToGlobal(onde));
     });
 
     dsGrid_ = new QStandardItemModel(this);
@@ -267,10 +276,32 @@ void TfrmPrincipal::pmnuiOpenClick() {
 
 void TfrmPrincipal::BitBtn1Click() { close(); }
 
-void TfrmPrincipal::AbrirHistorico(int idRelatorio) {
-    std::string nome = "todos os relatórios";
+std::string TfrmPrincipal::NomeNaGrade(int idRelatorio) const {
     for (int r = 0; r < dsGrid_->rowCount(); ++r)
-        if (dsGrid_->item(r, 0)->text().toInt() == idRelatorio) nome = dsGrid_->item(r, 1)->text().toStdString();
+        if (dsGrid_->item(r, 0)->text().toInt() == idRelatorio) return dsGrid_->item(r, 1)->text().toStdString();
+    return "todos os relatórios";
+}
+
+QMenu* TfrmPrincipal::MenuDaLinha(int linha) {
+    auto* menu = new QMenu(this);
+    const int id = dsGrid_->item(linha, 0)->text().toInt();
+    auto* testar = menu->addAction("Testar destino");
+    testar->setObjectName("pmnuiTestarDestino");
+    connect(testar, &QAction::triggered, this, [this, id] { AbrirTesteDestino(id); });
+    return menu;
+}
+
+void TfrmPrincipal::AbrirTesteDestino(int idRelatorio) {
+    if (testeDestino_) testeDestino_->close();  // one check at a time, the newest asked for
+    auto* dialogo = new DialogoTesteDestino(this, monitor_, idRelatorio, NomeNaGrade(idRelatorio));
+    testeDestino_ = dialogo;
+    dialogo->show();
+    dialogo->raise();
+    dialogo->activateWindow();
+}
+
+void TfrmPrincipal::AbrirHistorico(int idRelatorio) {
+    const std::string nome = NomeNaGrade(idRelatorio);
     if (historico_) historico_->close();  // one list at a time, the newest asked for
     auto* dialogo = new DialogoHistorico(this, idRelatorio, nome, CaminhoHistorico());
     historico_ = dialogo;

@@ -20,6 +20,7 @@
 #include "app/monitor/vista.h"
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QGroupBox;
 class QTableView;
@@ -68,6 +69,11 @@ public:
     // "Histórico": the recent attempts of a report (0: of every report), in a window of its own.
     void AbrirHistorico(int idRelatorio);
     QWidget* Historico() const { return historico_; }
+    // "Testar destino": the report's destination checked without publishing, in a dialog.
+    void AbrirTesteDestino(int idRelatorio);
+    QWidget* TesteDestino() const { return testeDestino_; }
+    // The context menu of the grid's row `linha` ("Testar destino"), owned by the caller.
+    QMenu* MenuDaLinha(int linha);
 
     // The report id of the grid's current row (hidden column 0), 0 when none.
     int IdSelecionado() const;
@@ -111,6 +117,9 @@ private:
     QPushButton* btnPublicar_ = nullptr;
     QPushButton* bitBtn1_ = nullptr;
     QPointer<QWidget> historico_;
+    QPointer<QWidget> testeDestino_;
+    // The report's name in the grid, or "todos os relatórios" for 0.
+    std::string NomeNaGrade(int idRelatorio) const;
 };
 
 }  // namespace revorar

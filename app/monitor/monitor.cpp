@@ -7,6 +7,7 @@
 #include "alertas/alertas.h"
 #include "app/ciclo/ciclo.h"
 #include "app/ciclo/trabalhador.h"
+#include "app/monitor/ajustes_em_vigor.h"
 #include "app/monitor/ponte_monitor.h"
 #include "app/monitor/resumo_passagem.h"
 #include "app/monitor/vista.h"
@@ -32,6 +33,7 @@ AjustesEntrega AjustesEntregaDoInicio() {
     try {
         AjustesEntrega a = AjustesEntregaDoAmbiente(avisos);
         for (const std::string& aviso : avisos) Registrar("Entregas: " + aviso);
+        Registrar(LinhaEntregaEmVigor(a.email));
         return a;
     } catch (const Erro& e) {
         throw ErroInicio{e.what(), kTituloAviso, Icone::Erro};
@@ -81,6 +83,7 @@ void Monitor::Iniciar() {
         if (!dep_.entrega) dep_.entrega = AjustesEntregaDoInicio();
         ExibirVersao();
         const std::string caminho = ObterCaminhoBanco();
+        caminhoBanco_ = caminho;
         AmbienteAtualizacao ambiente;
         PrepararAmbiente preparar;
         if (dep_.prepararAmbiente)
@@ -223,6 +226,18 @@ void Monitor::AguardarTrabalho() {
 // next message point.
 void Monitor::Timer1Timer() {
     NoTrabalho([this] { ciclo_->Timer1Timer(); });
+}
+
+std::unique_ptr<TesteEmCurso> Monitor::TestarDestino(int idRelatorio, TesteEmCurso::Retornos retornos) {
+    if (caminhoBanco_.empty() || !dep_.credenciais || !dep_.entrega) {
+        ResultadoTeste r;
+        r.nota = "O monitor não chegou ao banco de dados no início: o destino não pode ser lido.";
+        if (retornos.aoFim) retornos.aoFim(r);
+        return nullptr;
+    }
+    return std::make_unique<TesteEmCurso>(
+        TesteEmCurso::Banco{caminhoBanco_, *dep_.credenciais, dep_.ajustesBanco.tempoConexaoS}, *dep_.entrega,
+        idRelatorio, std::move(retornos));
 }
 
 void Monitor::PublicarAgora(int idRelatorio) {

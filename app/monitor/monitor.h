@@ -21,6 +21,7 @@
 #include "app/ciclo/painel.h"
 #include "app/ciclo/tabela_geradores.h"
 #include "app/monitor/falhas_relatorios.h"
+#include "app/monitor/teste_em_curso.h"
 #include "db/caminho_banco.h"
 #include "entrega/canais.h"
 #include "platform/ajustes.h"
@@ -115,6 +116,12 @@ public:
     // over has been shown (tests and probes).
     void AguardarTrabalho();
 
+    // Report `idRelatorio`'s destination checked on a thread and a database
+    // connection of its own, with the delivery settings in force; the
+    // callbacks come on that thread. Before the database was reached at
+    // start-up, the end comes at once, saying so.
+    std::unique_ptr<TesteEmCurso> TestarDestino(int idRelatorio, TesteEmCurso::Retornos retornos);
+
     QTimer* Timer1() const { return timer1_; }
     bool GradeCriada() const { return gradeCriada_; }
     CicloPublicacao* Ciclo() const { return ciclo_.get(); }
@@ -170,8 +177,9 @@ private:
     std::unique_ptr<CicloPublicacao> ciclo_;
     int ganchoCancelar_ = 0;
     FalhasRelatorios falhas_;
-    std::vector<int> ativos_;  // the active reports' ids, as the last grid read listed them
-    std::string semBanco_;     // the note of a pass that could not reach the database
+    std::string caminhoBanco_;  // as the start-up found it, for a destination's check
+    std::vector<int> ativos_;   // the active reports' ids, as the last grid read listed them
+    std::string semBanco_;      // the note of a pass that could not reach the database
     VistaMonitor* vista_ = nullptr;
 
     QObject contexto_;  // owns the timers; queued calls die with it

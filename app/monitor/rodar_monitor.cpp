@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ciclo/geradores_planilhas.h"
+#include "app/monitor/ajustes_em_vigor.h"
 #include "app/monitor/monitor.h"
 #include "app/monitor/sinais.h"
 #include "app/monitor/status_saida.h"
@@ -19,6 +20,7 @@
 #include "platform/programa.h"
 #include "platform/registro.h"
 #include "platform/relogio.h"
+#include "platform/texto.h"
 #include "sheet/moldura.h"
 #include "sheet/xls/temporarios.h"
 #include "update/un_script.h"
@@ -67,8 +69,9 @@ int RodarMonitor(int argc, char** argv, ModoMonitor& modo, const Ajustes& ajuste
     const auto parada = std::make_shared<Cancelamento>();
     // Qt's own warnings take the log's road too: written straight to a
     // stalled standard error they would block the event loop's thread.
-    qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& texto) { Registrar("Qt: " + texto.toStdString()); });
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& texto) {
+        Registrar("Aviso da biblioteca Qt" + Detalhe(texto.toStdString()));
+    });
     InstanciaUnica guarda(kTituloAplicacao, PastaPrograma());
     modo.CriarAplicacao(argc, argv);
     Mensagens& caixas = modo.Caixas();
@@ -102,6 +105,7 @@ int RodarMonitor(int argc, char** argv, ModoMonitor& modo, const Ajustes& ajuste
         return kSaidaFalhaInicio;
     }
     for (const std::string& aviso : avisosAlertas) Registrar("Alertas: " + aviso);
+    for (const std::string& linha : LinhasAjustesEmVigor(*dep.alertas)) Registrar(linha);
 
     GeradoresPlanilhas geradores;
     dep.mensagens = &caixas;

@@ -8,6 +8,7 @@
 
 #include "platform/pedidos_encerramento.h"
 #include "platform/registro.h"
+#include "platform/texto.h"
 
 namespace revorar {
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/texto.h"
 #include "sheet/xls/registros.h"
 #include "sheet/xls/texto_biff.h"
 
@@ -11,11 +12,19 @@ namespace revorar::xls {
 namespace {
 
 constexpr size_t kTamanhoLinha = 20;  // a ROW record, header included
-constexpr uint16_t kSetup = 0x00A1, kFooter = 0x0015, kHCenter = 0x0083;
+constexpr uint16_t kSetup = 0x00A1, kHeader = 0x0014, kFooter = 0x0015, kHCenter = 0x0083;
+constexpr size_t kCaracteresCabecalho = 255;
+
+std::string Codigos(std::string_view texto) { return Substituir(texto, "&", "&&"); }
 
 // Printing: landscape A4, one page wide and as many tall as the rows need,
-// the page number in the footer. Fit-to-page itself is a WSBOOL bit.
-void Impressao(Bytes& b) {
+// the page header when there is one, the page number in the footer.
+// Fit-to-page itself is a WSBOOL bit.
+void Impressao(Bytes& b, const std::string& cabecalho) {
+    if (!cabecalho.empty()) {
+        const std::string topo = TextoUnicode(cabecalho);
+        Registro(b, kHeader, topo.data(), topo.size());
+    }
     const std::string rodape = TextoUnicode("&CPágina &P de &N");
     Registro(b, kFooter, rodape.data(), rodape.size());
     Registro16(b, kHCenter, 1);
@@ -34,6 +43,23 @@ void Impressao(Bytes& b) {
 }
 
 }  // namespace
+
+std::string TextoCabecalho(const CabecalhoPagina& c) {
+    const auto montar = [&](std::string_view esquerda) {
+        std::string r;
+        if (!esquerda.empty()) r += "&L" + Codigos(esquerda);
+        if (!c.centro.empty()) r += "&C" + Codigos(c.centro);
+        if (!c.direita.empty()) r += "&R" + Codigos(c.direita);
+        return r;
+    };
+    std::string r = montar(c.esquerda);
+    // Counted in UTF-16 units, as the record counts them.
+    std::string bytes;
+    size_t n = ContarCaracteres(c.esquerda);
+    while (n > 0 && CodificarTexto(r, bytes).unidades > kCaracteresCabecalho)
+        r = montar(std::string(PrimeirosCaracteres(c.esquerda, --n)) + "…");
+    return r;
+}
 
 std::vector<uint64_t> EscreverGlobais(Destino& d, const Formatos& formatos, const std::function<void(Destino&)>& textos,
                                       const std::vector<std::string>& nomes, const Bytes& referencias) {
@@ -116,7 +142,7 @@ size_t InicioPlanilha(Bytes& b, uint64_t posicao, const FormaPlanilha& f) {
         Poe16(p + 2, 0x00FF);
     }
     Registro16(b, rec::kWsBool, 0x05C1);  // 0x0100: fit to pages when printed
-    Impressao(b);
+    Impressao(b, f.cabecalho);
     const size_t posLarguraPadrao = b.Tamanho();
     Registro16(b, rec::kDefColWidth, 8);
     b.Por32(posIndice + 4 + 12, static_cast<uint32_t>(posicao + (posLarguraPadrao - base)));

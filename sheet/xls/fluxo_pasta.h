@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/planilha.h"
 #include "sheet/xls/celulas.h"
 #include "sheet/xls/destino.h"
 #include "sheet/xls/formatos.h"
@@ -31,7 +32,14 @@ struct FormaPlanilha {
     uint16_t colMin = 0, colAposUltima = 0;     // columns with cells
     size_t blocos = 0;                          // row blocks that follow
     const std::array<uint16_t, 256>* larguras;  // COLINFO widths, 0 = default
+    std::string cabecalho;                      // the HEADER record's text (TextoCabecalho); empty: none
 };
+
+// A page header in the codes of the HEADER record: "&L", "&C" and "&R"
+// before each part, every '&' of the texts doubled, and at most the 255
+// characters the record holds (the left text, the report's name, is cut
+// with "…" when the whole would be longer).
+std::string TextoCabecalho(const CabecalhoPagina& cabecalho);
 
 // The sheet substream from BOF to DIMENSIONS, appended to `b`, whose first
 // byte lands at stream position `posicao`. Returns the place in `b` of the

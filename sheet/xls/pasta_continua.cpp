@@ -123,7 +123,8 @@ struct PastaContinua::Impl {
     uint64_t linhasDados = 0;
     uint32_t textosEmCelulas = 0;
     bool houveTotais = false, salva = false;
-    int xtiTotais = -1;  // the XTI of the full sheets a total sums
+    int xtiTotais = -1;     // the XTI of the full sheets a total sums
+    std::string cabecalho;  // the page header, in the HEADER record's codes
 
     // Sums and the first data cell's style of every column, for the totals.
     std::array<double, kColunas> somas{};
@@ -288,7 +289,7 @@ struct PastaContinua::Impl {
             if (linhasDados >= limite)
                 throw Erro("Linha de dados " + Milhares(linhasDados + 1) +
                            " além do limite: a pasta de trabalho vai até " + Milhares(limite) +
-                           " linhas de dados (REVORAR_LIMITE_LINHAS).");
+                           (limite == 1 ? " linha" : " linhas") + " de dados (REVORAR_LIMITE_LINHAS).");
             ++linhasDados;
         }
         if (novo == Tipo::Totais) houveTotais = true;
@@ -401,6 +402,8 @@ void PastaContinua::Soma(int coluna) {
 
 uint64_t PastaContinua::LinhasDeDados() const { return impl_->linhasDados; }
 
+void PastaContinua::Cabecalho(const CabecalhoPagina& cabecalho) { impl_->cabecalho = TextoCabecalho(cabecalho); }
+
 void PastaContinua::Salvar() {
     Impl& p = *impl_;
     if (p.salva) throw Erro("A pasta de trabalho já foi salva.");
@@ -427,6 +430,7 @@ void PastaContinua::Salvar() {
 
         FormaPlanilha forma;
         forma.larguras = &larguras;
+        forma.cabecalho = p.cabecalho;
         forma.blocos = f.dbcells.size();
         if (f.temCelulas) {
             forma.aposUltima = f.aposUltima;

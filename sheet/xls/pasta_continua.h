@@ -7,7 +7,7 @@
 // repeated; the totals row comes once, at the end of the last sheet, and
 // sums every sheet. Columns are fitted once over all rows, the same on every
 // sheet. Every sheet prints landscape, one page wide, the title rows on
-// each page and the page number in the footer.
+// each page, the page header it is given and the page number in the footer.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +40,9 @@ public:
     void Formato(int coluna, std::string_view formato) override;
     void Soma(int coluna) override;
     uint64_t LinhasDeDados() const override;
+
+    // The page header every sheet prints with; none unless set.
+    void Cabecalho(const CabecalhoPagina& cabecalho);
 
     // Writes the workbook under a temporary name in the target's folder,
     // made durable, then renamed over the target. Once only.

@@ -13,6 +13,7 @@
 #include "platform/arquivos.h"
 #include "platform/erro.h"
 #include "platform/programa.h"
+#include "platform/texto.h"
 
 namespace revorar::xls {
 namespace {
@@ -47,7 +48,7 @@ std::string MotivoFalha(int erro) {
         case EFBIG: return "o arquivo passou do tamanho permitido";
         case EROFS: return "o disco é somente leitura";
         case EISDIR: return "já existe uma pasta com esse nome";
-        default: return std::strerror(erro);
+        default: return "erro do sistema" + DetalheSistema(erro);
     }
 }
 

@@ -132,8 +132,11 @@ TEST_F(EnvioAlerta, RecusasFicamGuardadasEViramLinhasDoRegistro) {
         std::function<void(AjustesAlertas&)> estragar;
         const char* motivo;
     } casos[] = {
-        {"certificado de outra autoridade", [](AjustesAlertas& a) { a.ca.clear(); }, "certificate"},
-        {"senha errada", [](AjustesAlertas& a) { a.senha = "outra"; }, "Login denied"},
+        // What failed in Portuguese, then curl's own words.
+        {"certificado de outra autoridade", [](AjustesAlertas& a) { a.ca.clear(); },
+         "o certificado do servidor foi recusado (detalhe: curl 60: "},
+        {"senha errada", [](AjustesAlertas& a) { a.senha = "outra"; },
+         "o servidor recusou o usuário ou a senha (detalhe: curl 67: Login denied"},
     };
     Guardar("email", "assunto", "corpo");
     for (const Caso& c : casos) {
@@ -277,7 +280,7 @@ TEST_F(EnvioAlerta, HistoricoTrocadoPorUmEstragadoOsAlertasAindaVao) {
     for (const auto& e : fs::directory_iterator(pasta.Caminho()))
         afastado = afastado || e.path().filename().string().starts_with("historico.sqlite3.corrompido-");
     EXPECT_TRUE(afastado) << Registro();
-    EXPECT_NE(Registro().find("1 que esperavam nele foram levados"), std::string::npos) << Registro();
+    EXPECT_NE(Registro().find("1 que esperava nele foi levado"), std::string::npos) << Registro();
 }
 
 TEST_F(EnvioAlerta, DataEmInglesComFusoNumericoEAssuntoDeQualquerByte) {

@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "datas_iso.h"
 #include "historico/historico.h"
 #include "instalacao_teste.h"
 #include "platform/relogio.h"
@@ -184,6 +185,57 @@ TEST_F(AlertasPrograma, TresFalhasUmaMensagemAQuartaNenhumaEAPublicacaoUmaDeNorm
     }
 }
 
+// What is in force is said at the start, one line per group, with each
+// server's host and port and never a secret: not the password, not the
+// key a webhook's or a heartbeat's path holds.
+TEST_F(AlertasPrograma, AjustesEmVigorNoInicioComEnderecosESemSegredos) {
+    struct Caso {
+        const char* nome;
+        std::string smtp;
+        std::vector<std::string> ambiente;
+        std::vector<std::string> linhas;
+    } casos[] = {
+        {"todos os canais",
+         "smtps://127.0.0.1:4650",
+         {"REVORAR_ALERTA_WEBHOOK=https://127.0.0.1:8443/hooks/chave-do-gancho",
+          "REVORAR_PULSO_URL=https://127.0.0.1:9443/ping/chave-do-pulso", "REVORAR_ALERTA_FALHAS=1",
+          "REVORAR_HISTORICO_DIAS=1", "REVORAR_ENTREGA_SMTP=smtp://127.0.0.1:2525"},
+         {"Em vigor: alertas por e-mail: smtps://127.0.0.1:4650 (TLS desde o início), usuário alertas@velmora.test",
+          ", com senha, de monitor@velmora.test, para ti@velmora.test, gerente@velmora.test\n",
+          "Em vigor: alertas por webhook: https://127.0.0.1:8443\n",
+          "Em vigor: pulso: https://127.0.0.1:9443, depois de cada passagem",
+          "Em vigor: alertas depois de 1 passagem seguida com falha, de 60 min de atraso ou de 600 s",
+          "s sem resposta do banco; lembrete a cada 24 h",
+          "Em vigor: histórico em " + ArquivoHistorico() + ", 1 dia guardado (",
+          "Em vigor: intervalos: uma passagem a cada 200 ms; banco: 30 s para conectar",
+          "Em vigor: confiança: FTPS: as autoridades do sistema; SFTP: ",
+          "; alertas e pulso: " + autoridade.Certificado() + "\n",
+          "Em vigor: entregas por e-mail (mailto:): smtp://127.0.0.1:2525 (endereço local: STARTTLS quando",
+          "servidor oferece), sem usuário, de velmora-revorar@localhost, até 10 MB por planilha"}},
+        {"nenhum canal",
+         "",
+         {},
+         {"Em vigor: alertas por e-mail: desligados (REVORAR_ALERTA_SMTP não configurado)",
+          "Em vigor: alertas por webhook: desligados (REVORAR_ALERTA_WEBHOOK não configurado)",
+          "Em vigor: pulso: desligado (REVORAR_PULSO_URL não configurado)",
+          "Em vigor: alertas depois de 3 passagens seguidas com falha",
+          "Em vigor: intervalos: uma passagem a cada 200 ms; banco: 30 s para conectar, 600 s até avisar",
+          "Em vigor: entregas por e-mail (mailto:): sem servidor (REVORAR_ENTREGA_SMTP não configurado)"}},
+    };
+    for (Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto programa = Monitor(c.smtp, c.ambiente);
+        ASSERT_TRUE(programa->EsperarTexto("Monitoramento iniciado", 30)) << programa->Saida();
+        Parar(*programa);
+        const std::string saida = programa->Saida();
+        std::cout << saida;
+        for (const std::string& linha : c.linhas) EXPECT_NE(saida.find(linha), std::string::npos) << linha;
+        EXPECT_EQ(Contar(saida, " Em vigor: "), 9u);
+        for (const char* segredo : {kSenhaSmtp, "chave-do-gancho", "chave-do-pulso"})
+            EXPECT_EQ(saida.find(segredo), std::string::npos) << segredo;
+    }
+}
+
 TEST_F(AlertasPrograma, SmtpForaDoArNaFalhaRecebeAMensagemDepoisDeUmReinicio) {
     // Down: the port answers nothing but a closed connection (and stays
     // ours, so the server that comes later can have it).
@@ -301,7 +353,10 @@ TEST_F(AlertasPrograma, HistoricoDeCadaDesfechoEEstadoComOMonitorRodando) {
     // While the monitor runs, without its database: one failure each is a warning, as an alert at 1 would be critical.
     const teste::Saida aviso = Rodar("--estado");
     EXPECT_EQ(aviso.status, 1) << aviso.texto;
-    EXPECT_EQ(aviso.texto.rfind("REVORAR WARNING - 3 de 4 relatórios com falha:", 0), 0u) << aviso.texto;
+    // One language, and the counts in the number they take.
+    EXPECT_EQ(aviso.texto.rfind("REVORAR AVISO - 3 de 4 relatórios com falha:", 0), 0u) << aviso.texto;
+    EXPECT_NE(aviso.texto.find("Login recusado (1 falha);"), std::string::npos) << aviso.texto;
+    EXPECT_EQ(aviso.texto.find("1 falhas"), std::string::npos) << aviso.texto;
     std::cout << aviso.texto;
     EXPECT_EQ(Rodar("--estado", "REVORAR_ALERTA_FALHAS=1").status, 2);
     const teste::Saida json = Rodar("--estado --json");
@@ -395,7 +450,18 @@ TEST_F(AlertasPrograma, EstadoSegueAConvencaoDosPluginsDeMonitoramento) {
         }
         const teste::Saida s = Rodar("--estado");
         EXPECT_EQ(s.status, c.status) << s.texto;
-        EXPECT_EQ(Rodar("--estado --json").status, c.status);
+        const teste::Saida json = Rodar("--estado --json");
+        EXPECT_EQ(json.status, c.status);
+        // Every date for scripts in one shape, ISO 8601; the human texts keep the Brazilian one.
+        std::vector<std::string> erradas;
+        int datas = 0;
+        teste::ProcurarDatasForaDeIso(nlohmann::json::parse(json.texto), "", erradas, datas);
+        EXPECT_TRUE(erradas.empty()) << ::testing::PrintToString(erradas) << "\n" << json.texto;
+        EXPECT_GE(datas, 3) << json.texto;
+        if (!c.proxima.empty()) {
+            const auto proxima = nlohmann::json::parse(json.texto)["relatorios"][0]["proxima_publicacao"];
+            EXPECT_EQ(proxima, LerDataHoraGrade(c.proxima)->Formatar("yyyy-mm-ddThh:nn:00"));
+        }
     }
     fs::remove_all(estado / "velmora");
     EXPECT_EQ(Rodar("--estado").status, 3);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "instalacao_teste.h"
@@ -181,7 +182,11 @@ TEST_F(Encerramento, UmSinalEmQualquerMomentoTerminaLogoSemPerderORelatorio) {
         ASSERT_TRUE(status.has_value()) << "still running 1.5 s after the signal\n" << programa->Saida();
         EXPECT_EQ(*status, 0) << programa->Saida();
         const std::string saida = programa->Saida();
-        EXPECT_TRUE(Contem(saida, "Sinal de encerramento recebido")) << saida;
+        // The signal by its name and what it means, in the log's language.
+        const std::map<int, std::string> nomes = {{SIGTERM, "SIGTERM, pedido de término"},
+                                                  {SIGINT, "SIGINT, interrupção pelo teclado"},
+                                                  {SIGHUP, "SIGHUP, fim da sessão"}};
+        EXPECT_TRUE(Contem(saida, ("Sinal de encerramento recebido (" + nomes.at(c.sinais[0]) + ")").c_str())) << saida;
         EXPECT_FALSE(Contem(saida, kForcadoPorTempo)) << saida;
         EXPECT_FALSE(Contem(saida, kPublicacaoNaoSaiu)) << saida;
         // Two signals sent at once may reach it as one.

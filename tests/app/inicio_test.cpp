@@ -66,7 +66,8 @@ TEST_F(Inicio, LinhaDeComandoTerminaAntesDeTudo) {
     ASSERT_EQ(teste::Rodar("touch -d '2026-03-05 14:07:08' '" + inst.Programa() + "'").status, 0);
     const std::string uso =
         "Uso: velmoraRevorarOZO [--servico]\n"
-        "     velmoraRevorarOZO --ajuda | --versao | --estado [--json] | --historico [N]\n\nOpções:\n"
+        "     velmoraRevorarOZO --ajuda | --versao | --estado [--json] | --historico [N]\n"
+        "     velmoraRevorarOZO --testar N | --testar-alertas\n\nOpções:\n"
         "  --servico            roda o monitor sem janela, como serviço (veja abaixo)\n"
         "  --help, --ajuda      mostra esta ajuda e termina\n"
         "  --version, --versao  mostra a versão do programa e termina\n"
@@ -75,7 +76,19 @@ TEST_F(Inicio, LinhaDeComandoTerminaAntesDeTudo) {
         "                       próxima publicação (funciona com o monitor rodando\n"
         "                       e sem o banco de dados do ERP)\n"
         "  --estado --json      o mesmo em JSON, para scripts\n"
-        "  --historico [N]      as últimas N tentativas (padrão: 20)\n";
+        "  --historico [N]      as últimas N tentativas (padrão: 20)\n"
+        "  --testar N           confere o destino do relatório N (ID_RELATORIO) do começo\n"
+        "                       ao fim sem publicar nada, cada etapa numa linha com o seu\n"
+        "                       tempo: FTP, FTPS e SFTP: conexão, certificado ou chave do\n"
+        "                       servidor, login, pasta, e um arquivo de teste gravado com\n"
+        "                       nome oculto, renomeado e apagado; e-mail: conexão, TLS,\n"
+        "                       login, remetente e destinatários, até o servidor aceitar\n"
+        "                       a mensagem, que não é enviada; pasta: um arquivo de teste\n"
+        "                       gravado, renomeado e apagado. Não muda nada nas tabelas\n"
+        "                       do ERP e funciona com o monitor rodando\n"
+        "  --testar-alertas     manda uma mensagem marcada como teste por cada canal de\n"
+        "                       alerta em vigor, pede o pulso e mostra o que cada um\n"
+        "                       respondeu\n";
     std::string versao = "velmoraRevorarOZO versão 05/03/2026 14:07";
     if (*REVORAR_REVISAO) versao += std::string(" (revisão ") + REVORAR_REVISAO + ")";
     versao += "\n";
@@ -284,7 +297,7 @@ TEST_F(Inicio, UmaCopiaPorInstalacaoQualquerQueSejaOUsuario) {
             {"trava que ele não pode abrir", fs::perms(0600), 1,
              "Aviso do sistema: Não foi possível verificar se já existe uma sessão do velmora Revorar OZO em "
              "execução (a trava " +
-                 trava + " não pôde ser usada: Permission denied)."},
+                 trava + " não pôde ser usada: não pôde ser aberta (detalhe: Permission denied))."},
         };
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.nome);

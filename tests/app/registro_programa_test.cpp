@@ -62,8 +62,9 @@ TEST(RegistroDoPrograma, OArquivoTemAsLinhasDaSaidaDeErroSemASenha) {
     teste::ProcessoFilho programa(
         inst.Programa(), {"QT_QPA_PLATFORM=offscreen", "REVORAR_INTERVALO_MS=200", "ISC_USER=sysdba", "ISC_PASSWORD=",
                           "XDG_RUNTIME_DIR=" + runtime.Caminho(), "XDG_STATE_HOME=" + estado.Caminho()});
-    for (const char* trecho : {"Envio do relatório 1 ('Publicado')", "Envio do relatório 2 ('Login recusado')",
-                               "Relatório 'Vendas recusadas': Dynamic SQL Error"})
+    for (const char* trecho :
+         {"Envio do relatório 1 ('Publicado')", "Envio do relatório 2 ('Login recusado')",
+          "Relatório 'Vendas recusadas': O banco de dados recusou o comando SQL (detalhe: Dynamic SQL Error"})
         ASSERT_TRUE(programa.EsperarTexto(trecho, 60)) << trecho << "\n" << programa.Saida();
     programa.Sinal(SIGTERM);
     ASSERT_TRUE(programa.Aguardar(10).has_value()) << programa.Saida();
@@ -80,10 +81,11 @@ TEST(RegistroDoPrograma, OArquivoTemAsLinhasDaSaidaDeErroSemASenha) {
     for (const std::string& segredo : {senha, std::string("s3nh@"), std::string("s3nh%40")})
         EXPECT_EQ(registro.find(segredo), std::string::npos) << segredo;
     const auto recusa = std::find_if(linhas.begin(), linhas.end(), [](const std::string& l) {
-        return l.find("Relatório 'Vendas recusadas': Dynamic SQL Error") != std::string::npos;
+        return l.find("Relatório 'Vendas recusadas': O banco de dados recusou o comando SQL") != std::string::npos;
     });
     ASSERT_NE(recusa, linhas.end());
-    EXPECT_NE(recusa->find("Dynamic SQL Error -SQL error code = -104 -Token unknown"), std::string::npos) << *recusa;
+    EXPECT_NE(recusa->find("(detalhe: Dynamic SQL Error -SQL error code = -104 -Token unknown"), std::string::npos)
+        << *recusa;
 }
 
 }  // namespace

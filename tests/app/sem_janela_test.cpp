@@ -116,7 +116,8 @@ TEST_F(SemJanela, PublicaSemTelaNemPluginDePlataforma) {
         EXPECT_EQ(mapas.find(trecho), std::string::npos) << trecho;
     programa->Sinal(SIGTERM);
     EXPECT_EQ(programa->Aguardar(10), std::optional<int>(0)) << programa->Saida();
-    EXPECT_EQ(programa->Saida().find("Qt: "), std::string::npos) << programa->Saida();  // no warning of Qt's
+    EXPECT_EQ(programa->Saida().find("Aviso da biblioteca Qt"), std::string::npos)
+        << programa->Saida();  // no warning of Qt's
 }
 
 // What the dynamic linker loads for the program: Qt Widgets and Qt Gui only

@@ -85,7 +85,7 @@ TEST_F(Instalador, EntradaDeInicioValidaParaODesktop) {
         EXPECT_EQ(v.texto, "");
         const std::string entrada = LerArquivo(arquivo);
         EXPECT_EQ(Linha(entrada, "Exec="), c.exec);
-        EXPECT_NE(s.texto.find("To start it now: " + c.agora + "\n"), std::string::npos) << s.texto;
+        EXPECT_NE(s.texto.find("Para iniciá-lo agora: " + c.agora + "\n"), std::string::npos) << s.texto;
         EXPECT_FALSE(TemMarcador(entrada)) << entrada;
     }
 }
@@ -152,12 +152,12 @@ TEST_F(Instalador, RecusasDoInstalador) {
         std::string argumentos, mensagem;
         int status;
     } casos[] = {
-        {"user " + Citar(programa) + " --password-file " + Citar(aberta), "can be read by others; chmod 600", 1},
-        {"autostart " + Citar(estranho), "that the file format would misread", 1},
-        {"system " + Citar(programa), "--user NAME says which account runs the monitor", 1},
-        {"system " + Citar(programa) + " --user nao-existe-ninguem", "there is no user nao-existe-ninguem", 1},
-        {"autostart " + Citar(raiz / "nao-existe"), "is not an executable file", 1},
-        {"servico " + Citar(programa), "Installs one of the three ways", 2},
+        {"user " + Citar(programa) + " --password-file " + Citar(aberta), "pode ser lido por outros; chmod 600", 1},
+        {"autostart " + Citar(estranho), "que o formato do arquivo leria errado", 1},
+        {"system " + Citar(programa), "--user NOME diz qual conta roda o monitor", 1},
+        {"system " + Citar(programa) + " --user nao-existe-ninguem", "não existe o usuário nao-existe-ninguem", 1},
+        {"autostart " + Citar(raiz / "nao-existe"), "não é um arquivo executável", 1},
+        {"servico " + Citar(programa), "Instala uma das três formas", 2},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.argumentos);
@@ -169,7 +169,7 @@ TEST_F(Instalador, RecusasDoInstalador) {
     // Asked for, the usage is no refusal: standard output and success.
     const teste::Saida ajuda = Rodar(Citar(REVORAR_FONTE "/scripts/install-service") + " --help 2>/dev/null");
     EXPECT_EQ(ajuda.status, 0);
-    EXPECT_TRUE(ajuda.texto.starts_with("Installs one of the three ways")) << ajuda.texto;
+    EXPECT_TRUE(ajuda.texto.starts_with("Instala uma das três formas")) << ajuda.texto;
 }
 
 // scripts/demo, copied into a tree of its own whose scripts/setup only
@@ -215,9 +215,9 @@ TEST(Demonstracao, RecusadaEnquantoOMonitorDaDemoRoda) {
         const char* nome;
         std::string programa, mensagem;
     } casos[] = {
-        {"o monitor da demo", programa, "demo: the demo's monitor is still running (process "},
+        {"o monitor da demo", programa, "demo: o monitor da demo ainda está rodando (processo "},
         {"outro monitor", raiz / "outro/velmoraRevorarOZO",
-         "demo: a velmora Revorar OZO monitor is already running for this user (process "},
+         "demo: um monitor velmora Revorar OZO já está rodando para este usuário (processo "},
     };
     // The other monitor runs on the same database, once the demo's has ended.
     fs::create_directories(raiz / "outro");
@@ -232,7 +232,7 @@ TEST(Demonstracao, RecusadaEnquantoOMonitorDaDemoRoda) {
         const teste::Saida s = rodarDemo();
         EXPECT_EQ(s.status, 1) << s.texto;
         EXPECT_NE(s.texto.find(c.mensagem + std::to_string(monitor.Pid())), std::string::npos) << s.texto;
-        EXPECT_NE(s.texto.find("demo: nothing was changed in " + demo + "."), std::string::npos) << s.texto;
+        EXPECT_NE(s.texto.find("demo: nada foi mudado em " + demo + "."), std::string::npos) << s.texto;
         EXPECT_FALSE(fs::exists(raiz / "setup-rodou"));  // stopped before building anything
         EXPECT_EQ(listagem(), antes);
         struct stat agora {};
@@ -249,10 +249,13 @@ TEST(Demonstracao, RecusadaEnquantoOMonitorDaDemoRoda) {
 }
 
 // scripts/demo twice, as a user runs it, in a tree of its own (the built
-// program in place, scripts/setup a no-op): the line it prints changes a
-// report with isql-fb while the monitor runs and the next pass fails that
-// report; a second run keeps the installation, so its first pass fails the
-// report again.
+// program in place, scripts/setup a no-op): the lines it prints make a
+// report due at once, which the next pass publishes, and change a report
+// with isql-fb while the monitor runs, which the next pass fails; a second
+// run keeps the installation, so its first pass fails the report again.
+// Between the runs the FTP port is first held by another program, which the
+// demo says and does not take for its server, then by the demo's server
+// started by hand with the line it printed, which it uses, naming its pid.
 TEST(Demonstracao, SegundaVezMantemORelatorioMudadoComIsql) {
     PastaTemporaria raiz, runtime;
     for (const char* arquivo :
@@ -263,36 +266,71 @@ TEST(Demonstracao, SegundaVezMantemORelatorioMudadoComIsql) {
     }
     fs::create_directories(raiz / "build/app");
     fs::copy_file(REVORAR_PROGRAMA, raiz / "build/app/velmoraRevorarOZO");
-    EscreverArquivo(raiz / "scripts/setup", "#!/bin/sh\nexit 0\n");
+    EscreverArquivo(raiz / "scripts/setup", "#!/bin/sh\n[ \"$1\" = --programa ] || exit 1\n");
     ::chmod((raiz / "scripts/setup").c_str(), 0755);
 
     // A pass soon after start-up; the passes themselves keep their 3-second waits.
     const teste::OpcoesProcesso opcoes{
         .ambiente = {"QT_QPA_PLATFORM=offscreen", "REVORAR_INTERVALO_MS=500", "XDG_RUNTIME_DIR=" + runtime.Caminho()}};
     const std::string falha = "Envio do relatório 2 ('Vendas por Produto')";
+    const std::string cliente = "Envio do relatório 1 ('Vendas por Cliente'): arquivo";
     const auto encerrar = [](teste::ProcessoFilho& demo) {
         ::kill(-demo.Pid(), SIGTERM);  // Ctrl+C's reach: the script, its FTP server and the monitor
         return demo.Aguardar(20).has_value();
     };
+    // The line of the closing lines that holds `trecho`, without its indent.
+    const auto linha = [](const std::string& saida, const std::string& trecho) {
+        const size_t meio = saida.find(trecho);
+        if (meio == std::string::npos) return std::string();
+        const size_t inicio = saida.rfind('\n', meio) + 1;
+        const std::string l = saida.substr(inicio, saida.find('\n', meio) - inicio);
+        return l.substr(l.find_first_not_of(' '));
+    };
+    const auto pidImpresso = [](const std::string& saida, const std::string& antes) {
+        const size_t p = saida.find(antes);
+        return p == std::string::npos ? -1 : std::atoi(saida.c_str() + p + antes.size());
+    };
 
-    std::string linhaIsql;
+    std::string linhaServidor;
     {
         teste::ProcessoFilho demo({raiz / "scripts/demo"}, opcoes);
         ASSERT_TRUE(demo.EsperarTexto("Monitoramento iniciado", 120)) << demo.Saida();
-        EXPECT_NE(demo.Saida().find("demo: building the demo database"), std::string::npos);
+        EXPECT_NE(demo.Saida().find("demo: criando o banco de dados da demo"), std::string::npos);
         const std::string saida = demo.Saida();
-        const size_t inicio = saida.find("\n      echo \"update tab_relatorio");
-        ASSERT_NE(inicio, std::string::npos) << saida;
-        linhaIsql = saida.substr(inicio + 1, saida.find('\n', inicio + 1) - inicio - 1);
         // Every path in the closing lines is absolute.
         EXPECT_EQ(saida.find(" demo/servidor_ftp.py"), std::string::npos) << saida;
-        // Published once, fine. A pass works on the rows as it read them at
-        // its start, so the change goes in after that upload: a later pass
-        // reads it.
-        ASSERT_TRUE(demo.EsperarTexto(falha, 90)) << demo.Saida();
-        ASSERT_NE(demo.Saida().find(falha + ": arquivo"), std::string::npos) << demo.Saida();
+        // The pid it names is its FTP server's.
+        const int pid = pidImpresso(saida, "senha demo, processo ");
+        EXPECT_NE(Rodar("cat /proc/" + std::to_string(pid) + "/cmdline").texto.find("servidor_ftp.py"),
+                  std::string::npos)
+            << saida;
+        const std::string devido = linha(saida, "echo \"update tab_relatorio set dh_proxima_public");
+        const std::string errada = linha(saida, "echo \"update tab_relatorio set ds_senha_ftp");
+        linhaServidor = linha(saida, "/usr/bin/python3 ");
+        const std::string testar = linha(saida, "--testar 1");
+        ASSERT_FALSE(devido.empty() || errada.empty() || linhaServidor.empty() || testar.empty()) << saida;
+        // The first pass publishes all three, fine.
+        ASSERT_TRUE(demo.EsperarTexto(falha + ": arquivo", 90)) << demo.Saida();
+        ASSERT_TRUE(demo.EsperarTexto(cliente, 10)) << demo.Saida();
 
-        const teste::Saida isql = Rodar(linhaIsql + " 2>&1");  // as printed, while the monitor runs
+        // The destination checked while the monitor runs, as printed: no lock, the database shared.
+        const teste::Saida conferido = Rodar(testar + " 2>&1");
+        EXPECT_EQ(conferido.status, 0) << conferido.texto;
+        EXPECT_NE(conferido.texto.find("Destino conferido"), std::string::npos) << conferido.texto;
+
+        // Due at once, as printed: the next pass publishes it again.
+        const teste::Saida agora = Rodar(devido + " 2>&1");
+        EXPECT_EQ(agora.status, 0) << agora.texto;
+        bool deNovo = false;
+        for (int vez = 0; vez < 600 && !deNovo; ++vez) {
+            const std::string s = demo.Saida();
+            deNovo = s.find(cliente, s.find(cliente) + 1) != std::string::npos;
+            if (!deNovo) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(deNovo) << demo.Saida();
+        // A pass works on the rows as it read them at its start, so the
+        // change goes in after that upload: a later pass reads it.
+        const teste::Saida isql = Rodar(errada + " 2>&1");  // as printed, while the monitor runs
         EXPECT_EQ(isql.status, 0) << isql.texto;
         EXPECT_EQ(isql.texto, "");
         EXPECT_TRUE(demo.EsperarTexto("recusou o usuário ou a senha", 60)) << demo.Saida();
@@ -303,15 +341,46 @@ TEST(Demonstracao, SegundaVezMantemORelatorioMudadoComIsql) {
     const std::string trava = "flock -n '" + runtime.Caminho() + "/velmora Revorar OZO.lock' true";
     for (int vez = 0; vez < 200 && Rodar(trava).status != 0; ++vez)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int porta = std::stoi(LerArquivo(raiz / "build/demo/ftp.porta"));
+    {
+        // Another program on the demo's port: said, nothing started.
+        teste::ProcessoFilho outro({"/usr/bin/python3", "-c",
+                                    "import socket, time\ns = socket.socket()\n"
+                                    "s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+                                    "s.bind(('127.0.0.1', " +
+                                        std::to_string(porta) + "))\ns.listen()\ntime.sleep(120)\n"});
+        ASSERT_TRUE(teste::EsperarPorta(porta, 10));
+        const teste::Saida s =
+            Rodar("XDG_RUNTIME_DIR=" + Citar(runtime.Caminho()) + " " + Citar(raiz / "scripts/demo"));
+        EXPECT_EQ(s.status, 1) << s.texto;
+        EXPECT_NE(s.texto.find("demo: a porta " + std::to_string(porta) +
+                               ", que os relatórios da demo usam para o servidor FTP, está ocupada por outro programa\n"
+                               "      (processo " +
+                               std::to_string(outro.Pid()) + ": /usr/bin/python3 -c "),
+                  std::string::npos)
+            << s.texto;
+        EXPECT_EQ(s.texto.find("Monitoramento iniciado"), std::string::npos) << s.texto;
+    }
+    // The demo's server started by hand with the printed line: used as it is.
+    ASSERT_TRUE(linhaServidor.ends_with(" &")) << linhaServidor;
+    teste::ProcessoFilho servidor({"/bin/bash", "-c", "exec " + linhaServidor.substr(0, linhaServidor.size() - 2)});
+    ASSERT_TRUE(teste::EsperarPorta(porta, 10));
     {
         teste::ProcessoFilho demo({raiz / "scripts/demo"}, opcoes);
         ASSERT_TRUE(demo.EsperarTexto("Monitoramento iniciado", 60)) << demo.Saida();
-        EXPECT_NE(demo.Saida().find("demo: using the installation in " + raiz / "build/demo"), std::string::npos)
-            << demo.Saida();
-        EXPECT_EQ(demo.Saida().find("demo: building the demo database"), std::string::npos);
+        const std::string saida = demo.Saida();
+        EXPECT_NE(saida.find("demo: usando a instalação em " + raiz / "build/demo"), std::string::npos) << saida;
+        EXPECT_EQ(saida.find("demo: criando o banco de dados da demo"), std::string::npos);
+        EXPECT_NE(saida.find("demo: o servidor FTP da demo já está rodando na porta " + std::to_string(porta) +
+                             " (processo " + std::to_string(servidor.Pid()) + "); ele é usado como está"),
+                  std::string::npos)
+            << saida;
+        EXPECT_EQ(pidImpresso(saida, "senha demo, processo "), servidor.Pid()) << saida;
+        EXPECT_NE(saida.find("(kill " + std::to_string(servidor.Pid()) + ")"), std::string::npos) << saida;
         EXPECT_TRUE(demo.EsperarTexto(falha, 60)) << demo.Saida();  // still the wrong password
         EXPECT_TRUE(encerrar(demo)) << demo.Saida();
     }
+    EXPECT_TRUE(servidor.Vivo());  // not the demo's to end
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST_F(CanalPastaTeste, FalhaDeixaOAnteriorESemTemporario) {
     EXPECT_EQ(r.nota, inicio + "o disco é somente leitura" + fim);
     EXPECT_EQ(r.Linha(), "Envio do relatório 7 ('Vendas do mês'): arquivo " + excel / "Vendas do mês.xls" +
                              ", 102400 bytes, pasta '" + relatorios + "': falhou: " + r.nota +
-                             " (Read-only file system)");
+                             " (detalhe: Read-only file system)");
     EXPECT_EQ(Listagem(relatorios), std::vector<std::string>{"Vendas do mês.xls"});
     EXPECT_EQ(LerArquivo(relatorios + "/Vendas do mês.xls"), anterior);
 }

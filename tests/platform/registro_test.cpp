@@ -131,7 +131,8 @@ TEST(ArquivoRegistro, ArquivoQueNaoPodeSerGravadoEDitoUmaVezEAsLinhasSeguem) {
     const std::vector<std::string> saida = Linhas(erro.Texto());
     ASSERT_EQ(saida.size(), 4u) << erro.Texto();
     EXPECT_TRUE(saida[0].ends_with(" evento 0"));
-    EXPECT_NE(saida[1].find("O arquivo de registro não pode ser gravado (" + pasta / "estado/velmora: "),
+    EXPECT_NE(saida[1].find("O arquivo de registro não pode ser gravado: a pasta " + pasta / "estado/velmora" +
+                            " não pôde ser criada (detalhe: "),
               std::string::npos)
         << saida[1];
     EXPECT_TRUE(saida[2].ends_with(" evento 1"));

@@ -175,7 +175,7 @@ TEST_F(ProdutosVenda, IgualCelulaACelulaAsConsultasPorProdutoEmPoucosComandos) {
     GerarPlanilhaProdutosVenda("Produtos para Venda", banco.Con());
     // The list, the masks and the two stock statements, however many products.
     EXPECT_EQ(banco.Con().ComandosEnviados - antes, 4u);
-    teste::GerarPlanilhaProdutosVendaPorProduto("Por Produto", banco.Con());
+    teste::GerarPlanilhaProdutosVendaPorProduto("Por Produto", banco.Con(), "Produtos para Venda");
 
     const PastaLida a = Ler(Arquivo("Produtos para Venda"));
     const PastaLida b = Ler(Arquivo("Por Produto"));

@@ -6,6 +6,7 @@
 #include "db/consulta.h"
 #include "platform/erro.h"
 #include "platform/texto.h"
+#include "report/cabecalho_relatorio.h"
 #include "report/mascaras.h"
 #include "sheet/moldura.h"
 
@@ -74,6 +75,7 @@ PlanilhaGerada GerarPlanilhaRelatorioInteira(int idRelatorio, const std::string&
         Consulta relatorio(conexao);
         relatorio.Abrir(" select nm_relatorio, st_nao_totalizar  from tab_relatorio where id_relatorio = " + id);
         d.nome = relatorio.Valor(0, "nm_relatorio").ComoTexto();
+        d.cabecalho = CabecalhoRelatorio(d.nome, {});
         totalizar = relatorio.Valor(0, "st_nao_totalizar").ComoTexto() != "S";
     }
     d.escrever = [&](Planilha& p) {

@@ -370,7 +370,7 @@ insert into tab_relatorio_ordem values (1, 1, 20, 1, 'N');
 insert into tab_relatorio_ordem values (2, 1, 27, 2, 'N');
 )");
     GerarRelatorioVendas(1, 1, DataHora::De(2024, 1, 1), DataHora::De(2024, 3, 31), banco.Con(),
-                         GerarPlanilhaRelatorio);
+                         [](int id, const std::string& sql, Conexao& c) { GerarPlanilhaRelatorio(id, sql, c); });
     const PastaLida l = Ler(Arquivo("Vendas por Nota"));
     ASSERT_EQ(l.linhas, 5);
     const char* titulos[] = {"Nota Fiscal", "Emissão", "Produto", "Quantidade", "Valor Itens"};

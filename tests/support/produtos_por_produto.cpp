@@ -1,6 +1,7 @@
 #include "produtos_por_produto.h"
 
 #include "db/consulta.h"
+#include "report/cabecalho_relatorio.h"
 #include "report/mascaras.h"
 #include "report/planilha_produtos_venda.h"
 #include "sheet/moldura.h"
@@ -46,9 +47,11 @@ Decimal SomarMovimentoTipo4(int idProduto, Conexao& conexao) {
         "Qtde", conexao);
 }
 
-void GerarPlanilhaProdutosVendaPorProduto(const std::string& nomePlanilha, Conexao& conexao) {
+void GerarPlanilhaProdutosVendaPorProduto(const std::string& nomePlanilha, Conexao& conexao,
+                                          const std::string& nomeNoCabecalho) {
     DefinicaoPlanilha d;
     d.nome = nomePlanilha;
+    d.cabecalho = CabecalhoRelatorio(nomeNoCabecalho.empty() ? nomePlanilha : nomeNoCabecalho, {});
     d.escrever = [&conexao](Planilha& p) {
         Consulta q(conexao);  // fetched whole, as it was then
         q.Abrir(SqlProdutosVenda());

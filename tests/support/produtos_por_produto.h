@@ -20,8 +20,11 @@ Decimal ObterEstoqueAtual(int idProduto, Conexao& conexao);
 Decimal SomarMovimentoTipo3(int idProduto, Conexao& conexao);
 Decimal SomarMovimentoTipo4(int idProduto, Conexao& conexao);
 
-// The whole sheet, with the three lookups for every product.
-void GerarPlanilhaProdutosVendaPorProduto(const std::string& nomePlanilha, Conexao& conexao);
+// The whole sheet, with the three lookups for every product, its page
+// header naming `nomeNoCabecalho` (the sheet's own name when empty), so it
+// can equal byte for byte a sheet written under another name.
+void GerarPlanilhaProdutosVendaPorProduto(const std::string& nomePlanilha, Conexao& conexao,
+                                          const std::string& nomeNoCabecalho = {});
 
 }  // namespace teste
 }  // namespace revorar

@@ -93,11 +93,13 @@ public:
     std::function<void(const std::string& nome)> durante;
 
     GeradorTeste() {
-        tipos[1] = {.porPeriodo = true, .gerar = [this](const revorar::Relatorio& r, const Periodo& p, Conexao&) {
+        tipos[1] = {.porPeriodo = true,
+                    .gerar = [this](const revorar::Relatorio& r, const Periodo& p, Conexao&, DataHora) {
                         chamadas.push_back({"vendas", r.id, static_cast<int>(r.idEmpresa), p.inicio, p.fim, r.nome});
                         return PlanilhaGerada{Escrever(r.nome), 1};
                     }};
-        demais = {.porPeriodo = false, .gerar = [this](const revorar::Relatorio& r, const Periodo&, Conexao&) {
+        demais = {.porPeriodo = false,
+                  .gerar = [this](const revorar::Relatorio& r, const Periodo&, Conexao&, DataHora) {
                       chamadas.push_back({"produtos", 0, 0, {}, {}, r.nome});
                       return PlanilhaGerada{Escrever(r.nome), 1};
                   }};

@@ -18,7 +18,7 @@ using namespace teste;
 class GeradorPlanilhas : public TabelaGeradores {
 public:
     GeradorPlanilhas() {
-        demais = {.porPeriodo = false, .gerar = [](const revorar::Relatorio& r, const Periodo&, Conexao&) {
+        demais = {.porPeriodo = false, .gerar = [](const revorar::Relatorio& r, const Periodo&, Conexao&, DataHora) {
                       const std::string caminho = PastaPrograma() + "/Excel/" + r.nome + ".xls";
                       std::filesystem::create_directories(PastaPrograma() + "/Excel");
                       xls::PastaContinua p(caminho);

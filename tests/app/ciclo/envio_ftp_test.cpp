@@ -130,7 +130,7 @@ TEST_F(Envio, ServidorSemSizeApagaOTemporarioEMantemOAnterior) {
         else EXPECT_EQ(fim, (std::vector<std::string>{"CWD relatorios", "DELE TEMP", "TYPE I", "SIZE TEMP", "QUIT"}));
         EXPECT_EQ(std::count(comandos.begin(), comandos.end(), "DELE Vendas do mês.xls"), 0);
         ExpectCarimbosAntigos();
-        EXPECT_NE(registro.find("falhou: o servidor informou -1 bytes; o arquivo temporário '"), std::string::npos)
+        EXPECT_NE(registro.find("falhou: o servidor não informou o tamanho; o arquivo temporário '"), std::string::npos)
             << registro;
         EXPECT_NE(registro.find("' foi apagado e o anterior foi mantido"), std::string::npos) << registro;
     }
@@ -305,7 +305,8 @@ TEST_F(Envio, ServidorQueCalaDepoisDosDadosNaoSeguraAPassagem) {
     ASSERT_FALSE(notas.empty()) << registro;
     EXPECT_EQ(std::regex_replace(notas[0], std::regex(R"(\.Vendas do mês\.xls\.[0-9a-f]{16}\.part)"), "TEMP"), falha);
     EXPECT_NE(registro.find("Envio do relatório 7 ('Vendas do mês')"), std::string::npos) << registro;
-    EXPECT_NE(registro.find("(curl 42: nenhuma resposta nem byte do servidor em 2 s)"), std::string::npos) << registro;
+    EXPECT_NE(registro.find("(detalhe: curl 42: nenhuma resposta nem byte do servidor em 2 s)"), std::string::npos)
+        << registro;
     ExpectCarimbosAntigos();
     EXPECT_EQ(LerArquivo(NoServidor("Vendas do mês.xls")), "versão de ontem");
     // The workbook reached the server whole under the name the note gives.

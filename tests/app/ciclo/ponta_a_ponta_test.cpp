@@ -15,6 +15,7 @@
 #include "ambiente_ciclo.h"
 #include "app/ciclo/geradores_planilhas.h"
 #include "leitor_xlrd.h"
+#include "libreoffice.h"
 #include "platform/decimal.h"
 
 namespace revorar {
@@ -319,6 +320,19 @@ TEST_F(PontaAPonta, RelatorioDeVendasDoBancoAoServidorFtp) {
 
     // 18:30 has not yet come at 08:03: today's.
     ExpectPublicado(5, "21.03.2024 18:30:00");
+
+    // A printed page says what it is: the report, the period it covers and
+    // when the pass built it (the page header; the cells hold none of it).
+    if (!teste::LibreOfficeInstalado()) GTEST_SKIP() << "LibreOffice (soffice) não está instalado";
+    const std::string recebida = NoServidor("Vendas SP por vendedor.xls");
+    const auto impresso = teste::ImpressoPeloLibreOffice({recebida}, "pt_BR.UTF-8");
+    ASSERT_EQ(impresso.count(""), 0u) << impresso.begin()->second;
+    const Periodo periodo = CalcularPeriodo(relogio.agora, 2);
+    for (const std::string& trecho :
+         {std::string("Vendas SP por vendedor"),
+          "Período: " + periodo.inicio.Formatar("dd/mm/yyyy") + " a " + periodo.fim.Formatar("dd/mm/yyyy"),
+          std::string("Gerada em 21/03/2024 08:03")})
+        EXPECT_NE(impresso.at(recebida).find(trecho), std::string::npos) << trecho << "\n" << impresso.at(recebida);
 }
 
 // ---------------------------------------------------------------------------
@@ -472,8 +486,11 @@ insert into tab_relatorio_coluna values (32, 3, 99, 2);
     const std::vector<std::string> notas = painel.Notas();
     ASSERT_EQ(notas.size(), 2u);  // the failure, and again once the pass has ended
     EXPECT_EQ(notas[1], notas[0]);
-    EXPECT_TRUE(notas[0].starts_with("Dynamic SQL Error\n-SQL error code = -104\n-Token unknown")) << notas[0];
-    EXPECT_TRUE(notas[0].ends_with("\n-From")) << notas[0];
+    // The engine's words as they came, after what they mean.
+    EXPECT_TRUE(notas[0].starts_with(
+        "O banco de dados recusou o comando SQL (detalhe: Dynamic SQL Error\n-SQL error code = -104\n-Token unknown"))
+        << notas[0];
+    EXPECT_TRUE(notas[0].ends_with("\n-From)")) << notas[0];
     EXPECT_FALSE(std::filesystem::exists(NoServidor("A vendas com campo sem catálogo.xls")));
     for (const std::string& c : ftp->Comandos()) EXPECT_EQ(c.find("A vendas"), std::string::npos) << c;
     EXPECT_EQ(Carimbo(3, "dh_proxima_public"), "21.03.2024 08:00:00");

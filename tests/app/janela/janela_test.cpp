@@ -28,6 +28,7 @@
 #include "app/janela/aplicacao.h"
 #include "app/janela/bandeja.h"
 #include "app/janela/bandeja_dbus_posix.h"
+#include "app/janela/dialogo_teste_destino.h"
 #include "app/janela/indicador_linhas.h"
 #include "app/janela/tfrm_principal.h"
 #include "db/chamada_em_curso.h"
@@ -570,7 +571,9 @@ TEST_F(Janela, FalhasContadasSaoTentativasDeRelatoriosDevidos) {
     const QString prefixo = "Última tentativa em 21/03/2024 09:05:07 falhou:\n";
     EXPECT_EQ(m->item(0, 1)->toolTip(), prefixo + "Faltou informar os parâmetros para FTP");
     const QString recusa = m->item(1, 1)->toolTip();
-    EXPECT_TRUE(recusa.startsWith(prefixo + "Dynamic SQL Error\n-SQL error code = -104\n")) << recusa.toStdString();
+    EXPECT_TRUE(recusa.startsWith(
+        prefixo + "O banco de dados recusou o comando SQL (detalhe: Dynamic SQL Error\n-SQL error code = -104\n"))
+        << recusa.toStdString();
     EXPECT_EQ(m->item(2, 1)->toolTip(), "");
     EXPECT_TRUE(m->headerData(2, Qt::Vertical, kPapelMarca).value<QIcon>().isNull());
     EXPECT_EQ(f.BandejaIcone()->Icone()->toolTip(),
@@ -749,6 +752,74 @@ namespace {
 
 // "Histórico" in the tray menu (for the current row) and a double click on
 // a row: the report's attempts as the history holds them, newest first.
+// "Testar destino" in a row's context menu: a dialog shows each step as it
+// comes, from a check on a thread and a connection of its own; the window
+// answers meanwhile, and the server is left as it was. A refused login ends
+// with the report's note.
+TEST_F(Janela, TestarDestinoNoMenuDaLinhaMostraCadaEtapaNumDialogo) {
+    teste::ServidorFtp ftp;
+    std::filesystem::create_directories(ftp.Raiz() + "/relatorios");
+    const auto destino = [&](const std::string& usuario) {
+        inst.banco.Executar("update tab_relatorio set ds_servidor_ftp = '127.0.0.1', no_porta_ftp = " +
+                            std::to_string(ftp.Porta()) + ", ds_usuario_ftp = '" + usuario + "', ds_senha_ftp = '" +
+                            ftp.Config().senha + "', ds_pasta_ftp = 'relatorios' where id_relatorio = 7");
+    };
+    destino(ftp.Config().usuario);
+    TfrmPrincipal& f = Criar();
+    f.FormCreate();
+    f.show();
+    f.AguardarTrabalho();
+    int linha = -1;
+    for (int r = 0; r < Grade()->rowCount(); ++r)
+        if (Grade()->item(r, 0)->text() == "7") linha = r;
+    ASSERT_GE(linha, 0);
+    bool comoVem = false;
+    const auto testar = [&] {
+        comoVem = false;
+        const std::unique_ptr<QMenu> menu(f.MenuDaLinha(linha));
+        const QList<QAction*> itens = menu->actions();
+        EXPECT_EQ(itens.size(), 1);
+        EXPECT_EQ(itens.value(0)->text(), "Testar destino");
+        itens.value(0)->trigger();
+        auto* dialogo = dynamic_cast<DialogoTesteDestino*>(f.TesteDestino());
+        EXPECT_NE(dialogo, nullptr);
+        if (!dialogo) return std::string();
+        EXPECT_EQ(dialogo->windowTitle(), "Testar destino - Vendas");
+        EXPECT_TRUE(dialogo->isVisible());
+        EXPECT_TRUE(Esperar(
+            [&] {
+                QCoreApplication::processEvents();
+                // A step shown while the check still runs: the lines come as they end.
+                comoVem = comoVem || (!dialogo->Terminado() && dialogo->Linhas().contains("conexão com o servidor"));
+                return dialogo->Terminado();
+            },
+            30));
+        const std::string linhas = dialogo->Linhas().toStdString();
+        EXPECT_EQ(dialogo->findChild<QLabel*>("lblResultado")->text().toStdString(),
+                  linhas.substr(linhas.rfind('\n') + 1));
+        dialogo->close();
+        QCoreApplication::processEvents();
+        return linhas;
+    };
+    const std::string bom = testar();
+    for (const char* trecho :
+         {"Relatório 7 ('Vendas'): DS_SERVIDOR_FTP '127.0.0.1'", "  certo ", " ms  login como 'publicador'",
+          " ms  apagar '.velmora-teste.txt.", "Destino conferido: nada foi publicado e o destino ficou como estava."})
+        EXPECT_NE(bom.find(trecho), std::string::npos) << trecho << "\n" << bom;
+    EXPECT_TRUE(std::filesystem::is_empty(ftp.Raiz() + "/relatorios"));
+    EXPECT_EQ(f.TesteDestino(), nullptr);
+
+    destino("intruso");
+    const std::string recusado = testar();
+    EXPECT_TRUE(comoVem);  // the server takes its time to refuse a login
+    EXPECT_NE(recusado.find("  falhou "), std::string::npos) << recusado;
+    EXPECT_NE(recusado.find("Falhou: O servidor FTP 127.0.0.1:" + std::to_string(ftp.Porta()) +
+                            " recusou o usuário ou a senha."),
+              std::string::npos)
+        << recusado;
+    EXPECT_EQ(recusado.find(ftp.Config().senha), std::string::npos);
+}
+
 TEST_F(Janela, HistoricoPeloMenuDaBandejaEPeloDuploCliqueNaLinha) {
     teste::PastaTemporaria estado;
     const char* antes = std::getenv("XDG_STATE_HOME");
@@ -784,6 +855,7 @@ TEST_F(Janela, HistoricoPeloMenuDaBandejaEPeloDuploCliqueNaLinha) {
     auto* lista = f.Historico()->findChild<QTableWidget*>("grdHistorico");
     ASSERT_NE(lista, nullptr);
     EXPECT_EQ(lista->rowCount(), 1);
+    EXPECT_EQ(f.Historico()->findChild<QLabel*>("lblHistorico")->text(), "Última tentativa.");
 
     auto* grade = Controle<QTableView>("DBGridProcessos");
     emit grade->doubleClicked(Grade()->index(1, 1));  // "Vendas"
@@ -792,6 +864,8 @@ TEST_F(Janela, HistoricoPeloMenuDaBandejaEPeloDuploCliqueNaLinha) {
     EXPECT_EQ(f.Historico()->windowTitle(), "Histórico - Vendas");
     lista = f.Historico()->findChild<QTableWidget*>("grdHistorico");
     ASSERT_EQ(lista->rowCount(), 2);
+    EXPECT_EQ(f.Historico()->findChild<QLabel*>("lblHistorico")->text(),
+              "Últimas 2 tentativas, da mais recente à mais antiga.");
     const QStringList linha0 = {"21/03/2024 08:00:00", "2 min 5 s", "falha no envio", "44,0 KB",
                                 "O servidor FTP recusou o usuário ou a senha."};
     for (int c = 0; c < 5; ++c) EXPECT_EQ(lista->item(0, c)->text(), linha0[c]) << c;

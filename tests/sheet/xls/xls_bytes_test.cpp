@@ -389,6 +389,55 @@ TEST(XlsIndice, DeslocamentosApontamParaAsLinhasReais) {
     EXPECT_EQ(vistas, linhas);
 }
 
+// The page header: its codes with every '&' of the texts doubled, cut at the
+// record's 255 characters by the left text alone, and a HEADER record just
+// before the FOOTER in every sheet that has one, in none that has not.
+TEST(XlsImpressao, CabecalhoComCodigosNoRegistroAntesDoRodape) {
+    EXPECT_EQ(TextoCabecalho({"Vendas & Cia", "Período: 01/12/2026 a 04/01/2027", "Gerada em 04/01/2027 08:31"}),
+              "&LVendas && Cia&CPeríodo: 01/12/2026 a 04/01/2027&RGerada em 04/01/2027 08:31");
+    EXPECT_EQ(TextoCabecalho({"Produtos para Venda", "", "Gerada em 04/01/2027 08:31"}),
+              "&LProdutos para Venda&RGerada em 04/01/2027 08:31");
+    EXPECT_EQ(TextoCabecalho({}), "");
+    const std::string longo = TextoCabecalho({std::string(300, 'x'), "Período: 01/12/2026 a 04/01/2027", "fim"});
+    std::string bytes;
+    EXPECT_EQ(CodificarTexto(longo, bytes).unidades, 255u) << longo;
+    EXPECT_TRUE(longo.starts_with("&Lxxx")) << longo;
+    EXPECT_NE(longo.find("x…&CPeríodo: 01/12/2026 a 04/01/2027&Rfim"), std::string::npos) << longo;
+
+    teste::PastaTemporaria pasta;
+    for (const bool com : {true, false}) {
+        SCOPED_TRACE(com ? "com cabeçalho" : "sem cabeçalho");
+        const std::string arq = pasta / (com ? "com.xls" : "sem.xls");
+        {
+            PastaContinua p(arq);
+            if (com) p.Cabecalho({"Vendas & Cia", "", "Gerada em 04/01/2027 08:31"});
+            for (int r = 0; r < 400; ++r) {  // past the mini stream's 4,096 bytes
+                p.LinhaDados();
+                p.Double(1, r + 0.5);
+            }
+            p.Salvar();
+        }
+        const Bytes fluxo = FluxoWorkbook(arq);  // the records point into it
+        const std::vector<Registro> regs = Registros(fluxo);
+        size_t rodape = 0;
+        while (rodape < regs.size() && regs[rodape].id != 0x0015) ++rodape;
+        ASSERT_LT(rodape, regs.size());
+        ASSERT_GT(rodape, 0u);
+        const Registro& antes = regs[rodape - 1];
+        if (!com) {
+            for (const Registro& r : regs) EXPECT_NE(r.id, 0x0014);
+            continue;
+        }
+        ASSERT_EQ(antes.id, 0x0014);
+        const std::string texto = "&LVendas && Cia&RGerada em 04/01/2027 08:31";
+        // The count of characters, the flags (one byte per character), the characters.
+        ASSERT_EQ(antes.tam, 3 + texto.size());
+        EXPECT_EQ(Le16(antes.dados), texto.size());
+        EXPECT_EQ(antes.dados[2], 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(antes.dados + 3), texto.size()), texto);
+    }
+}
+
 // The text each cell shows under its format, which the column fit measures.
 TEST(XlsExibicao, TextoComoOFormatoMostra) {
     struct Caso {

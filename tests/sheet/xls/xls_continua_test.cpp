@@ -174,7 +174,7 @@ TEST(XlsContinua, LinhasAlemDoLimiteSaoRecusadas) {
 }
 
 // Twenty columns, too wide for a portrait page: printed by LibreOffice each
-// page holds all of them, the title row and its page number.
+// page holds all of them, the title row, the page header and its page number.
 TEST(XlsContinua, ImpressaUmaPaginaDeLarguraComTitulosEmCadaPagina) {
     if (!teste::LibreOfficeInstalado()) GTEST_SKIP() << "LibreOffice não está instalado";
     teste::PastaTemporaria pasta;
@@ -182,6 +182,7 @@ TEST(XlsContinua, ImpressaUmaPaginaDeLarguraComTitulosEmCadaPagina) {
     constexpr int kLinhas = 300;
     {
         PastaContinua p(arquivo);
+        p.Cabecalho({"Relatório & Cia", "Período: 01/12/2026 a 04/01/2027", "Gerada em 04/01/2027 08:31"});
         p.LinhaTitulo();
         for (int c = 1; c <= 20; ++c) {
             p.Texto(c, "Coluna " + std::to_string(c));
@@ -214,6 +215,8 @@ TEST(XlsContinua, ImpressaUmaPaginaDeLarguraComTitulosEmCadaPagina) {
         EXPECT_NE(p.find("Coluna 20"), std::string::npos) << "página " << k + 1;
         const std::string rodape = "Página " + std::to_string(k + 1) + " de " + std::to_string(paginas.size());
         EXPECT_NE(p.find(rodape), std::string::npos) << "página " << k + 1 << ":\n" << p;
+        for (const char* topo : {"Relatório & Cia", "Período: 01/12/2026 a 04/01/2027", "Gerada em 04/01/2027 08:31"})
+            EXPECT_NE(p.find(topo), std::string::npos) << "página " << k + 1 << ": " << topo << "\n" << p;
         for (size_t i = 0; i < p.size(); i = p.find('\n', i) + 1) {
             const size_t inicio = p.find_first_not_of(' ', i);
             if (inicio != std::string::npos && p.compare(inicio, 2, "L1") == 0) ++vistas;
