@@ -1,10 +1,9 @@
 #include "alertas/mensagem_alerta.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/maquina.h"
 #include "historico/historico.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
@@ -101,9 +100,8 @@ std::string HaQuanto(DataHora desde, DataHora agora) {
 }
 
 Instalacao InstalacaoDestaMaquina() {
-    char nome[256] = {};
-    if (::gethostname(nome, sizeof nome - 1) != 0) nome[0] = '\0';
-    return {nome[0] ? nome : "(sem nome)", PastaPrograma()};
+    const std::string nome = NomeDaMaquina();
+    return {nome.empty() ? "(sem nome)" : nome, PastaPrograma()};
 }
 
 MensagemAlerta ComporAlerta(const Instalacao& inst, const std::vector<EventoAlerta>& eventos, DataHora agora) {

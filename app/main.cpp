@@ -8,6 +8,7 @@
 #include "app/monitor/modo_servico.h"
 #include "app/monitor/rodar_monitor.h"
 #include "platform/ajustes.h"
+#include "platform/console.h"
 #ifndef REVORAR_SEM_JANELA
 #include "app/janela/modo_janela.h"
 #endif
@@ -15,6 +16,7 @@
 using namespace revorar;
 
 int main(int argc, char** argv) {
+    UsarConsoleDoChamador();
     // Every setting is read here, once, from the table of settings.
     const Ajustes ajustes = Ajustes::DoAmbiente();
     FixarAjustes(ajustes);

@@ -4,6 +4,7 @@
 #include "db/erro_banco.h"
 #include "platform/registro.h"
 #include "platform/sistema_windows.h"
+#include "platform/texto.h"
 
 namespace revorar {
 namespace {
@@ -21,7 +22,7 @@ constexpr const char* kPrecisa = "é preciso o cliente do Firebird 3 ou posterio
 std::string PorQue(const std::string& arquivo, DWORD erro) {
     if (erro == ERROR_BAD_EXE_FORMAT)
         return arquivo + " não é uma biblioteca do Windows de 64 bits (um cliente de 32 bits?); " + kPrecisa;
-    return arquivo + " não pôde ser carregado: " + win::TextoErro(erro) + "; " + kPrecisa;
+    return arquivo + " não pôde ser carregado" + Detalhe(win::TextoErro(erro)) + "; " + kPrecisa;
 }
 
 }  // namespace

@@ -3,12 +3,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/arquivos.h"
 #include "platform/texto.h"
 
 namespace revorar {
 
 ArquivoIni::ArquivoIni(const std::string& caminho) {
-    std::ifstream f(caminho, std::ios::binary);
+    std::ifstream f(CaminhoNativo(caminho), std::ios::binary);
     if (!f) return;
     lido_ = true;
     std::stringstream buf;

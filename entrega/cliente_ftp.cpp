@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/arquivos.h"
 #include "platform/descritor.h"
 #include "platform/progresso.h"
 #include "platform/texto.h"
@@ -374,7 +375,7 @@ void ClienteFtp::Armazenar(const std::string& arquivoLocal, const std::string& n
         Conectar(pasta);
     }
     armazenou_ = true;
-    const Fluxo arquivo(std::fopen(arquivoLocal.c_str(), "rb"));
+    const Fluxo arquivo(AbrirFluxo(arquivoLocal, "rb"));
     if (!arquivo) throw Erro("Não foi possível abrir o arquivo " + arquivoLocal + DetalheSistema(errno));
     std::fseek(arquivo.get(), 0, SEEK_END);
     const long tamanho = std::ftell(arquivo.get());

@@ -6,7 +6,10 @@
 #include <filesystem>
 
 #include "platform/ajustes.h"
+#include "platform/arquivos.h"
 #include "platform/pasta_pessoal.h"
+#include "platform/programa.h"
+#include "platform/sessao_curl.h"
 
 namespace revorar {
 namespace {
@@ -45,7 +48,8 @@ std::string ArquivoAutoridadesFtp() { return TextoAjuste("REVORAR_FTP_CA"); }
 std::string ArquivoHostsConhecidos() {
     const std::string definido = TextoAjuste("REVORAR_SSH_KNOWN_HOSTS");
     if (!definido.empty()) return definido;
-    return PastaPessoal() + "/.ssh/known_hosts";
+    // OpenSSH's own place: ~/.ssh/known_hosts, %USERPROFILE%\.ssh\known_hosts on Windows.
+    return PastaPessoal() + kSeparador + ".ssh" + kSeparador + "known_hosts";
 }
 
 void ConferirIdentidade(CURL* c, ProtocoloFtp protocolo, ChaveDoServidor* chave) {
@@ -54,7 +58,7 @@ void ConferirIdentidade(CURL* c, ProtocoloFtp protocolo, ChaveDoServidor* chave)
         if (!autoridades.empty()) {
             // This file alone, not the system's store beside it.
             curl_easy_setopt(c, CURLOPT_CAINFO, autoridades.c_str());
-            curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+            UsarLojaDoSistema(c, false);
         }
     } else if (protocolo == ProtocoloFtp::Sftp) {
         curl_easy_setopt(c, CURLOPT_SSH_KNOWNHOSTS, ArquivoHostsConhecidos().c_str());
@@ -87,7 +91,7 @@ std::string TextoCertificadoRecusado(const std::string& servidor, const std::str
 std::string TextoChaveRecusada(const std::string& servidor, const ChaveDoServidor& chave) {
     const std::string arquivo = ArquivoHostsConhecidos();
     std::error_code ec;
-    const std::string onde = arquivo + (std::filesystem::exists(arquivo, ec) ? "" : ", que não existe");
+    const std::string onde = arquivo + (std::filesystem::exists(CaminhoNativo(arquivo), ec) ? "" : ", que não existe");
     std::string texto = chave.mudou ? "A chave do " + servidor + " mudou: não é a que está em " + onde + "."
                                     : "A chave do " + servidor + " não é conhecida: ela não está em " + onde + ".";
     if (!chave.impressao.empty())

@@ -85,13 +85,6 @@ int UserVersion(sqlite3* banco) {
     return c.Passo() ? static_cast<int>(c.Inteiro(0)) : 0;
 }
 
-// Device and inode of the file now at `caminho`; {0, 0} when there is none.
-std::pair<uint64_t, uint64_t> Identidade(const std::string& caminho) {
-    struct stat st {};
-    if (::stat(caminho.c_str(), &st) != 0) return {0, 0};
-    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-}
-
 }  // namespace
 
 std::string CaminhoHistorico() {
@@ -154,10 +147,10 @@ void BancoHistorico::Abrir(Modo modo) {
                                  std::to_string(kVersaoEsquemaHistorico),
                              SQLITE_MISMATCH);
     }
-    identidade_ = Identidade(caminho_);
+    identidade_ = IdentidadeArquivo(caminho_);
 }
 
-bool BancoHistorico::Substituido() const { return Identidade(caminho_) != identidade_; }
+bool BancoHistorico::Substituido() const { return IdentidadeArquivo(caminho_) != identidade_; }
 
 void BancoHistorico::PrepararEsquema() {
     sqlite3* s = banco_.get();
@@ -186,7 +179,7 @@ std::string BancoHistorico::Afastar(const std::string& caminho) {
     for (int n = 2; ArquivoExiste(destino); ++n) destino = caminho + ".corrompido-" + carimbo + "-" + std::to_string(n);
     Renomear(caminho, destino);
     Renomear(caminho + "-wal", destino + "-wal");
-    std::remove((caminho + "-shm").c_str());
+    RemoverArquivo(caminho + "-shm");
     return destino;
 }
 

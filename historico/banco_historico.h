@@ -45,7 +45,7 @@ private:
 
     std::string caminho_;
     std::string afastado_;
-    std::pair<uint64_t, uint64_t> identidade_;  // device and inode of the file opened
+    std::pair<uint64_t, uint64_t> identidade_;  // of the file opened (platform/arquivos.h)
     ConexaoSqlite banco_;
 };
 

@@ -1,11 +1,11 @@
 #include "platform/ajustes.h"
 
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 
 #include "platform/texto.h"
+#include "platform/variavel_ambiente.h"
 
 namespace revorar {
 namespace {
@@ -42,7 +42,7 @@ const DefinicaoAjuste& DefinicaoDe(std::string_view nome) {
 Ajustes Ajustes::DoAmbiente() {
     Ajustes a;
     for (const DefinicaoAjuste& d : TabelaAjustes())
-        if (const char* v = std::getenv(std::string(d.nome).c_str())) a.valores_.emplace(d.nome, v);
+        if (std::optional<std::string> v = VariavelAmbiente(std::string(d.nome))) a.valores_.emplace(d.nome, *v);
     return a;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/arquivo_exclusivo.h"
 #include "platform/erro.h"
 #include "platform/sistema_windows.h"
+#include "platform/texto.h"
 
 namespace revorar {
 
@@ -13,11 +14,11 @@ int64_t TamanhoArquivoExclusivo(const std::string& caminho) {
         const DWORD erro = ::GetLastError();
         if (erro == ERROR_SHARING_VIOLATION || erro == ERROR_LOCK_VIOLATION)
             throw Erro("O arquivo " + caminho + " está sendo usado por outro programa");
-        throw Erro("Não foi possível abrir o arquivo " + caminho + ": " + win::TextoErro(erro));
+        throw Erro("Não foi possível abrir o arquivo " + caminho + Detalhe(win::TextoErro(erro)));
     }
     LARGE_INTEGER tamanho{};
     if (!::GetFileSizeEx(h.get(), &tamanho))
-        throw Erro("Não foi possível ler o tamanho do arquivo " + caminho + ": " + win::TextoErro(::GetLastError()));
+        throw Erro("Não foi possível ler o tamanho do arquivo " + caminho + Detalhe(win::TextoErro(::GetLastError())));
     return tamanho.QuadPart;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/arquivo_secreto.h"
 #include "platform/erro.h"
 #include "platform/sistema_windows.h"
+#include "platform/texto.h"
 
 namespace revorar {
 namespace {
@@ -54,7 +55,7 @@ void ConferirAcesso(HANDLE h, const std::string& caminho) {
     PSECURITY_DESCRIPTOR descritor = nullptr;
     const DWORD r = ::GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &dono,
                                       nullptr, &lista, nullptr, &descritor);
-    if (r != ERROR_SUCCESS) throw Erro("as permissões do arquivo não puderam ser lidas (" + win::TextoErro(r) + ")");
+    if (r != ERROR_SUCCESS) throw Erro("as permissões do arquivo não puderam ser lidas" + Detalhe(win::TextoErro(r)));
     const std::unique_ptr<void, LiberaLocal> libera(descritor);
     const auto usuario = UsuarioDoProcesso();
     if (!usuario) throw Erro("o usuário que executa o monitor não pôde ser identificado");
@@ -91,7 +92,7 @@ std::string LerPrimeiraLinhaSecreta(const std::string& caminho) {
         const DWORD erro = ::GetLastError();
         if (erro == ERROR_FILE_NOT_FOUND || erro == ERROR_PATH_NOT_FOUND) throw Erro("o arquivo não existe");
         if (erro == ERROR_ACCESS_DENIED) throw Erro("sem permissão para ler o arquivo");
-        throw Erro("o arquivo não pôde ser aberto (" + win::TextoErro(erro) + ")");
+        throw Erro("o arquivo não pôde ser aberto" + Detalhe(win::TextoErro(erro)));
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (::GetFileType(h.get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h.get(), &info) ||
@@ -104,7 +105,7 @@ std::string LerPrimeiraLinhaSecreta(const std::string& caminho) {
     for (;;) {
         DWORD n = 0;
         if (!::ReadFile(h.get(), buf, sizeof buf, &n, nullptr))
-            throw Erro("o arquivo não pôde ser lido (" + win::TextoErro(::GetLastError()) + ")");
+            throw Erro("o arquivo não pôde ser lido" + Detalhe(win::TextoErro(::GetLastError())));
         if (n == 0) break;
         conteudo.append(buf, n);
         if (conteudo.find('\n') != std::string::npos) break;

@@ -7,8 +7,10 @@
 // Failures are told as POSIX tells them: -1 with errno, or the errno value.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace revorar {
@@ -22,6 +24,8 @@ int AbrirApagandoAoFechar(const std::string& caminho);
 // descriptor (Linux's O_TMPFILE); -1 where the file system or the system
 // has none (Windows).
 int AbrirSemNome(const std::string& pasta);
+// fopen(3) with the path widened on Windows.
+std::FILE* AbrirFluxo(const std::string& caminho, const char* modo);
 // rename(2): an existing `para` is replaced in one step.
 int Renomear(const std::string& de, const std::string& para);
 int RemoverArquivo(const std::string& caminho);
@@ -39,6 +43,30 @@ int64_t TamanhoAberto(int fd);
 int Sincronizar(int fd);
 // A rename into `pasta` on the disk, where the system keeps it apart.
 void SincronizarPasta(const std::string& pasta);
+
+// Which file `caminho` names now, as the system tells files apart: device
+// and inode, or on Windows the volume's serial number and the file's index.
+// A file keeps it when renamed; another one put in its place has another.
+// {0, 0} when there is no file there. Without `seguirLigacao`, a symbolic
+// link is itself the file named.
+std::pair<uint64_t, uint64_t> IdentidadeArquivo(const std::string& caminho, bool seguirLigacao = true);
+// The same of an open file.
+std::pair<uint64_t, uint64_t> IdentidadeAberto(int fd);
+// Whether anything at all is at `caminho` (a link to nothing too).
+bool HaAlgoEm(const std::string& caminho);
+
+// A new file in `pasta` named `prefixo` and six letters or digits, for
+// reading and writing, that may be renamed or removed while open
+// (mkostemp); its path in `caminho`. -1 with errno when it cannot be made.
+int CriarArquivoNovo(const std::string& pasta, const std::string& prefixo, std::string& caminho);
+// Lets everyone who may read the open file run it (POSIX 0755; Windows
+// runs any file it may read). 0, or -1 with errno.
+int TornarExecutavel(int fd);
+// Copies the regular file `origem` to `alvo` with its date stamp (and on
+// POSIX its permissions), never replacing anything at `alvo`. The copy is
+// written under a hidden name and only then given its name, so a full disk
+// never leaves a truncated copy under it.
+bool CopiarSemSubstituir(const std::string& origem, const std::string& alvo);
 
 // The names in a folder, without "." and ".."; empty when it cannot be read.
 std::vector<std::string> ListarPasta(const std::string& pasta);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 
 #include "platform/arquivos.h"
@@ -16,6 +17,17 @@ struct FecharPasta {
     void operator()(DIR* d) const { ::closedir(d); }
 };
 using PastaAberta = std::unique_ptr<DIR, FecharPasta>;
+
+bool CopiarConteudo(int de, int para) {
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(de, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (GravarTudo(para, buf, static_cast<size_t>(n)) != 0) return false;
+    }
+}
 
 }  // namespace
 
@@ -30,6 +42,8 @@ int AbrirApagandoAoFechar(const std::string& caminho) {
 }
 
 int AbrirSemNome(const std::string& pasta) { return ::open(pasta.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); }
+
+std::FILE* AbrirFluxo(const std::string& caminho, const char* modo) { return std::fopen(caminho.c_str(), modo); }
 
 int Renomear(const std::string& de, const std::string& para) { return ::rename(de.c_str(), para.c_str()); }
 int RemoverArquivo(const std::string& caminho) { return ::unlink(caminho.c_str()); }
@@ -83,6 +97,53 @@ int Sincronizar(int fd) { return ::fsync(fd); }
 void SincronizarPasta(const std::string& pasta) {
     const Descritor d(::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (d) ::fsync(d.get());
+}
+
+std::pair<uint64_t, uint64_t> IdentidadeArquivo(const std::string& caminho, bool seguirLigacao) {
+    struct stat st {};
+    if ((seguirLigacao ? ::stat(caminho.c_str(), &st) : ::lstat(caminho.c_str(), &st)) != 0) return {0, 0};
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+std::pair<uint64_t, uint64_t> IdentidadeAberto(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return {0, 0};
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+bool HaAlgoEm(const std::string& caminho) {
+    struct stat st {};
+    return ::lstat(caminho.c_str(), &st) == 0;
+}
+
+int CriarArquivoNovo(const std::string& pasta, const std::string& prefixo, std::string& caminho) {
+    caminho = pasta + "/" + prefixo + "XXXXXX";
+    return ::mkostemp(caminho.data(), O_CLOEXEC);
+}
+
+int TornarExecutavel(int fd) { return ::fchmod(fd, 0755); }
+
+bool CopiarSemSubstituir(const std::string& origem, const std::string& alvo) {
+    Descritor in(::open(origem.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const size_t barra = alvo.rfind('/');
+    const std::string pasta = barra == std::string::npos ? "." : alvo.substr(0, barra);
+    std::string temp;
+    Descritor out(CriarArquivoNovo(pasta, ".~" + alvo.substr(barra + 1) + ".", temp));
+    if (out.get() < 0) return false;
+    const timespec tempos[2] = {st.st_atim, st.st_mtim};
+    bool ok = CopiarConteudo(in.get(), out.get()) && ::fchmod(out.get(), st.st_mode & 07777) == 0 &&
+              ::futimens(out.get(), tempos) == 0 && ::fsync(out.get()) == 0;
+    ok = out.Fechar() == 0 && ok;
+    if (ok) {
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, alvo.c_str(), RENAME_NOREPLACE) == 0) return true;
+        // File systems without the no-replace rename (some network shares).
+        if ((errno == EINVAL || errno == ENOSYS) && !HaAlgoEm(alvo) && ::rename(temp.c_str(), alvo.c_str()) == 0)
+            return true;
+    }
+    ::unlink(temp.c_str());
+    return false;
 }
 
 std::vector<std::string> ListarPasta(const std::string& pasta) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <random>
 
 #include "platform/arquivos.h"
 #include "platform/descritor.h"
@@ -33,6 +34,12 @@ private:
     int64_t antes_;
 };
 
+std::pair<uint64_t, uint64_t> Identidade(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(h, &info)) return {0, 0};
+    return {info.dwVolumeSerialNumber, (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
 }  // namespace
 
 int AbrirArquivo(const std::string& caminho, int flags, int modo) {
@@ -48,6 +55,10 @@ int AbrirApagandoAoFechar(const std::string& caminho) {
 int AbrirSemNome(const std::string&) {
     errno = ENOTSUP;
     return -1;
+}
+
+std::FILE* AbrirFluxo(const std::string& caminho, const char* modo) {
+    return ::_wfopen(win::Largo(caminho).c_str(), win::Largo(modo).c_str());
 }
 
 int Renomear(const std::string& de, const std::string& para) {
@@ -126,6 +137,78 @@ int Sincronizar(int fd) { return ::_commit(fd); }
 
 // NTFS keeps its metadata in its journal, and the renames here write through.
 void SincronizarPasta(const std::string&) {}
+
+std::pair<uint64_t, uint64_t> IdentidadeArquivo(const std::string& caminho, bool seguirLigacao) {
+    // No access asked and every sharing allowed: a file another program
+    // holds open (the history's own connection) is still looked at.
+    const win::Handle h(::CreateFileW(
+        win::Largo(caminho).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | (seguirLigacao ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr));
+    return h ? Identidade(h.get()) : std::pair<uint64_t, uint64_t>{0, 0};
+}
+
+std::pair<uint64_t, uint64_t> IdentidadeAberto(int fd) {
+    const auto h = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    return h == INVALID_HANDLE_VALUE ? std::pair<uint64_t, uint64_t>{0, 0} : Identidade(h);
+}
+
+bool HaAlgoEm(const std::string& caminho) {
+    return ::GetFileAttributesW(win::Largo(caminho).c_str()) != INVALID_FILE_ATTRIBUTES ||
+           ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+int CriarArquivoNovo(const std::string& pasta, const std::string& prefixo, std::string& caminho) {
+    static constexpr char kLetras[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device aleatorio;
+    for (int tentativa = 0; tentativa < 100; ++tentativa) {
+        caminho = pasta + "\\" + prefixo;
+        for (int i = 0; i < 6; ++i) caminho += kLetras[aleatorio() % (sizeof kLetras - 1)];
+        // Shared for deleting too, as a POSIX file is: renamed or removed while open.
+        HANDLE h = ::CreateFileW(win::Largo(caminho).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            const DWORD erro = ::GetLastError();
+            if (erro == ERROR_FILE_EXISTS || erro == ERROR_ALREADY_EXISTS) continue;
+            return Falhou(erro);
+        }
+        const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
+        if (fd < 0) {
+            ::CloseHandle(h);
+            ::DeleteFileW(win::Largo(caminho).c_str());
+        }
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int TornarExecutavel(int) { return 0; }
+
+bool CopiarSemSubstituir(const std::string& origem, const std::string& alvo) {
+    const DWORD atributos = ::GetFileAttributesW(win::Largo(origem).c_str());
+    if (atributos == INVALID_FILE_ATTRIBUTES || (atributos & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    const size_t barra = alvo.find_last_of("\\/");
+    const std::string pasta = barra == std::string::npos ? "." : alvo.substr(0, barra);
+    std::string temp;
+    {
+        // The hidden name is taken first, so no other copy picks it meanwhile.
+        const Descritor reservado(CriarArquivoNovo(pasta, ".~" + alvo.substr(barra + 1) + ".", temp));
+        if (!reservado) return false;
+    }
+    // CopyFile keeps the date stamp; the copy then reaches the disk before it
+    // takes the name, which MoveFileEx without REPLACE_EXISTING never takes
+    // from another file.
+    bool ok = ::CopyFileW(win::Largo(origem).c_str(), win::Largo(temp).c_str(), FALSE) != 0;
+    if (ok) {
+        const win::Handle copia(::CreateFileW(win::Largo(temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ok = copia && ::FlushFileBuffers(copia.get());
+    }
+    if (ok && ::MoveFileExW(win::Largo(temp).c_str(), win::Largo(alvo).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    ::DeleteFileW(win::Largo(temp).c_str());
+    return false;
+}
 
 std::vector<std::string> ListarPasta(const std::string& pasta) {
     std::vector<std::string> nomes;

@@ -4,6 +4,7 @@
 #include <openssl/x509v3.h>
 #include <unistd.h>
 
+#include "platform/loja_confianca.h"
 #include "platform/ssl.h"
 #include "platform/texto.h"
 
@@ -61,7 +62,7 @@ bool VerificarAssinatura(int descritor, const std::string& assinatura, const std
 
     const ssl::LojaX509 loja(X509_STORE_new());
     if (!loja) return Falha(motivo, "sem memória para a lista de confiança");
-    const bool carregada = arquivoConfianca.empty() ? X509_STORE_set_default_paths(loja.get()) == 1
+    const bool carregada = arquivoConfianca.empty() ? CarregarLojaDoSistema(loja.get())
                                                     : X509_STORE_load_file(loja.get(), arquivoConfianca.c_str()) == 1;
     if (!carregada) return Falha(motivo, "a lista de confiança não pôde ser lida");
     // The chain is checked for any purpose here; the signer's own declared

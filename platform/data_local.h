@@ -27,5 +27,8 @@ DataHora CarimboArquivo(const std::string& caminho);
 
 // The local broken-down time of `t` (localtime_r, which Windows lacks).
 std::tm HoraLocal(std::time_t t);
+// How many minutes the local zone is ahead of UTC (negative west of it) at
+// the local time `d`, summer time included; 0 when the system cannot say.
+int MinutosAFrenteDeUtc(DataHora d);
 
 }  // namespace revorar

@@ -5,6 +5,7 @@
 #include "platform/data_local.h"
 #include "platform/erro.h"
 #include "platform/sistema_windows.h"
+#include "platform/texto.h"
 
 namespace revorar {
 namespace {
@@ -180,7 +181,7 @@ DataHora LerDataHoraLocal(const std::string& texto, const std::string& localidad
 DataHora CarimboArquivo(const std::string& caminho) {
     WIN32_FILE_ATTRIBUTE_DATA info{};
     if (!::GetFileAttributesExW(win::Largo(caminho).c_str(), GetFileExInfoStandard, &info))
-        throw Erro("Não foi possível ler a data do arquivo " + caminho + ": " + win::TextoErro(::GetLastError()));
+        throw Erro("Não foi possível ler a data do arquivo " + caminho + Detalhe(win::TextoErro(::GetLastError())));
     // Local time, then the file system's date stamp: the two-second step of
     // the ERP's FileAge.
     FILETIME local{}, degrau{};
@@ -196,6 +197,20 @@ std::tm HoraLocal(std::time_t t) {
     std::tm r{};
     ::localtime_s(&r, &t);
     return r;
+}
+
+int MinutosAFrenteDeUtc(DataHora d) {
+    // The zone's own rules for that day, as the system keeps them.
+    const SYSTEMTIME local = ParaSystemTime(d);
+    SYSTEMTIME utc{};
+    FILETIME fl{}, fu{};
+    if (!::TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) || !::SystemTimeToFileTime(&local, &fl) ||
+        !::SystemTimeToFileTime(&utc, &fu))
+        return 0;
+    const auto ticks = [](FILETIME f) {
+        return static_cast<int64_t>((uint64_t{f.dwHighDateTime} << 32) | f.dwLowDateTime);
+    };
+    return static_cast<int>((ticks(fl) - ticks(fu)) / (60 * 10000000LL));
 }
 
 }  // namespace revorar

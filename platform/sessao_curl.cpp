@@ -29,6 +29,7 @@ SessaoCurl NovaSessaoCurl(const OpcoesCurl& opcoes, char* erro) {
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, opcoes.protocolos);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    UsarLojaDoSistema(c, true);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, opcoes.conexaoMs);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, opcoes.velocidadeMinima);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, opcoes.tempoVelocidadeS);

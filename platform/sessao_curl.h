@@ -50,6 +50,12 @@ void DerrubarConexaoCurl(CURL* sessao);
 // nor written to unasked: one a last command can still go out on.
 bool ConexaoCurlAberta(CURL* sessao);
 
+// Whether `sessao` trusts the system's certificate store for TLS, beside
+// any file given with CURLOPT_CAINFO: on POSIX OpenSSL's own folder
+// (CURLOPT_CAPATH), on Windows the system's store, which OpenSSL does not
+// read by itself (CURLSSLOPT_NATIVE_CA). Every new handle does; a handle
+// that trusts its file alone turns it off.
+void UsarLojaDoSistema(CURL* sessao, bool usar);
 // What a failed request of the alerts, the heartbeat or a download means,
 // in Portuguese, then curl's own words (`erro`, or its text of `codigo`)
 // after "detalhe:".

@@ -39,6 +39,10 @@ std::string TextoErro(DWORD erro);
 // so that a folder name with accents comes through whole.
 std::string Variavel(const wchar_t* nome);
 
+// The class of the hidden window that the end of the session is told to
+// (pedidos_encerramento_windows.cpp).
+inline constexpr const wchar_t* kClasseJanelaEncerramento = L"velmoraRevorarOZO.Encerramento";
+
 // Owner of a kernel handle, closed once.
 class Handle {
 public:

@@ -154,19 +154,19 @@ constexpr std::array kTabela = {
                     kMaximo},
 
     DefinicaoAjuste{
-        "XDG_STATE_HOME", kSistema, "~/.local/state",
+        "XDG_STATE_HOME", kSistema, "~/.local/state; no Windows, %LOCALAPPDATA%",
         "pasta do arquivo de registro (velmora/velmoraRevorarOZO.log) e do histórico "
         "(velmora/historico.sqlite3)",
-        "`~/.local/state`",
+        "`~/.local/state`; on Windows `%LOCALAPPDATA%` (a value there counts only when it is a full path)",
         "where the log file `velmora/velmoraRevorarOZO.log` and the run history "
         "`velmora/historico.sqlite3` live (see \"The log file\" in [log-and-failures.md](log-and-failures.md))"},
     DefinicaoAjuste{"XDG_RUNTIME_DIR", kSistema, "",
                     "pasta do arquivo de trava que impede uma segunda cópia na sessão (sem ela: /tmp/revorar-<uid>, "
-                    "ou sob TMPDIR, modo 0700); outra trava, na pasta do programa, impede uma segunda cópia de "
-                    "qualquer usuário na mesma instalação",
+                    "ou sob TMPDIR, modo 0700; no Windows, %LOCALAPPDATA%\\velmora); outra trava, na pasta do "
+                    "programa, impede uma segunda cópia de qualquer usuário na mesma instalação",
                     "where it is not set (root at a console, a service): a private folder of the program's own, "
                     "`${TMPDIR:-/tmp}/revorar-<uid>`, mode 0700, which Qt then uses too; a folder there that is not "
-                    "the user's own is not used",
+                    "the user's own is not used. On Windows `%LOCALAPPDATA%\\velmora`",
                     "folder of the user's lock file `velmora Revorar OZO.lock` that keeps a second copy of the same "
                     "session out (a second one of that name in the program folder keeps out a copy of any user: see "
                     "\"How it behaves when things go wrong\" in [log-and-failures.md](log-and-failures.md))"},

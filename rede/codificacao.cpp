@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
+#include "platform/data_local.h"
 #include "platform/texto.h"
 
 namespace revorar {
@@ -143,15 +143,7 @@ std::string DataRfc5322(DataHora agora) {
     static const char* const kDias[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* const kMeses[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::tm tm{};
-    tm.tm_year = agora.Ano() - 1900;
-    tm.tm_mon = agora.Mes() - 1;
-    tm.tm_mday = agora.Dia();
-    tm.tm_hour = agora.Hora();
-    tm.tm_min = agora.Minuto();
-    tm.tm_sec = agora.Segundo();
-    tm.tm_isdst = -1;
-    const long zona = std::mktime(&tm) == static_cast<std::time_t>(-1) ? 0 : tm.tm_gmtoff / 60;
+    const long zona = MinutosAFrenteDeUtc(agora);
     // 30 Dec 1899, day zero, was a Saturday.
     const auto semana = static_cast<size_t>(((agora.Dias() % 7) + 7 + 6) % 7);
     char buf[64];

@@ -1,9 +1,8 @@
 #include "rede/enderecos.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
-#include <netinet/in.h>
 
+#include "platform/maquina.h"
 #include "platform/sessao_curl.h"
 #include "platform/texto.h"
 
@@ -33,12 +32,7 @@ bool HostLocal(const std::string& url) {
     if (IguaisSemCaixa(h, "localhost")) return true;
     // The address itself, as curl parsed it (it writes 127.1 and 0x7f.0.0.1
     // as 127.0.0.1): a name that merely starts with "127." is no address.
-    if (h.size() > 2 && h.front() == '[' && h.back() == ']') {
-        in6_addr v6{};
-        return ::inet_pton(AF_INET6, h.substr(1, h.size() - 2).c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
-    }
-    in_addr v4{};
-    return ::inet_pton(AF_INET, h.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
+    return EnderecoDeLoopback(h);
 }
 
 std::string EnderecoVisivel(const std::string& url) {

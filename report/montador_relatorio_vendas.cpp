@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "db/consulta.h"
 #include "platform/texto.h"
+#include "report/leitura_definicao.h"
 #include "report/montar_filtros.h"
 #include "report/montar_juncoes.h"
 
@@ -27,6 +27,11 @@ std::string SemUltimo(std::string lista) {
 
 }  // namespace
 
+MontadorRelatorioVendas::MontadorRelatorioVendas(Conexao& conexao)
+    : doBanco_(std::make_unique<LeituraBanco>(conexao)), leitura_(*doBanco_) {}
+MontadorRelatorioVendas::MontadorRelatorioVendas(LeituraDefinicao& leitura) : leitura_(leitura) {}
+MontadorRelatorioVendas::~MontadorRelatorioVendas() = default;
+
 void MontadorRelatorioVendas::Limpar() {
     listaCampos_.clear();
     origem_.clear();
@@ -42,7 +47,7 @@ const std::string& MontadorRelatorioVendas::Montar(int idRelatorio, int idEmpres
     listaCampos_ = MontarListaCampos(idRelatorio);
     if (listaCampos_.empty()) return comando_;
     origem_ = MontarOrigem(idRelatorio);
-    juncoes_ += MontarJuncoes(2, idRelatorio, conexao_);
+    juncoes_ += MontarJuncoes(2, idRelatorio, leitura_);
     MontarSecao(3, idRelatorio);
     MontarSecao(4, idRelatorio);
     MontarSecao(5, idRelatorio);
@@ -64,13 +69,12 @@ const std::string& MontadorRelatorioVendas::Montar(int idRelatorio, int idEmpres
 }
 
 void MontadorRelatorioVendas::MontarSecao(int secao, int idRelatorio) {
-    juncoes_ += MontarJuncoes(secao, idRelatorio, conexao_);
-    filtros_ += MontarFiltros(secao, idRelatorio, conexao_);
+    juncoes_ += MontarJuncoes(secao, idRelatorio, leitura_);
+    filtros_ += MontarFiltros(secao, idRelatorio, leitura_);
 }
 
 std::string MontadorRelatorioVendas::MontarListaCampos(int idRelatorio) {
-    Consulta colunas(conexao_);
-    colunas.Abrir(ConsultaColunas(std::to_string(idRelatorio)));
+    const TabelaLida colunas = leitura_.Ler(ConsultaColunas(std::to_string(idRelatorio)));
     std::string lista;
     for (size_t i = 0; i < colunas.Linhas(); ++i) lista += " " + colunas.Valor(i, "nm_campo_tabela").ComoTexto() + ",";
     return SemUltimo(std::move(lista));
@@ -78,21 +82,19 @@ std::string MontadorRelatorioVendas::MontarListaCampos(int idRelatorio) {
 
 std::string MontadorRelatorioVendas::MontarOrigem(int idRelatorio) {
     const std::string id = std::to_string(idRelatorio);
-    Consulta colunas(conexao_);
-    colunas.Abrir(
+    const TabelaLida colunas = leitura_.Ler(
         " select count(*) as qtde from tab_relatorio_coluna trc left join fix_relatorio_campo frc on "
         "(trc.id_relatorio_campo = frc.id_relatorio_campo) where trc.id_relatorio = " +
         id + " and frc.id_relatorio_tabela = 2");
     // A product filter without an item number is item 0 (manufacturer), as
     // the filter builder reads it: it needs the item-level source too.
-    Consulta filtros(conexao_);
-    filtros.Abrir(
+    const TabelaLida filtros = leitura_.Ler(
         " select count(*) as qtde from tab_relatorio_parametro trp left join fix_relatorio_filtro frf on "
         "(frf.id_relatorio_filtro = trp.id_relatorio_filtro) where trp.id_relatorio = " +
         id + " and frf.id_relatorio_tabela = 2 " + " and coalesce(frf.no_item_combo, 0) in (0,1,2,3,4,5,6)");
     if (colunas.Valor(0, "qtde").ComoInteiro() > 0 || filtros.Valor(0, "qtde").ComoInteiro() > 0) {
-        juncoes_ = MontarJuncoes(1, idRelatorio, conexao_);
-        filtros_ = MontarFiltros(1, idRelatorio, conexao_);
+        juncoes_ = MontarJuncoes(1, idRelatorio, leitura_);
+        filtros_ = MontarFiltros(1, idRelatorio, leitura_);
         return " mov_nf_comercio_item mci  inner join mov_nf_comercio mc on (mc.id_nf_comercio = mci.id_nf_comercio)"
                " inner join cad_pessoa emp on (emp.id_pessoa = mc.id_empresa)"
                " left join mov_nfe nfe on (mc.id_nf_comercio = nfe.id_nf_comercio)"
@@ -104,8 +106,7 @@ std::string MontadorRelatorioVendas::MontarOrigem(int idRelatorio) {
 }
 
 std::string MontadorRelatorioVendas::MontarAgrupamento(int idRelatorio) {
-    Consulta colunas(conexao_);
-    colunas.Abrir(ConsultaColunas(std::to_string(idRelatorio)));
+    const TabelaLida colunas = leitura_.Ler(ConsultaColunas(std::to_string(idRelatorio)));
     std::string lista;
     for (size_t i = 0; i < colunas.Linhas(); ++i)
         if (!kForaDoAgrupamento.count(colunas.Valor(i, "id_relatorio_campo").ComoInteiro()))
@@ -114,8 +115,7 @@ std::string MontadorRelatorioVendas::MontarAgrupamento(int idRelatorio) {
 }
 
 std::string MontadorRelatorioVendas::MontarOrdenacao(int idRelatorio) {
-    Consulta ordem(conexao_);
-    ordem.Abrir(
+    const TabelaLida ordem = leitura_.Ler(
         " select tro.id_relatorio_campo, tro.no_ordem, frc.nm_campo_tabela, tro.ST_DESCENDENTE from "
         "tab_relatorio_ordem tro left join fix_relatorio_campo frc on (tro.id_relatorio_campo = "
         "udf_copy(frc.nm_relatorio_campo, 1, 2)) where tro.id_relatorio = " +

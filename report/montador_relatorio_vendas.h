@@ -2,6 +2,7 @@
 // The texts of one sales report run and the steps that fill them: select
 // list, source (item or header level), joins and filters of the query
 // sections, group and order lists, and the statement made from them.
+#include <memory>
 #include <string>
 
 #include "platform/data_hora.h"
@@ -9,10 +10,17 @@
 namespace revorar {
 
 class Conexao;
+class LeituraDefinicao;
 
 class MontadorRelatorioVendas {
 public:
-    explicit MontadorRelatorioVendas(Conexao& conexao) : conexao_(conexao) {}
+    // The definition read from the database.
+    explicit MontadorRelatorioVendas(Conexao& conexao);
+    // The definition read through `leitura`.
+    explicit MontadorRelatorioVendas(LeituraDefinicao& leitura);
+    ~MontadorRelatorioVendas();
+    MontadorRelatorioVendas(const MontadorRelatorioVendas&) = delete;
+    MontadorRelatorioVendas& operator=(const MontadorRelatorioVendas&) = delete;
 
     // The whole statement of report `idRelatorio`, or an empty text when the
     // report has no columns. Database errors and catalogue errors pass on.
@@ -29,7 +37,8 @@ private:
     // Joins and filters of section 3, 4 or 5.
     void MontarSecao(int secao, int idRelatorio);
 
-    Conexao& conexao_;
+    std::unique_ptr<LeituraDefinicao> doBanco_;  // when built on a connection
+    LeituraDefinicao& leitura_;
     std::string listaCampos_;
     std::string origem_;
     std::string juncoes_;

@@ -3,9 +3,9 @@
 #include <map>
 #include <vector>
 
-#include "db/consulta.h"
 #include "platform/erro.h"
 #include "platform/texto.h"
+#include "report/leitura_definicao.h"
 
 namespace revorar {
 namespace {
@@ -125,9 +125,9 @@ const ItemFiltro* ItemDe(const SecaoFiltro& secao, int64_t item) {
 
 // The column name of a category or operation type: a catalogue text that
 // goes into the statement unquoted, so it must be a plain identifier.
-std::string NomeDeColuna(Consulta& busca, const Catalogo& catalogo, int64_t id) {
+std::string NomeDeColuna(LeituraDefinicao& leitura, const Catalogo& catalogo, int64_t id) {
     const std::string quem = std::string(catalogo.oQue) + " " + std::to_string(id);
-    busca.Abrir(catalogo.consulta + std::to_string(id));
+    const TabelaLida busca = leitura.Ler(catalogo.consulta + std::to_string(id));
     if (busca.Vazia()) throw Erro(quem + " " + catalogo.naoEncontrado + " em " + catalogo.tabela + ".");
     const std::string nome = Aparar(busca.Valor(0, catalogo.campo).ComoTexto());
     if (!EhIdentificadorSimples(nome))
@@ -150,12 +150,12 @@ void Encadear(std::string& cadeia, const std::string& condicao, const char* junc
 std::string Preencher(std::string_view modelo, const std::string& texto) { return Substituir(modelo, "{}", texto); }
 
 struct Contexto {
-    Consulta& busca;
+    LeituraDefinicao& leitura;
     bool exigirCategorias;
 };
 
-void Aplicar(const ItemFiltro& item, const Consulta& parametros, size_t linha, Acumulado& acc) {
-    const Campo opcao = parametros.Valor(linha, "id_opcao_filtro");
+void Aplicar(const ItemFiltro& item, const TabelaLida& parametros, size_t linha, Acumulado& acc) {
+    const ValorLido& opcao = parametros.Valor(linha, "id_opcao_filtro");
     const std::string coluna = item.coluna ? item.coluna : "";
     switch (item.regra) {
         case Regra::Lista: Juntar(acc.texto, std::to_string(opcao.ComoInteiro())); break;
@@ -191,8 +191,8 @@ void NomearCatalogo(const ItemFiltro& item, Acumulado& acc, Contexto& ctx) {
     const bool categoria = item.regra == Regra::Categoria;
     for (const int64_t id : acc.catalogo)
         Encadear(acc.texto,
-                 std::string(item.coluna) + "." + NomeDeColuna(ctx.busca, categoria ? kCategoria : kTipoOperacao, id) +
-                     " = 'S'",
+                 std::string(item.coluna) + "." +
+                     NomeDeColuna(ctx.leitura, categoria ? kCategoria : kTipoOperacao, id) + " = 'S'",
                  categoria && ctx.exigirCategorias ? " and " : " or ");
     acc.catalogo.clear();
 }
@@ -210,27 +210,29 @@ bool EhIdentificadorSimples(std::string_view nome) {
 }
 
 std::string MontarFiltros(int secao, int idRelatorio, Conexao& conexao) {
+    LeituraBanco leitura(conexao);
+    return MontarFiltros(secao, idRelatorio, leitura);
+}
+
+std::string MontarFiltros(int secao, int idRelatorio, LeituraDefinicao& leitura) {
     const SecaoFiltro* s = nullptr;
     for (const SecaoFiltro& candidata : kSecoes)
         if (candidata.secao == secao) s = &candidata;
     if (!s) return "";
     const std::string id = std::to_string(idRelatorio);
 
-    Consulta filtros(conexao);
-    Consulta parametros(conexao);
-    Consulta busca(conexao);
-    Contexto ctx{busca, false};
-    if (secao == 3) {
-        busca.Abrir(" select st_exigir_categoria from tab_relatorio where id_relatorio = " + id);
-        ctx.exigirCategorias = busca.Valor(0, "st_exigir_categoria").ComoTexto() == "S";
-    }
+    Contexto ctx{leitura, false};
+    if (secao == 3)
+        ctx.exigirCategorias = leitura.Ler(" select st_exigir_categoria from tab_relatorio where id_relatorio = " + id)
+                                   .Valor(0, "st_exigir_categoria")
+                                   .ComoTexto() == "S";
 
     std::map<int, Acumulado> acumulados;
-    filtros.Abrir(s->listaFiltros);
+    const TabelaLida filtros = leitura.Ler(s->listaFiltros);
     for (size_t f = 0; f < filtros.Linhas(); ++f) {
-        parametros.Abrir(" select * from tab_relatorio_parametro where id_relatorio_filtro = " +
-                         std::to_string(filtros.Valor(f, "id_relatorio_filtro").ComoInteiro()) +
-                         " and id_relatorio = " + id);
+        const TabelaLida parametros = leitura.Ler(
+            " select * from tab_relatorio_parametro where id_relatorio_filtro = " +
+            std::to_string(filtros.Valor(f, "id_relatorio_filtro").ComoInteiro()) + " and id_relatorio = " + id);
         // A filter without an item number reads as item 0, as every NULL
         // integer does; skipping it would publish rows its user left out.
         const ItemFiltro* item = ItemDe(*s, filtros.Valor(f, "no_item_combo").ComoInteiro());

@@ -7,6 +7,7 @@
 namespace revorar {
 
 class Conexao;
+class LeituraDefinicao;
 
 // The conditions of section `secao` (1 product, 3 customer, 4 seller, 5
 // operation); empty when the report has no usable filter values there or the
@@ -14,6 +15,7 @@ class Conexao;
 // Throws Erro when a category or operation type whose condition is written
 // has no catalogue row or its column name is not a plain identifier; database
 // errors pass on.
+std::string MontarFiltros(int secao, int idRelatorio, LeituraDefinicao& leitura);
 std::string MontarFiltros(int secao, int idRelatorio, Conexao& conexao);
 
 // Letters, digits, '_' and '$' only (ASCII), 1 to 63 characters: a column

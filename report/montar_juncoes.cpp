@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "db/consulta.h"
+#include "report/leitura_definicao.h"
 
 namespace revorar {
 namespace {
@@ -128,20 +128,24 @@ const SecaoJuncao* SecaoDe(int secao) {
     return nullptr;
 }
 
-int64_t Qtde(Consulta& consulta, const std::string& sql) {
-    consulta.Abrir(sql);
-    return consulta.Valor(0, "qtde").ComoInteiro();
+int64_t Qtde(LeituraDefinicao& leitura, const std::string& sql) {
+    return leitura.Ler(sql).Valor(0, "qtde").ComoInteiro();
 }
 
 }  // namespace
 
 std::string MontarJuncoes(int secao, int idRelatorio, Conexao& conexao) {
+    LeituraBanco leitura(conexao);
+    return MontarJuncoes(secao, idRelatorio, leitura);
+}
+
+std::string MontarJuncoes(int secao, int idRelatorio, LeituraDefinicao& leitura) {
     const std::string id = std::to_string(idRelatorio);
     std::string texto;
     if (secao == 2) {
-        Consulta lista(conexao);
-        lista.Abrir(" select id_relatorio_campo from tab_relatorio_coluna trc where trc.id_relatorio = " + id +
-                    " and trc.id_relatorio_campo in (76,77,78) order by trc.id_relatorio_campo ");
+        const TabelaLida lista =
+            leitura.Ler(" select id_relatorio_campo from tab_relatorio_coluna trc where trc.id_relatorio = " + id +
+                        " and trc.id_relatorio_campo in (76,77,78) order by trc.id_relatorio_campo ");
         int anterior = 0;
         for (size_t i = 0; i < lista.Linhas(); ++i) {
             const int codigo = static_cast<int>(lista.Valor(i, "id_relatorio_campo").ComoInteiro());
@@ -156,16 +160,14 @@ std::string MontarJuncoes(int secao, int idRelatorio, Conexao& conexao) {
     }
     const SecaoJuncao* s = SecaoDe(secao);
     if (!s) return texto;
-    Consulta colunas(conexao);
-    Consulta filtros(conexao);
     bool principalPosto = false;
     for (const LinhaJuncao& linha : s->linhas) {
         bool dispara =
-            Qtde(colunas, " select count(*) as qtde from tab_relatorio_coluna trc where trc.id_relatorio = " + id +
+            Qtde(leitura, " select count(*) as qtde from tab_relatorio_coluna trc where trc.id_relatorio = " + id +
                               linha.codigos) >= 1;
         if (linha.itens) {
             const bool porFiltro =
-                Qtde(filtros,
+                Qtde(leitura,
                      " select count(*) as qtde from tab_relatorio_parametro trp left join fix_relatorio_filtro frf on "
                      "(frf.id_relatorio_filtro = trp.id_relatorio_filtro) where trp.id_relatorio = " +
                          id + s->grupo + linha.itens) >= 1;

@@ -8,10 +8,12 @@
 namespace revorar {
 
 class Conexao;
+class LeituraDefinicao;
 
 // The joins of one section; empty when nothing is needed or the section is
 // not 1 to 5. Complete on its own: every filter item whose condition writes
 // on the section's principal alias is counted by the row that brings it in.
+std::string MontarJuncoes(int secao, int idRelatorio, LeituraDefinicao& leitura);
 std::string MontarJuncoes(int secao, int idRelatorio, Conexao& conexao);
 
 }  // namespace revorar

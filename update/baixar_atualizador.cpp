@@ -1,9 +1,5 @@
 #include "update/baixar_atualizador.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -25,7 +21,7 @@ namespace {
 
 constexpr const char* kCaminhoAtualizadorNoServidor = "/update/Atualizacao/velmora%20Empresa/velmoraAtualizador.exe";
 constexpr size_t kTamanhoMaximoAssinatura = 1 << 20;
-constexpr std::string_view kNomeBaixando = ".~velmoraAtualizador.exe.";  // + mkostemp's 6 characters
+constexpr std::string_view kNomeBaixando = ".~velmoraAtualizador.exe.";  // + CriarArquivoNovo's 6 characters
 
 std::atomic<int> baixando{0};  // downloads of this process now running
 
@@ -35,13 +31,11 @@ std::atomic<int> baixando{0};  // downloads of this process now running
 class ArquivoBaixado {
 public:
     explicit ArquivoBaixado(const std::string& pasta)
-        : contado_((++baixando, true)),
-          caminho_(pasta + kSeparador + std::string(kNomeBaixando) + "XXXXXX"),
-          fd_(::mkostemp(caminho_.data(), O_CLOEXEC)) {
+        : contado_((++baixando, true)), fd_(CriarArquivoNovo(pasta, std::string(kNomeBaixando), caminho_)) {
         if (!fd_) Registrar("Atualizador não baixado: " + caminho_ + " não pôde ser criado" + DetalheSistema(errno));
     }
     ~ArquivoBaixado() {
-        if (fd_ && !nomeado_) ::unlink(caminho_.c_str());
+        if (fd_ && !nomeado_) RemoverArquivo(caminho_);
         --baixando;
     }
     ArquivoBaixado(const ArquivoBaixado&) = delete;
@@ -54,17 +48,16 @@ public:
     // file now at `alvo` is not this one: someone swapped the name after the
     // check, and what they put there is removed.
     bool Nomear(const std::string& alvo) {
-        if (::rename(caminho_.c_str(), alvo.c_str()) != 0) {
+        // Taken before the rename, which leaves it as it is (Wine can no
+        // longer tell an open file's volume once its name has changed).
+        const auto nosso = IdentidadeAberto(fd_.get());
+        if (Renomear(caminho_, alvo) != 0) {
             Registrar("Atualizador baixado não pôde ir para " + alvo + DetalheSistema(errno));
             return true;
         }
         nomeado_ = true;
-        struct stat nosso {
-        }, colocado{};
-        if (::fstat(fd_.get(), &nosso) == 0 && ::lstat(alvo.c_str(), &colocado) == 0 &&
-            nosso.st_dev == colocado.st_dev && nosso.st_ino == colocado.st_ino)
-            return true;
-        ::unlink(alvo.c_str());
+        if (nosso.second != 0 && nosso == IdentidadeArquivo(alvo, false)) return true;
+        RemoverArquivo(alvo);
         Registrar("Atualizador recusado: o arquivo foi trocado depois da verificação");
         return false;
     }
@@ -134,7 +127,7 @@ bool BaixarAtualizador(const std::string& pastaUpdate, const std::string& atuali
         return false;
     }
     // Executable only now that it has passed the check.
-    if (::fchmod(baixado.Descritor(), 0755) != 0) {
+    if (TornarExecutavel(baixado.Descritor()) != 0) {
         Registrar("Atualizador baixado não pôde ser tornado executável" + DetalheSistema(errno));
         return false;
     }

@@ -1,8 +1,6 @@
 #include "update/un_script.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "platform/arquivos.h"
 #include "platform/data_local.h"
 #include "platform/iniciar_processo.h"
 #include "platform/programa.h"
@@ -41,7 +39,7 @@ void AtualizarAplicativo(const AmbienteAtualizacao& a, Conexao& conexao, Mensage
     }
     if (ArquivoExiste(EmPasta(a.PastaExecutavel, "DebugarRastel.tmp"))) return;
 
-    if (!PastaExiste(a.PastaUpdate)) ::mkdir(a.PastaUpdate.c_str(), 0777);
+    if (!PastaExiste(a.PastaUpdate)) CriarPasta(a.PastaUpdate);
     // What a killed download left (this copy holds the installation's lock).
     if (const int removidos = RemoverDownloadsAbandonados(a.PastaUpdate))
         Registrar("Downloads abandonados do atualizador removidos da pasta de atualização: " +
@@ -54,7 +52,7 @@ void AtualizarAplicativo(const AmbienteAtualizacao& a, Conexao& conexao, Mensage
         const bool baixou = BaixarAtualizador(a.PastaUpdate, atualizador);
         // The fixed download name of earlier versions: a file left there
         // goes whatever the outcome.
-        ::unlink(EmPasta(a.PastaUpdate, "oldvelmoraAtualizador.exe").c_str());
+        RemoverArquivo(EmPasta(a.PastaUpdate, "oldvelmoraAtualizador.exe"));
         if (!baixou) {
             mensagens.Mostrar(kMsgFalhaDownload, kTituloAviso, Icone::Nenhum);
             throw FimDoPrograma{};

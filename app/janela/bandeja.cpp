@@ -1,7 +1,5 @@
 #include "app/janela/bandeja.h"
 
-#include <QDBusConnectionInterface>
-#include <QDBusInterface>
 #include <QMenu>
 #include <algorithm>
 
@@ -41,13 +39,6 @@ Bandeja::~Bandeja() {
 }
 
 bool Bandeja::Disponivel() { return QSystemTrayIcon::isSystemTrayAvailable(); }
-
-bool Bandeja::BandejaDBus(QDBusConnection sessao) {
-    const QString servico = "org.kde.StatusNotifierWatcher";
-    if (!sessao.isConnected() || !sessao.interface() || !sessao.interface()->isServiceRegistered(servico)) return false;
-    QDBusInterface observador(servico, "/StatusNotifierWatcher", servico, sessao);
-    return observador.isValid() && observador.property("IsStatusNotifierHostRegistered").toBool();
-}
 
 void Bandeja::Ativado(QSystemTrayIcon::ActivationReason motivo) {
     if (motivo == QSystemTrayIcon::DoubleClick || (dbus_ && motivo == QSystemTrayIcon::Trigger)) pmnuiOpen_->trigger();

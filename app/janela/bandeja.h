@@ -6,13 +6,14 @@
 // turns to its warning variant, and its tip names them, while reports
 // fail. The icon is kept even where the desktop has no notification area
 // yet: Qt adds it when one appears.
-#include <QDBusConnection>
 #include <QIcon>
 #include <QObject>
 #include <QStringList>
 #include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
+
+#include "app/janela/bandeja_dbus.h"
 
 class QMenu;
 class QAction;
@@ -23,10 +24,6 @@ class Bandeja : public QObject {
 public:
     // Whether the desktop has a notification area now (it may come later).
     static bool Disponivel();
-    // Whether Qt shows the icon through a D-Bus tray: a StatusNotifierWatcher
-    // on the session bus with a host registered (what Qt asks, once).
-    static bool BandejaDBus(QDBusConnection sessao = QDBusConnection::sessionBus());
-
     Bandeja(const QIcon& icone, const QIcon& iconeAviso, const QString& titulo, std::function<void()> mostrarPainel,
             bool bandejaDBus = BandejaDBus());
     ~Bandeja() override;

@@ -1,11 +1,11 @@
 #include "app/janela/modo_janela.h"
 
 #include <QDialog>
-#include <cstdlib>
 
 #include "app/janela/aplicacao.h"
 #include "app/janela/tfrm_principal.h"
 #include "platform/registro.h"
+#include "platform/tela.h"
 
 namespace revorar {
 
@@ -15,8 +15,8 @@ ModoJanela::~ModoJanela() = default;
 void ModoJanela::CriarAplicacao(int& argc, char** argv) {
     // Without a display the window still runs, as it always has; a service
     // is better off with --servico, which loads no platform at all.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!HaTela() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         Registrar("Sem tela: a janela roda fora da tela (offscreen); sem janela, use --servico");
     }
     app_ = std::make_unique<Aplicacao>(argc, argv, mensagens_);

@@ -1,7 +1,5 @@
 #include "app/monitor/rodar_monitor.h"
 
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QtGlobal>
 #include <chrono>
@@ -15,6 +13,7 @@
 #include "app/monitor/monitor.h"
 #include "app/monitor/sinais.h"
 #include "app/monitor/status_saida.h"
+#include "platform/arquivos.h"
 #include "platform/cancelamento.h"
 #include "platform/erro.h"
 #include "platform/instancia_unica.h"
@@ -37,7 +36,7 @@ namespace {
 // taken down one by one, they kept a stop on a real display waiting for
 // seconds.
 [[noreturn]] void Terminar(std::chrono::milliseconds registro) {
-    for (const std::string& temporario : xls::TemporariosEmUso()) ::unlink(temporario.c_str());
+    for (const std::string& temporario : xls::TemporariosEmUso()) RemoverArquivo(temporario);
     EsvaziarRegistro(registro);  // bounded: a stalled log holds nobody
     std::_Exit(kSaidaNormal);
 }

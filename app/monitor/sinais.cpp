@@ -1,42 +1,17 @@
 #include "app/monitor/sinais.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
-#include <QSocketNotifier>
-#include <cerrno>
+#include <QMetaObject>
+#include <QObject>
 #include <chrono>
-#include <ctime>
-#include <string>
 #include <thread>
 
+#include "platform/pedidos_encerramento.h"
 #include "platform/registro.h"
 #include "platform/texto.h"
 
 namespace revorar {
 namespace {
-
-sigset_t Conjunto() {
-    sigset_t s;
-    sigemptyset(&s);
-    sigaddset(&s, SIGTERM);
-    sigaddset(&s, SIGINT);
-    sigaddset(&s, SIGHUP);
-    return s;
-}
-
-// The signal in the log line, by its name and what sends it (strsignal's
-// text is the C library's English).
-std::string NomeDoSinal(int sinal) {
-    switch (sinal) {
-        case SIGTERM: return "SIGTERM, pedido de término";
-        case SIGINT: return "SIGINT, interrupção pelo teclado";
-        case SIGHUP: return "SIGHUP, fim da sessão";
-        default: return "sinal " + std::to_string(sinal);
-    }
-}
 
 // Longer than the Monitor gives the pass to leave, so that is tried first.
 constexpr std::chrono::seconds kLimiteEncerramento{4};
@@ -54,59 +29,27 @@ void Parar(std::shared_ptr<Cancelamento> parada) {
 
 }  // namespace
 
-void BloquearSinaisDeEncerramento() {
-    const sigset_t s = Conjunto();
-    pthread_sigmask(SIG_BLOCK, &s, nullptr);
-}
+void BloquearSinaisDeEncerramento() { ReservarPedidosDeEncerramento(); }
 
 void EncerrarComSinais(std::shared_ptr<Cancelamento> parada, std::function<void()> saidaForcada,
                        std::function<void()> encerrarLaco) {
-    // Never closed: the signal thread may write to it until the process ends.
-    int canal[2];
-    if (::pipe2(canal, O_CLOEXEC | O_NONBLOCK) != 0) {
-        canal[0] = canal[1] = -1;
-        Registrar("Sem aviso de encerramento para o laço de eventos" + DetalheSistema(errno));
-    } else {
-        auto* aviso = new QSocketNotifier(canal[0], QSocketNotifier::Read, QCoreApplication::instance());
-        // On the event loop's thread, woken through the pipe.
-        QObject::connect(aviso, &QSocketNotifier::activated, aviso,
-                         [fd = canal[0], encerrar = std::move(encerrarLaco)] {
-                             char lido[16];
-                             while (::read(fd, lido, sizeof lido) > 0) {
-                             }
-                             encerrar();
-                         });
-    }
-    std::thread([parada = std::move(parada), saidaForcada = std::move(saidaForcada), escrita = canal[1]] {
-        const sigset_t s = Conjunto();
-        int sinal = 0;
-        while (sigwait(&s, &sinal) != 0) {
-        }
+    // Lives as long as the application; the loop's end runs on its thread.
+    auto* aviso = new QObject(QCoreApplication::instance());
+    std::thread([parada = std::move(parada), saidaForcada = std::move(saidaForcada), encerrar = std::move(encerrarLaco),
+                 aviso] {
+        const std::string pedido = EsperarPedidoDeEncerramento();
         // The watch first: everything after this may block.
         const auto limite = std::chrono::steady_clock::now() + kLimiteEncerramento;
         // Before the event loop is woken, so the line is queued before the end
         // can come (the log holds a caller for a moment at most).
-        Registrar("Sinal de encerramento recebido (" + NomeDoSinal(sinal) + ")");
+        Registrar("Sinal de encerramento recebido (" + pedido + ")");
         parada->Sinalizar();
-        if (escrita >= 0) {
-            const char um = 1;
-            [[maybe_unused]] const ssize_t n = ::write(escrita, &um, 1);
-        }
+        // Posted to the event loop's thread: taking the queue's lock is all it waits for.
+        QMetaObject::invokeMethod(aviso, encerrar, Qt::QueuedConnection);
         std::thread(Parar, parada).detach();
-        for (;;) {
-            const auto falta = limite - std::chrono::steady_clock::now();
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(falta).count();
-            const timespec espera{static_cast<time_t>(ns > 0 ? ns / 1000000000 : 0),
-                                  static_cast<long>(ns > 0 ? ns % 1000000000 : 0)};
-            const int r = sigtimedwait(&s, nullptr, &espera);
-            if (r > 0) {
-                Registrar("Segundo sinal de encerramento: o programa termina agora");
-                saidaForcada();
-            } else if (r < 0 && errno == EAGAIN) {
-                Registrar("O encerramento não terminou a tempo: o programa termina agora");
-                saidaForcada();
-            }
-        }
+        if (OutroPedidoAte(limite)) Registrar("Segundo sinal de encerramento: o programa termina agora");
+        else Registrar("O encerramento não terminou a tempo: o programa termina agora");
+        saidaForcada();
     }).detach();
 }
 

@@ -1,16 +1,15 @@
 #pragma once
 // The end of the user's session or of the service (SIGTERM, SIGHUP) or
-// Ctrl+C (SIGINT) ends the program at any moment: the first signal asks the
-// stop (waits end, a running statement or transfer is cancelled) and ends
-// the event loop (the window closes any message box open then). A second
-// signal, or a stop that has not ended the process within a few seconds,
-// ends it at once.
+// Ctrl+C (SIGINT), on Windows the console's events and the end of the
+// session (platform/pedidos_encerramento.h), end the program at any moment:
+// the first signal asks the stop (waits end, a running statement or
+// transfer is cancelled) and ends the event loop (the window closes any
+// message box open then). A second signal, or a stop that has not ended the
+// process within a few seconds, ends it at once.
 //
-// The signals are blocked in every thread from the start and taken by one
-// waiting thread: delivered to an arbitrary thread, they interrupt the
-// embedded Firebird engine's own threads, whose detach then never returns.
-// That thread never waits on anything else (not the log, not a cancel that
-// blocks), so the second signal and the time limit always work.
+// The signals are taken by one waiting thread. That thread never waits on
+// anything else (not the log, not a cancel that blocks), so the second
+// signal and the time limit always work.
 #include <functional>
 #include <memory>
 

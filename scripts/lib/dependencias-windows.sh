@@ -24,7 +24,7 @@ declare -A WIN_FONTE=([sqlite3]=sqlite3 [openssl]=openssl [libssh2]=libssh2 [cur
 declare -A WIN_BINARIO=([sqlite3]=libsqlite3-dev [openssl]=libssl-dev [libssh2]=libssh2-1-dev
   [curl]=libcurl4-openssl-dev [qtbase]=qt6-base-dev)
 # What each component builds on (built first, their folders in its key).
-declare -A WIN_BASE=([libssh2]=openssl [curl]=libssh2)
+declare -A WIN_BASE=([libssh2]=openssl [curl]="openssl libssh2")
 
 win_log() { echo "test-windows: $*"; }
 
@@ -82,11 +82,14 @@ receita_libssh2() {
     -DENABLE_ZLIB_COMPRESSION=OFF
 }
 
-# curl on Windows' own TLS (Schannel: the system's certificate store), with
-# libssh2 for SFTP.
+# curl on OpenSSL, as on Linux, with libssh2 for SFTP. Schannel checked a
+# certificate against a CA file by itself, without IP addresses among the
+# names and without the verify result the program's notes are made from;
+# Windows' own store is reached through CURLSSLOPT_NATIVE_CA instead.
 receita_curl() {
   win_cmake "$1" "$2" "$3" "${WIN_PREFIXO[libssh2]};${WIN_PREFIXO[openssl]}" \
-    -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=ON -DCURL_ZLIB=OFF \
+    -DCURL_USE_OPENSSL=ON -DOPENSSL_ROOT_DIR="${WIN_PREFIXO[openssl]}" -DCURL_USE_SCHANNEL=OFF \
+    -DCURL_USE_LIBSSH2=ON -DCURL_ZLIB=OFF \
     -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DUSE_LIBIDN2=OFF -DCURL_USE_LIBPSL=OFF \
     -DENABLE_UNICODE=ON -DCURL_DISABLE_LDAP=ON
 }
@@ -214,4 +217,38 @@ win_dependencias() {
   [ $status -eq 0 ] && rm -rf "$WIN_TMP"
   WIN_PREFIXOS=$(for nome in "${!WIN_PREFIXO[@]}"; do echo "${WIN_PREFIXO[$nome]}"; done | sort | paste -sd';')
   return $status
+}
+
+# --- the program's folder -------------------------------------------------
+
+# Copies the program to $2 with what it needs beside it on a Windows
+# machine: every DLL it imports, and they import, from the libraries'
+# folders or MinGW's runtime (what Windows itself has is left out), and
+# Qt's platform plugin and style, without their debugging information.
+# The ERP's folder takes all of it.
+win_distribuicao() {
+  local programa=$1 destino=$2 qt=${WIN_PREFIXO[qtbase]} p dll arquivo
+  rm -rf "$destino" && mkdir -p "$destino/platforms" "$destino/styles" || return 1
+  cp "$programa" "$destino/" &&
+    cp "$qt/plugins/platforms/qwindows.dll" "$destino/platforms/" &&
+    cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$destino/styles/" || return 1
+  local -a pastas=()
+  for p in ${WIN_PREFIXOS//;/ }; do [ -d "$p/bin" ] && pastas+=("$p/bin"); done
+  pastas+=(/usr/x86_64-w64-mingw32/lib /usr/lib/gcc/$WIN_TRIPLA/*-posix)
+  local -a fila=("$destino"/*.exe "$destino"/platforms/*.dll "$destino"/styles/*.dll)
+  while [ ${#fila[@]} -gt 0 ]; do
+    arquivo=${fila[0]}
+    fila=("${fila[@]:1}")
+    for dll in $($WIN_TRIPLA-objdump -p "$arquivo" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
+      [ -e "$destino/$dll" ] && continue
+      for p in "${pastas[@]}"; do
+        if [ -f "$p/$dll" ]; then
+          cp "$p/$dll" "$destino/" && fila+=("$destino/$dll") || return 1
+          break
+        fi
+      done
+    done
+  done
+  # Without the symbols and debugging information the builds keep.
+  find "$destino" -name '*.exe' -o -name '*.dll' | xargs $WIN_TRIPLA-strip --strip-unneeded
 }

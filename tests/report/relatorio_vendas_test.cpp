@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,8 +9,11 @@
 #include "banco_teste.h"
 #include "db/consulta.h"
 #include "db/erro_banco.h"
+#include "gravacao_leitura.h"
 #include "platform/texto.h"
 #include "report/gerar_relatorio_vendas.h"
+#include "report/leitura_definicao.h"
+#include "report/montador_relatorio_vendas.h"
 #include "report/montar_filtros.h"
 #include "report/montar_juncoes.h"
 
@@ -205,6 +209,34 @@ struct Resultado {
     std::string sql;
 };
 
+// With REVORAR_GRAVACOES_VENDAS naming a folder (scripts/test-windows),
+// each statement built is also recorded there with the definition's
+// readings, for the Windows build to build again without an engine; the
+// recording must give back the same statement here first.
+void Gravar(BancoTeste& banco, int id, int empresa, const Resultado& r) {
+    const char* pasta = std::getenv("REVORAR_GRAVACOES_VENDAS");
+    if (!pasta) return;
+    // The tests that count the statements of a run count the builder's alone.
+    const uint64_t enviados = banco.Con().ComandosEnviados;
+    LeituraBanco doBanco(banco.Con());
+    teste::LeituraGravada gravada(doBanco);
+    teste::Montagem m{id,
+                      empresa,
+                      kInicio,
+                      kFim,
+                      MontadorRelatorioVendas(gravada).Montar(id, empresa, kInicio, kFim),
+                      gravada.Leituras()};
+    banco.Con().ComandosEnviados = enviados;
+    EXPECT_EQ(m.sql, r.sql);
+    teste::LeituraReproduzida reproduzida(m.leituras);
+    EXPECT_EQ(MontadorRelatorioVendas(reproduzida).Montar(id, empresa, kInicio, kFim), m.sql);
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    static int n = 0;
+    teste::EscreverArquivo(
+        std::string(pasta) + "/" + t->test_suite_name() + "." + t->name() + "-" + std::to_string(++n) + ".json",
+        teste::MontagemEmJson(m));
+}
+
 Resultado Gerar(BancoTeste& banco, int id, int empresa = 0) {
     Resultado r;
     GerarRelatorioVendas(id, empresa, kInicio, kFim, banco.Con(),
@@ -213,6 +245,7 @@ Resultado Gerar(BancoTeste& banco, int id, int empresa = 0) {
                              r.chamada = true;
                              r.sql = sql;
                          });
+    Gravar(banco, id, empresa, r);
     return r;
 }
 

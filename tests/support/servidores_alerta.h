@@ -33,6 +33,8 @@ public:
     bool EsperarMensagens(size_t n, double segundos) const;
     // One line per event: "auth PLAIN ok", "mensagem de ... tls=True", "conexao".
     std::string Sessoes() const;
+    // The folder the messages are kept in.
+    std::string Caixa() const { return pasta_ / "caixa"; }
 
 private:
     Opcoes opcoes_;
@@ -60,6 +62,8 @@ public:
     std::string Url(const std::string& caminho) const;
     // One JSON line per request: metodo, caminho, corpo, tipo.
     std::vector<std::string> Pedidos() const;
+    // The file those lines are written to.
+    std::string ArquivoPedidos() const { return pasta_ / "pedidos.log"; }
     bool EsperarPedidos(size_t n, double segundos) const;
 
 private:

@@ -27,6 +27,7 @@
 #include "app/ciclo/geradores_planilhas.h"
 #include "app/janela/aplicacao.h"
 #include "app/janela/bandeja.h"
+#include "app/janela/bandeja_dbus_posix.h"
 #include "app/janela/dialogo_teste_destino.h"
 #include "app/janela/indicador_linhas.h"
 #include "app/janela/tfrm_principal.h"
@@ -665,7 +666,7 @@ TEST(Bandeja, ReconheceABandejaDBusComoOQt) {
     ASSERT_TRUE(painel.isConnected());
     ASSERT_TRUE(monitor.isConnected());
 
-    EXPECT_FALSE(Bandeja::BandejaDBus(monitor));  // no watcher
+    EXPECT_FALSE(BandejaDBus(monitor));  // no watcher
     // Served on a thread of its own: the calls below block this one.
     QThread linha;
     ObservadorDeIcones observador;
@@ -680,9 +681,9 @@ TEST(Bandeja, ReconheceABandejaDBusComoOQt) {
     } parar{linha};
     ASSERT_TRUE(painel.registerVirtualObject("/StatusNotifierWatcher", &observador));
     ASSERT_TRUE(painel.registerService("org.kde.StatusNotifierWatcher"));
-    EXPECT_FALSE(Bandeja::BandejaDBus(monitor));  // a watcher without a host shows nothing
+    EXPECT_FALSE(BandejaDBus(monitor));  // a watcher without a host shows nothing
     observador.hostRegistrado = true;
-    EXPECT_TRUE(Bandeja::BandejaDBus(monitor));
+    EXPECT_TRUE(BandejaDBus(monitor));
     painel.unregisterService("org.kde.StatusNotifierWatcher");
     painel.unregisterObject("/StatusNotifierWatcher");
     QDBusConnection::disconnectFromBus("painel");

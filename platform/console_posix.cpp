@@ -1,0 +1,7 @@
+#include "platform/console.h"
+
+namespace revorar {
+
+void UsarConsoleDoChamador() {}
+
+}  // namespace revorar

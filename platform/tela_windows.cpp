@@ -1,0 +1,7 @@
+#include "platform/tela.h"
+
+namespace revorar {
+
+bool HaTela() { return true; }
+
+}  // namespace revorar
