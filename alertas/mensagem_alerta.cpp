@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "platform/maquina.h"
 #include "historico/historico.h"
+#include "platform/maquina.h"
 #include "platform/programa.h"
 #include "platform/registro.h"
 

@@ -38,7 +38,9 @@ std::string PastaExecucao(std::string* motivo) {
     }
     const std::string pasta = local + "\\velmora";
     if (!::CreateDirectoryW(win::Largo(pasta).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
-        if (motivo) *motivo = "a pasta " + pasta + " não pôde ser usada: não pôde ser criada" + Detalhe(win::TextoErro(::GetLastError()));
+        if (motivo)
+            *motivo = "a pasta " + pasta + " não pôde ser usada: não pôde ser criada" +
+                      Detalhe(win::TextoErro(::GetLastError()));
         return "";
     }
     return pasta;
@@ -73,7 +75,9 @@ void InstanciaUnica::TravarInstalacao(const std::string& arquivo) {
         return;
     }
     if (erro == ERROR_SHARING_VIOLATION) outra_ = true;
-    else erroInstalacao_ = "a trava " + arquivo + " não pôde ser usada: não pôde ser aberta" + Detalhe(win::TextoErro(erro));
+    else
+        erroInstalacao_ =
+            "a trava " + arquivo + " não pôde ser usada: não pôde ser aberta" + Detalhe(win::TextoErro(erro));
 }
 
 }  // namespace revorar
