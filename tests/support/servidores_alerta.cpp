@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -14,12 +15,6 @@
 namespace revorar::teste {
 namespace {
 
-int PortaImpressa(ProcessoFilho& p, const char* quem) {
-    if (!p.EsperarTexto("PORTA ", 30)) throw std::runtime_error(std::string(quem) + " não subiu: " + p.Saida());
-    const std::string s = p.Saida();
-    return std::stoi(s.substr(s.find("PORTA ") + 6));
-}
-
 bool Esperar(const std::function<bool()>& condicao, double segundos) {
     const auto fim = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
     while (!condicao()) {
@@ -27,6 +22,17 @@ bool Esperar(const std::function<bool()>& condicao, double segundos) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
+}
+
+// The whole line: an unbuffered Python (PYTHONUNBUFFERED) writes "PORTA",
+// the space and the number one by one, and the digits may not be there yet.
+int PortaImpressa(ProcessoFilho& p, const char* quem) {
+    static const std::regex linha("PORTA ([0-9]+)\n");
+    std::smatch m;
+    std::string s;
+    if (!Esperar([&] { return std::regex_search(s = p.Saida(), m, linha); }, 30))
+        throw std::runtime_error(std::string(quem) + " não subiu: " + s);
+    return std::stoi(m[1].str());
 }
 
 }  // namespace
