@@ -18,8 +18,6 @@
 namespace revorar {
 namespace {
 
-const std::string kNaoEnviada = " A planilha não foi enviada.";
-
 std::string Juntar(const std::vector<std::string>& itens, const char* entre = ", ") {
     std::string r;
     for (const std::string& i : itens) r += (r.empty() ? "" : entre) + i;
@@ -121,19 +119,13 @@ ResultadoEntrega CanalEmail::Entregar(const PedidoEntrega& pedido, const OpcoesE
     r.registro = "Envio do relatório " + std::to_string(pedido.idRelatorio) + " ('" + pedido.relatorio +
                  "'): arquivo " + pedido.arquivo + ", " + std::to_string(r.bytes) + " bytes, e-mail para " + r.destino +
                  " pelo servidor " + r.servidor + ": ";
-    const auto falhar = [&r](std::string nota, std::string detalhe = {}) {
-        r.desfecho = DesfechoEntrega::Falhou;
-        r.nota = std::move(nota);
-        r.detalhe = std::move(detalhe);
-        return r;
-    };
-    if (std::string recusa = Recusa(pedido); !recusa.empty()) return falhar(recusa);
+    if (std::string recusa = Recusa(pedido); !recusa.empty()) return r.Falha(recusa);
 
     const auto grande = [&](size_t tamanho) {
-        return falhar("A planilha '" + pedido.nomeArquivo + "' tem " + EmMegabytes(r.bytes) +
-                      ", e o e-mail com ela teria " + EmMegabytes(static_cast<int64_t>(tamanho)) +
-                      ", acima do limite de " + EmMegabytes(ajustes_.limiteBytes) +
-                      " (REVORAR_ENTREGA_EMAIL_LIMITE_MB). A planilha não foi enviada e nenhum e-mail saiu.");
+        return r.Falha("A planilha '" + pedido.nomeArquivo + "' tem " + EmMegabytes(r.bytes) +
+                       ", e o e-mail com ela teria " + EmMegabytes(static_cast<int64_t>(tamanho)) +
+                       ", acima do limite de " + EmMegabytes(ajustes_.limiteBytes) +
+                       " (REVORAR_ENTREGA_EMAIL_LIMITE_MB). A planilha não foi enviada e nenhum e-mail saiu.");
     };
     // Base64 makes it a third larger: a workbook far over the limit is not even read.
     const size_t anexo = TamanhoBase64(static_cast<size_t>(r.bytes));
@@ -160,9 +152,9 @@ ResultadoEntrega CanalEmail::Entregar(const PedidoEntrega& pedido, const OpcoesE
                      Juntar(SoOsEnderecos(recusados)) + ".";
         }
     } catch (const ErroEnvio& e) {
-        return falhar(NotaDaFalha(e) + kNaoEnviada,
-                      (e.PalavrasCurl().empty() ? std::string(e.what()) : e.PalavrasCurl()) +
-                          (e.Resposta().empty() ? "" : "; servidor: " + e.Resposta()));
+        return r.Falha(NotaDaFalha(e) + kNaoEnviada,
+                       (e.PalavrasCurl().empty() ? std::string(e.what()) : e.PalavrasCurl()) +
+                           (e.Resposta().empty() ? "" : "; servidor: " + e.Resposta()));
     }
     return r;
 }

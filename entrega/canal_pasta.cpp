@@ -21,7 +21,6 @@ namespace revorar {
 namespace {
 
 constexpr size_t kBloco = 1 << 20;
-const std::string kNaoEnviada = " A planilha não foi enviada.";
 
 bool Separador(char c) { return c == '/' || c == '\\'; }
 
@@ -91,6 +90,11 @@ private:
     bool existe_ = false;
 };
 
+// The note when the target folder is not there, in delivery and in its check.
+std::string PastaAusente(const std::string& alvo) {
+    return "A pasta '" + alvo + "' não existe (ou o disco ou o compartilhamento não está montado)." + kNaoEnviada;
+}
+
 }  // namespace
 
 CanalPasta::CanalPasta(const ColunasDestino& colunas)
@@ -133,18 +137,9 @@ ResultadoEntrega CanalPasta::Entregar(const PedidoEntrega& pedido, const OpcoesE
     r.destino = alvo_;
     r.registro = "Envio do relatório " + std::to_string(pedido.idRelatorio) + " ('" + pedido.relatorio +
                  "'): arquivo " + pedido.arquivo + ", " + std::to_string(r.bytes) + " bytes, pasta '" + alvo_ + "': ";
-    const auto falhar = [&r](std::string nota, std::string detalhe = {}) {
-        r.desfecho = DesfechoEntrega::Falhou;
-        r.nota = std::move(nota);
-        r.detalhe = std::move(detalhe);
-        return r;
-    };
-    if (std::string recusa = Recusa(pedido); !recusa.empty()) return falhar(recusa);
+    if (std::string recusa = Recusa(pedido); !recusa.empty()) return r.Falha(recusa);
     std::error_code ec;
-    if (!std::filesystem::is_directory(CaminhoNativo(alvo_), ec))
-        return falhar(
-            "A pasta '" + alvo_ + "' não existe (ou o disco ou o compartilhamento não está montado)." + kNaoEnviada,
-            ec.message());
+    if (!std::filesystem::is_directory(CaminhoNativo(alvo_), ec)) return r.Falha(PastaAusente(alvo_), ec.message());
 
     const std::string final = Juntar(alvo_, pedido.nomeArquivo);
     Temporario temporario(Juntar(alvo_, NomeTemporario(pedido.nomeArquivo)));
@@ -158,8 +153,8 @@ ResultadoEntrega CanalPasta::Entregar(const PedidoEntrega& pedido, const OpcoesE
         return mantida + ", mas o arquivo temporário '" + temporario.Caminho() + "' não pôde ser apagado.";
     };
     const auto naoGravou = [&](int erro) {
-        return falhar("Não foi possível gravar a planilha na pasta '" + alvo_ + "': " + Motivo(erro) + "." + mantido(),
-                      std::strerror(erro));
+        return r.Falha("Não foi possível gravar a planilha na pasta '" + alvo_ + "': " + Motivo(erro) + "." + mantido(),
+                       std::strerror(erro));
     };
 
     const Descritor origem(AbrirArquivo(pedido.arquivo, O_RDONLY));
@@ -170,7 +165,7 @@ ResultadoEntrega CanalPasta::Entregar(const PedidoEntrega& pedido, const OpcoesE
     const std::unique_ptr<char[]> bloco(new char[kBloco]);
     for (uint64_t posicao = 0;;) {
         if (opcoes.interromper && opcoes.interromper())
-            return falhar("A gravação da planilha na pasta '" + alvo_ + "' foi interrompida." + mantido());
+            return r.Falha("A gravação da planilha na pasta '" + alvo_ + "' foi interrompida." + mantido());
         const int64_t lidos = LerEm(origem.get(), posicao, bloco.get(), kBloco);
         if (lidos < 0) throw Erro("Não foi possível ler o arquivo " + pedido.arquivo + DetalheSistema(errno));
         if (lidos == 0) break;
@@ -193,10 +188,10 @@ ResultadoEntrega CanalPasta::Entregar(const PedidoEntrega& pedido, const OpcoesE
     r.bytesRemotos = ec ? -1 : static_cast<int64_t>(tamanho);
     if (r.bytesRemotos != r.bytes) {
         RemoverArquivo(final);
-        return falhar("O arquivo '" + final + "' ficou com " + std::to_string(r.bytesRemotos) +
-                          " bytes na pasta, e não com os " + std::to_string(r.bytes) + " da planilha, e foi apagado." +
-                          kNaoEnviada,
-                      ec.message());
+        return r.Falha("O arquivo '" + final + "' ficou com " + std::to_string(r.bytesRemotos) +
+                           " bytes na pasta, e não com os " + std::to_string(r.bytes) + " da planilha, e foi apagado." +
+                           kNaoEnviada,
+                       ec.message());
     }
     r.desfecho = DesfechoEntrega::Enviado;
     return r;
@@ -218,8 +213,7 @@ ResultadoTeste CanalPasta::Testar(const PedidoEntrega& pedido, const OpcoesEntre
     std::error_code ec;
     if (!std::filesystem::is_directory(CaminhoNativo(alvo_), ec)) {
         dizer("pasta '" + alvo_ + "'", Estado::Falhou);
-        r.nota =
-            "A pasta '" + alvo_ + "' não existe (ou o disco ou o compartilhamento não está montado)." + kNaoEnviada;
+        r.nota = PastaAusente(alvo_);
         r.detalhe = ec.message();
         return r;
     }

@@ -1,8 +1,17 @@
 #include "entrega/entrega.h"
 
+#include <utility>
+
 #include "platform/texto.h"
 
 namespace revorar {
+
+ResultadoEntrega ResultadoEntrega::Falha(std::string n, std::string d) & {
+    desfecho = DesfechoEntrega::Falhou;
+    nota = std::move(n);
+    detalhe = std::move(d);
+    return *this;
+}
 
 std::string ResultadoEntrega::Linha() const {
     switch (desfecho) {

@@ -14,6 +14,9 @@
 
 namespace revorar {
 
+// The end of a channel's note when nothing went out.
+inline const std::string kNaoEnviada = " A planilha não foi enviada.";
+
 // What the workbook covers, for a channel that tells it (e-mail).
 struct PeriodoEntrega {
     DataHora inicio, fim;
@@ -61,6 +64,8 @@ struct ResultadoEntrega {
     std::string registro;
 
     bool Enviado() const { return desfecho == DesfechoEntrega::Enviado; }
+    // This result, failed with `nota` (and the library's words, `detalhe`).
+    ResultadoEntrega Falha(std::string nota, std::string detalhe = {}) &;
     // The whole outcome line for the log.
     std::string Linha() const;
 };

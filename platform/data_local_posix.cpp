@@ -82,14 +82,7 @@ std::tm HoraLocal(std::time_t t) {
 }
 
 int MinutosAFrenteDeUtc(DataHora d) {
-    std::tm tm{};
-    tm.tm_year = d.Ano() - 1900;
-    tm.tm_mon = d.Mes() - 1;
-    tm.tm_mday = d.Dia();
-    tm.tm_hour = d.Hora();
-    tm.tm_min = d.Minuto();
-    tm.tm_sec = d.Segundo();
-    tm.tm_isdst = -1;
+    std::tm tm = ParaTm(d);
     return std::mktime(&tm) == static_cast<std::time_t>(-1) ? 0 : static_cast<int>(tm.tm_gmtoff / 60);
 }
 
